@@ -1,17 +1,52 @@
-// Start-up and shut-down of the process around the one program object: the entry that
-// creates the program, opens the window, creates the device, runs the main loop and
-// tears down; the main-thread record, the clock read, forced exits and the message
-// shown when the program could not start.
+// The process around the one program object. The engine core (eng) keeps the
+// main-thread record, the clock read, exits, signals and the log's handlers; the
+// program library (eng_program) adds the entry that runs an application (creates the
+// program, opens the window, creates the device, runs the main loop, tears down) and
+// the message shown when the program could not start. Sections marked "eng_program"
+// are defined there.
 #pragma once
 #include <cstdint>
 
-class EngProgram;
 struct _EngCreateWindowParms;
 
-// The one program object; set by its constructor, cleared at shut-down.
-extern EngProgram *eng_main_program;
+// ---- Set-up (eng) ------------------------------------------------------------------------------
+// Registers the log's handlers (fatal reports end the program through EngMainForceExit
+// and EngMainCallExit; popup reports show through EngMiscShowPopupMessage; exit reports
+// are taken while a program runs). A second call returns 1 and does nothing. The entry
+// and the test fixtures call it.
+bool EngMainSetup();
+// Forgets the log's handlers, the main thread, the pending signal and the frame timing,
+// so that another program object can be made in the same process. Nothing when not set
+// up.
+void EngMainShutdown();
 
-// ---- The application ---------------------------------------------------------------------
+// ---- The program layer (eng) ----------------------------------------------------------------
+// What the core asks of the program layer above it. The program library registers it
+// (EngMainSetupProgramLayer); without it the core acts as with no program: popups and
+// message boxes go to stderr with their default answer, nothing is quitting.
+struct _EngMainProgramHost
+{
+    // Whether a program object exists.
+    bool (*isRunning)();
+    // Whether the program object has been told to quit.
+    bool (*isQuitting)();
+    // Ends the program at once showing title and text (either may be NULL).
+    void (*forceExit)(const char *title, const char *text);
+    // Before a popup shows: closes what a box cannot show over (a live device). False
+    // when that cannot be done now; the popup then stays stored.
+    bool (*prepareForPopup)();
+    // The desktop's message box (buttons ENG_MB_*, icon ENG_MB_ICON_*); answers
+    // ENG_MB_RESULT_*.
+    int (*messageBox)(const char *title, const char *text, int buttons, int icon);
+};
+// NULL forgets it. The table must outlive its registration.
+void EngMainSetProgramHost(const _EngMainProgramHost *host);
+// The registered program layer, or NULL.
+const _EngMainProgramHost *EngMainGetProgramHost();
+// Whether a program object exists (false without a program layer).
+bool EngMainIsProgramRunning();
+
+// ---- The application (eng_program) --------------------------------------------------------------------
 // What the engine calls on the application, handed to the entry (EngMainRunProgram) as a
 // table: the engine never finds the application by a name the linker resolves. Every
 // entry is required. The table must live until the entry returns (a static constant).
@@ -51,7 +86,11 @@ const char *EngMainGetProgramTitle();
 // The application's window settings, or NULL without an application.
 _EngCreateWindowParms *EngMainGetWindowSettings();
 
-// ---- Entry -------------------------------------------------------------------------------
+// ---- Entry (eng_program) -----------------------------------------------------------------------
+// Registers the program layer with the core (EngMainSetProgramHost: program object,
+// popups, message boxes) and sets up the core (EngMainSetup). A second call does
+// nothing. The entry and every program object call it.
+void EngMainSetupProgramLayer();
 // The process entry: the command line is argv[1..] joined by single spaces. Runs `app`
 // (see _EngMainApplication). Answers the process result (0 normal end, -1 failed start
 // or an incomplete table, a start-up step's negative value).
@@ -67,7 +106,7 @@ bool EngMainCreateMainGraphicsDevice();
 // Fatal checks of the engine's integer widths and of signed plain characters.
 void EngMainCheckInternals();
 
-// ---- Threads, clock, exits -----------------------------------------------------------------
+// ---- Threads, clock, exits (eng) ----------------------------------------------------------
 bool EngMainIsThisTheMainThread();
 // Records the calling thread as the main thread (the program object does this).
 void EngMainSetMainThread();
@@ -77,22 +116,19 @@ double EngMainGetTime();
 // Logs "Exiting." and ends the process with `code` on the main thread; on any other
 // thread ends only that thread.
 void EngMainCallExit(int code);
-// Ends the program at once with a message box of `title` and `text`.
+// Ends the program at once with a message box of `title` and `text` (without a
+// program: only the box).
 void EngMainForceExit(const char *title, const char *text);
 // True once the program object has been told to quit (false with no program).
 bool EngMainIsQuitting();
-// Closes the program and offers the log file ("Error Running Program"); answers the
-// message box's result, or 0 when the program could not be closed now.
+// (eng_program) Closes the program and offers the log file ("Error Running Program");
+// answers the message box's result, or 0 when the program could not be closed now.
 int EngMainShowPrematureTerminationMessage();
 
-// ---- Signals ---------------------------------------------------------------------------------
+// ---- Signals (eng) -----------------------------------------------------------------------------
 // SIGINT and SIGTERM only set a flag; the main loop then ends and the program shuts
 // down in order on the main thread. A second such signal ends the process at once.
 void EngMainInstallSignalHandlers();
 void EngMainRemoveSignalHandlers();
 // The signal that asked the program to end (0 for none).
 int EngMainGetPendingSignal();
-
-// For tests: forgets the main thread, the pending signal and the frame timing, so that
-// another program object can be made in the same process.
-void EngMainResetForTests();
