@@ -41,7 +41,6 @@ const double kFirstCheckDelaySeconds = 0.2;
 const uint32_t kCacheTimeOffset = 2;
 const uint32_t kCacheCountOffset = 18;
 const uint32_t kCacheHeaderBytes = 22;
-const int kLogCut = 64;
 
 struct
 {
@@ -52,85 +51,6 @@ struct
 double NowSeconds()
 {
     return EngMiscGetClock_PC();
-}
-
-// A printable copy of at most `limit` bytes of a reply for the log: stops at a line
-// end, other control bytes become '?'.
-void CutForLog(const char *text, const char *end, int limit, char *out, int size)
-{
-    int length = 0;
-    for (const char *p = text; p < end && length < limit && length < size - 1; p++)
-    {
-        unsigned char c = (unsigned char)*p;
-        if (c == '\n' || c == 0)
-            break;
-        out[length++] = c < 0x20 ? '?' : (char)c;
-    }
-    out[length] = 0;
-}
-
-// Whole-field number parsers: digits only (a leading '-' for the signed one), no
-// overflow; false for anything else, an empty field included.
-bool ParseUnsigned(const char *text, const char *end, uint32_t *value)
-{
-    if (text >= end || end - text > 10)
-        return false;
-    uint64_t number = 0;
-    for (const char *p = text; p < end; p++)
-    {
-        if (*p < '0' || *p > '9')
-            return false;
-        number = number * 10 + (uint64_t)(*p - '0');
-    }
-    if (number > UINT32_MAX)
-        return false;
-    *value = (uint32_t)number;
-    return true;
-}
-
-bool ParseSigned(const char *text, const char *end, int32_t *value)
-{
-    bool negative = text < end && *text == '-';
-    uint32_t magnitude = 0;
-    if (!ParseUnsigned(text + (negative ? 1 : 0), end, &magnitude))
-        return false;
-    if (magnitude > (negative ? 2147483648u : 2147483647u))
-        return false;
-    *value = negative ? (int32_t)(0u - magnitude) : (int32_t)magnitude;
-    return true;
-}
-
-bool ParseDigits(const char *text, int count, int *value)
-{
-    *value = 0;
-    for (int i = 0; i < count; i++)
-    {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-        *value = *value * 10 + (text[i] - '0');
-    }
-    return true;
-}
-
-// Copies a text field of 1 to size - 1 bytes; control bytes are refused.
-bool CopyTextField(const char *text, const char *end, char *out, int size)
-{
-    long length = end - text;
-    if (length < 1 || length > size - 1)
-        return false;
-    for (const char *p = text; p < end; p++)
-    {
-        if ((unsigned char)*p < 0x20)
-            return false;
-    }
-    memcpy(out, text, (size_t)length);
-    out[length] = 0;
-    return true;
-}
-
-bool DefaultCountryCheck(const char *code)
-{
-    return code[0] >= 'A' && code[0] <= 'Z' && code[1] >= 'A' && code[1] <= 'Z';
 }
 
 void TerminateRow(_ScoresScore *row)
@@ -501,169 +421,37 @@ int8_t ScoresMain::IsUpdateFinished(int32_t *result, const char **messageOut)
 
 // ---- The reply ----------------------------------------------------------------------------------------
 
-bool ScoresMain::ReadReply(const char *text, uint32_t size, int32_t *result, const char **messageOut, int8_t *answer)
+void ScoresMain::ReadReply(const char *text, uint32_t size, int32_t *result, const char **messageOut, int8_t *answer)
 {
-    const char *end = text + size;
-    char shown[256];
+    _ScoresReplyTarget target = {gameVersion, valid, s_scores.countryCheck, scores, listSize, 0,
+                                 message, (int)sizeof(message)};
     *answer = -1;
-    *result = SCORES_RESULT_REFUSED;
-    if (size < 3)
+    switch (ScoresReplyRead(text, size, &target))
     {
-        DebugError(ENG_FUNC, "No data received");
-        *result = ENG_INTERNET_READ_FAILED;
-        return false;
-    }
-    if (memcmp(text, "Y \n", 3) == 0)
-    {
-        ParseList(text + 3, end);
+    case SCORES_REPLY_LIST:
+        numScores = target.numRows;
+        if (program != SCORES_PROGRAM_TEST)
+        {
+            UpdateScoresIfNeeded();
+            WriteCache();
+        }
         *result = ENG_INTERNET_READ_DONE;
         *answer = 1;
-        return true;
-    }
-    if (memcmp(text, " X ", 3) == 0)
-    {
-        CutForLog(text, end, 200, shown, sizeof(shown));
-        DebugError(ENG_FUNC, "Error received: <%s>", shown);
-        return false;
-    }
-    if (memcmp(text, " M ", 3) == 0)
-    {
-        // The message is the object's own copy: the reply goes when the fetch ends.
-        int length = 0;
-        for (const char *p = text + 3; p < end && *p && length < SCORES_MESSAGE_SIZE - 1; p++)
-            message[length++] = *p;
-        message[length] = 0;
-        EngMiscRemoveTrailingNewlines(message);
-        DebugInfo("Main scores message received: <%s>", message);
+        break;
+    case SCORES_REPLY_SHORT:
+        *result = ENG_INTERNET_READ_FAILED;
+        break;
+    case SCORES_REPLY_MESSAGE:
         *messageOut = message;
         *result = ENG_INTERNET_READ_DONE;
-        return false;
+        break;
+    case SCORES_REPLY_OUT_OF_DATE:
+        *result = SCORES_RESULT_OUT_OF_DATE;
+        break;
+    default:
+        *result = SCORES_RESULT_REFUSED;
+        break;
     }
-    if (memcmp(text, " V ", 3) == 0)
-    {
-        // Three whole numbers separated by single blanks; anything else is unreadable.
-        int32_t numbers[3] = {0, 0, 0};
-        const char *p = text + 3;
-        int found = 0;
-        while (found < 3 && p < end)
-        {
-            const char *fieldEnd = p;
-            while (fieldEnd < end && *fieldEnd != ' ' && *fieldEnd != '\n' && *fieldEnd != '\r' && *fieldEnd)
-                fieldEnd++;
-            if (!ParseSigned(p, fieldEnd, &numbers[found]))
-                break;
-            found++;
-            if (fieldEnd >= end || *fieldEnd != ' ')
-                break;
-            p = fieldEnd + 1;
-        }
-        if (found == 3 && numbers[0] == gameVersion && numbers[0] < numbers[1])
-        {
-            *result = SCORES_RESULT_OUT_OF_DATE;
-            return false;
-        }
-        CutForLog(text, end, kLogCut, shown, sizeof(shown));
-        DebugError(ENG_FUNC, "Version problem: <%s>  <%d,%d> <%d> <%d>", shown, numbers[0], (int)gameVersion,
-                   numbers[1], numbers[2]);
-        return false;
-    }
-    CutForLog(text, end, kLogCut, shown, sizeof(shown));
-    DebugError(ENG_FUNC, "Invalid data received: <%s>", shown);
-    return false;
-}
-
-void ScoresMain::ParseList(const char *text, const char *end)
-{
-    numScores = 0;
-    const char *line = text;
-    while (line < end && *line && *line != '*' && numScores < listSize)
-    {
-        const char *lineEnd = (const char *)memchr(line, '\n', (size_t)(end - line));
-        // A last line without its line feed may have been cut: it is not read.
-        if (!lineEnd)
-            break;
-        _ScoresScore row;
-        if (ParseLine(line, lineEnd, &row) && (!valid || valid(&row)))
-            scores[numScores++] = row;
-        line = lineEnd + 1;
-    }
-    if (program != SCORES_PROGRAM_TEST)
-    {
-        UpdateScoresIfNeeded();
-        WriteCache();
-    }
-}
-
-bool ScoresMain::ParseLine(const char *line, const char *end, _ScoresScore *row)
-{
-    enum
-    {
-        FIELDS = 10,
-    };
-    const char *starts[FIELDS];
-    const char *ends[FIELDS];
-    int count = 0;
-    const char *p = line;
-    while (count < FIELDS)
-    {
-        const char *blank = (const char *)memchr(p, ' ', (size_t)(end - p));
-        starts[count] = p;
-        ends[count] = blank ? blank : end;
-        count++;
-        if (!blank)
-            break;
-        p = blank + 1;
-    }
-    char shown[kLogCut + 1];
-    if (count < FIELDS)
-    {
-        CutForLog(line, end, kLogCut, shown, sizeof(shown));
-        DebugError(ENG_FUNC, "Invalid line received: <%s>", shown);
-        return false;
-    }
-    // The tenth field runs to the first blank after it or the line's end.
-    memset(row, 0, sizeof(*row));
-    int32_t uid = 0;
-    if (!ParseSigned(starts[0], ends[0], &row->v1) || row->v1 < 0)
-        return false;
-    if (!ParseSigned(starts[1], ends[1], &row->v2))
-        return false;
-    if (!ParseUnsigned(starts[2], ends[2], &row->v3) || !ParseUnsigned(starts[3], ends[3], &row->v4))
-        return false;
-    if (!ParseSigned(starts[4], ends[4], &uid) || uid <= 0 || uid > 65535)
-        return false;
-    row->uid = (uint16_t)uid;
-    if (!CopyTextField(starts[5], ends[5], row->name, sizeof(row->name)))
-        return false;
-    for (char *c = row->name; *c; c++)
-    {
-        if (*c == '_')
-            *c = ' ';
-    }
-    if (ends[6] - starts[6] < 2)
-        return false;
-    char code[3] = {starts[6][0], starts[6][1], 0};
-    ScoresCountryCheckFn countryCheck = s_scores.countryCheck ? s_scores.countryCheck : DefaultCountryCheck;
-    if (!countryCheck(code))
-        return false;
-    memcpy(row->cc, code, sizeof(row->cc));
-    if (!CopyTextField(starts[7], ends[7], row->fb, sizeof(row->fb)))
-        return false;
-    int year;
-    int month;
-    int day;
-    if (ends[8] - starts[8] != 10 || !ParseDigits(starts[8], 4, &year) || !ParseDigits(starts[8] + 5, 2, &month) ||
-        !ParseDigits(starts[8] + 8, 2, &day))
-        return false;
-    if (year < 2000 || month < 1 || month > 12 || day < 1 || day > 31)
-        return false;
-    row->year = year;
-    row->month = (int8_t)month;
-    row->day = (int8_t)day;
-    if (ends[9] <= starts[9])
-        return false;
-    row->plat = starts[9][0];
-    return true;
 }
 
 void ScoresMain::UpdateScoresIfNeeded()
