@@ -11,6 +11,7 @@
 #include "GameFade.h"
 #include "GameState.h"
 #include "Plinx.h"
+#include "Puzzles.h"
 
 namespace
 {
@@ -18,6 +19,7 @@ namespace
 const float kTwoPi = 6.2831853f;
 const float kEdgePixels = 5.0f; // a pointer this close to an edge is re-centred
 const float kLastXUnset = -1000.0f;
+const int kRightButton = 1; // button numbers of the engine's input events: 0 left, 1 right
 
 } // namespace
 
@@ -87,13 +89,10 @@ bool GameMouseButton(int button, bool pressed)
     _GameState &gs = GameState;
     if (!gs.gameOver)
     {
-        if (pressed)
-        {
-            int before = gs.movingCount;
-            PlinxShoot(0);
-            if (gs.movingCount > before)
-                game_program.shots++;
-        }
+        // Any button shoots (the space bar comes as button -1); in the editor's test run
+        // the right button fires the shot recorded in the last run instead.
+        if (pressed && PuzzlesShoot(button == kRightButton ? 1 : 0))
+            game_program.shots++;
         return false;
     }
     if (pressed)

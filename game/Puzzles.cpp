@@ -147,14 +147,11 @@ void PuzzlesClearTestShots()
 }
 
 // The working next-ball list becomes the puzzle's own (unmapped) list.
+static void PuzzlesFillWorkingList(char mapColours);
+
 void PuzzlesSetWorkingListFromPuzzle()
 {
-    _GameState &gs = GameState;
-    const _Puzzle &puzzle = gs.puzzle;
-    int count = std::clamp((int)puzzle.numNextBalls, 0, (int)PUZZLE_MAX_NEXT_BALLS);
-    for (int i = 0; i < PUZZLE_MAX_NEXT_BALLS; i++)
-        gs.nextBallList[i] = i < count ? puzzle.nextBalls[i] : (int8_t)BALL_EMPTY;
-    gs.nextBallCount = count;
+    PuzzlesFillWorkingList(0);
 }
 
 char PuzzlesReset(int type, const char *name)
@@ -202,6 +199,23 @@ static int8_t PuzzlesMapBall(int8_t value, char mapColours)
     return value;
 }
 
+// The working next-ball list: the puzzle's first numNextBalls entries, mapped. An entry
+// that is no ball (a hand-edited file's -1) is left out: the player gets the balls that
+// follow it instead of an empty turret that could neither shoot nor run out.
+static void PuzzlesFillWorkingList(char mapColours)
+{
+    _GameState &gs = GameState;
+    const _Puzzle &puzzle = gs.puzzle;
+    const int listed = std::clamp((int)puzzle.numNextBalls, 0, (int)PUZZLE_MAX_NEXT_BALLS);
+    int count = 0;
+    for (int i = 0; i < listed; i++)
+        if (puzzle.nextBalls[i] >= 0 && puzzle.nextBalls[i] <= BALL_STONE)
+            gs.nextBallList[count++] = PuzzlesMapBall(puzzle.nextBalls[i], mapColours);
+    for (int i = count; i < PUZZLE_MAX_NEXT_BALLS; i++)
+        gs.nextBallList[i] = BALL_EMPTY;
+    gs.nextBallCount = count;
+}
+
 void PuzzlesCopyToGrid(char mapColours)
 {
     _GameState &gs = GameState;
@@ -226,10 +240,7 @@ void PuzzlesCopyToGrid(char mapColours)
             }
         }
     }
-    int count = std::clamp((int)puzzle.numNextBalls, 0, (int)PUZZLE_MAX_NEXT_BALLS);
-    for (int i = 0; i < PUZZLE_MAX_NEXT_BALLS; i++)
-        gs.nextBallList[i] = i < count ? PuzzlesMapBall(puzzle.nextBalls[i], mapColours) : (int8_t)BALL_EMPTY;
-    gs.nextBallCount = count;
+    PuzzlesFillWorkingList(mapColours);
     gs.nextListInUse = 1;
     gs.movingCount = 0;
     gs.removingCount = 0;

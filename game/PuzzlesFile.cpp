@@ -6,8 +6,8 @@
 // Sections: text file | test file
 #include "Puzzles.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -94,38 +94,37 @@ char PuzzlesSaveToFile()
     return 1;
 }
 
-// Whole numbers of a line, from `text` on: up to `maximum` of them into `values`. The
-// count read, or -1 when something other than a number stands in the line or a number
-// lies outside [minimum, maximum value].
-static int PuzzlesParseNumbers(const char *text, long *values, int maximum, long minimum, long maximumValue)
+// Whole numbers of a line, from `text` on, read as far as they go: up to `maximum` of
+// them into `values`. The count read; whatever follows the last number is not looked at.
+static int PuzzlesParseNumbers(const char *text, long *values, int maximum)
 {
     int count = 0;
     const char *p = text;
-    for (;;)
+    while (count < maximum)
     {
-        while (*p == ' ' || *p == '\t')
-            p++;
-        if (!*p)
-            return count;
         char *end = nullptr;
-        errno = 0;
+        // A number past the range of a long stands as the nearest one; every field checks
+        // its own range.
         long value = strtol(p, &end, 10);
-        if (end == p || errno == ERANGE || value < minimum || value > maximumValue)
-            return -1;
-        if (*end && *end != ' ' && *end != '\t')
-            return -1;
-        if (count < maximum)
-            values[count] = value;
-        count++;
+        if (end == p)
+            break;
+        values[count++] = value;
         p = end;
     }
+    return count;
 }
 
-// One key's number ("KEY: %d"); false when it is missing or outside the range.
-static bool PuzzlesParseValue(const char *afterKey, long minimum, long maximum, long *value)
+// One key's number ("KEY: %d"); false when none stands there.
+static bool PuzzlesParseValue(const char *afterKey, long *value)
 {
-    long values[1];
-    return PuzzlesParseNumbers(afterKey, values, 1, minimum, maximum) == 1 && (*value = values[0], true);
+    return PuzzlesParseNumbers(afterKey, value, 1) == 1;
+}
+
+// A grid cell or next ball as the file gives it: a number no ball type has is an empty
+// place, so that nothing but a ball type or -1 ever stands in the record.
+static int8_t PuzzlesBallFromFile(long value)
+{
+    return value >= BALL_EMPTY && value <= BALL_STONE ? (int8_t)value : (int8_t)BALL_EMPTY;
 }
 
 // The keys of a puzzle file in the order they are tested; the first found decides.
@@ -159,11 +158,11 @@ struct PuzzleRead
 {
     _Puzzle puzzle;
     float version;
-    int nextBallsRead; // numbers on the NEXT_BALLS_TYPES line
-    bool bad;          // a key line whose value could not be read
 };
 
-// One key line; false when its value is unreadable or out of its field's range.
+// One key line into the read record. A value that cannot be read leaves its field as the
+// zeroed record has it (the checks of the whole file then decide), and answers false.
+// Values are held to their field's size; the ranges that matter are checked afterwards.
 static bool PuzzlesReadKeyLine(int key, const char *value, PuzzleRead &read)
 {
     _Puzzle &puzzle = read.puzzle;
@@ -184,42 +183,40 @@ static bool PuzzlesReadKeyLine(int key, const char *value, PuzzleRead &read)
         return true;
     case KEY_NEXT_BALLS_TYPES:
     {
+        // A short list leaves the rest of the balls as the zeroed record has them.
         long values[PUZZLE_MAX_NEXT_BALLS];
-        int count = PuzzlesParseNumbers(value, values, PUZZLE_MAX_NEXT_BALLS, BALL_EMPTY, BALL_STONE);
-        if (count < 0 || count > PUZZLE_MAX_NEXT_BALLS)
-            return false;
+        int count = PuzzlesParseNumbers(value, values, PUZZLE_MAX_NEXT_BALLS);
         for (int i = 0; i < count; i++)
-            puzzle.nextBalls[i] = (int8_t)values[i];
-        read.nextBallsRead = count;
-        return true;
+            puzzle.nextBalls[i] = PuzzlesBallFromFile(values[i]);
+        return count > 0;
     }
     case KEY_DIFFICULTY:
-        if (!PuzzlesParseValue(value, INT8_MIN, INT8_MAX, &number))
+        if (!PuzzlesParseValue(value, &number))
             return false;
-        puzzle.difficulty = (int8_t)number;
+        puzzle.difficulty = (int8_t)std::clamp(number, (long)INT8_MIN, (long)INT8_MAX);
         return true;
     case KEY_MOVE_DOWN:
     case KEY_REMOVE_UP:
     case KEY_FALL_UP:
     case KEY_ARCADE_LAND_UP:
     {
-        // Out-of-range amounts are refused with the other ranges, once the whole file is read.
-        if (!PuzzlesParseValue(value, INT8_MIN, INT8_MAX, &number))
+        if (!PuzzlesParseValue(value, &number))
             return false;
+        // Out of the byte's range stays out of the amounts' range, refused with the others.
         int8_t *fields[] = {&puzzle.moveDown, &puzzle.removeUp, &puzzle.fallUp, &puzzle.arcadeLandUp};
-        *fields[key - KEY_MOVE_DOWN] = (int8_t)number;
+        *fields[key - KEY_MOVE_DOWN] = (int8_t)std::clamp(number, (long)INT8_MIN, (long)INT8_MAX);
         return true;
     }
     default:
     {
-        if (!PuzzlesParseValue(value, INT32_MIN, INT32_MAX, &number))
+        if (!PuzzlesParseValue(value, &number))
             return false;
         int32_t *field = key == KEY_TYPE             ? &puzzle.type
                          : key == KEY_WIDTH          ? &puzzle.width
                          : key == KEY_NUM_BALL_TYPES ? &puzzle.numBallTypes
                          : key == KEY_NUM_NEXT_BALLS ? &puzzle.numNextBalls
                                                      : &puzzle.level;
-        *field = (int32_t)number;
+        *field = (int32_t)std::clamp(number, (long)INT32_MIN, (long)INT32_MAX);
         return true;
     }
     }
@@ -263,7 +260,6 @@ char PuzzlesLoadFromFile(int type, const char *name)
     PuzzleRead read;
     memset(&read, 0, sizeof(read));
     memset(read.puzzle.grid, BALL_EMPTY, sizeof(read.puzzle.grid));
-    memset(read.puzzle.nextBalls, BALL_EMPTY, sizeof(read.puzzle.nextBalls));
 
     EngFile file;
     if (!file.OpenForReading(path, false, false))
@@ -288,10 +284,7 @@ char PuzzlesLoadFromFile(int type, const char *name)
         {
             key--;
             if (!PuzzlesReadKeyLine(key, found + strlen(s_keys[key]), read))
-            {
                 DebugError(ENG_FUNC, "Invalid line: [%s]", line);
-                read.bad = true;
-            }
             continue;
         }
         const char *start = line;
@@ -300,21 +293,14 @@ char PuzzlesLoadFromFile(int type, const char *name)
         if (!*start || *start == '#')
             continue;
 
-        // A grid line: "%d: " and the 22 cells of that row.
+        // A grid line: "%d: " and the 22 cells of that row; a line that stops short of
+        // them is skipped.
         char *end = nullptr;
-        errno = 0;
         long row = strtol(start, &end, 10);
         long cells[PUZZLE_GRID_COLUMNS];
-        int count = -1;
-        if (end != start && *end == ':' && errno != ERANGE)
-            count = PuzzlesParseNumbers(end + 1, cells, PUZZLE_GRID_COLUMNS, BALL_EMPTY, BALL_STONE);
-        if (count < 0 && end != start && *end == ':')
-        {
-            // Numbers that no ball type has, or something else in the line.
-            DebugError(ENG_FUNC, "Invalid line: [%s]", line);
-            read.bad = true;
-            continue;
-        }
+        int count = 0;
+        if (end != start && *end == ':')
+            count = PuzzlesParseNumbers(end + 1, cells, PUZZLE_GRID_COLUMNS);
         if (count < PUZZLE_GRID_COLUMNS)
         {
             DebugError(ENG_FUNC, "Invalid line: [%s]", line);
@@ -326,7 +312,7 @@ char PuzzlesLoadFromFile(int type, const char *name)
             return 0;
         }
         for (int column = 0; column < PUZZLE_GRID_COLUMNS; column++)
-            read.puzzle.grid[column][row] = (int8_t)cells[column];
+            read.puzzle.grid[column][row] = PuzzlesBallFromFile(cells[column]);
     }
     file.Close();
 
@@ -342,15 +328,13 @@ char PuzzlesLoadFromFile(int type, const char *name)
                    PUZZLE_FILE_VERSION);
         return 0;
     }
-    bool valid = !read.bad && puzzle.width >= PUZZLE_MIN_WIDTH && puzzle.width <= PUZZLE_MAX_WIDTH &&
-                 puzzle.numBallTypes >= 1 && puzzle.numBallTypes <= PUZZLE_MAX_BALL_TYPES &&
-                 puzzle.numNextBalls >= 0 && puzzle.numNextBalls <= PUZZLE_MAX_NEXT_BALLS &&
-                 read.nextBallsRead >= puzzle.numNextBalls;
+    // Cells and next balls need no check here: what is no ball stays out of play when the
+    // puzzle is copied to the grid.
+    bool valid = puzzle.width >= PUZZLE_MIN_WIDTH && puzzle.width <= PUZZLE_MAX_WIDTH && puzzle.numBallTypes >= 1 &&
+                 puzzle.numBallTypes <= PUZZLE_MAX_BALL_TYPES && puzzle.numNextBalls >= 0 &&
+                 puzzle.numNextBalls <= PUZZLE_MAX_NEXT_BALLS;
     for (int8_t amount : {puzzle.moveDown, puzzle.removeUp, puzzle.fallUp, puzzle.arcadeLandUp})
         valid = valid && amount >= 0 && amount <= PUZZLE_MAX_AMOUNT;
-    // Every ball the player gets must be a ball.
-    for (int i = 0; valid && i < puzzle.numNextBalls; i++)
-        valid = puzzle.nextBalls[i] != BALL_EMPTY;
     if (!valid)
     {
         DebugError(ENG_FUNC, "Error in file <%s>", path);

@@ -82,11 +82,11 @@ void PuzzlesLoadPuzzlesType(int type)
     for (const char *fileName = dir.GetNextFilenameInDir(); fileName[0] && count < PUZZLE_MAX_LIST;
          fileName = dir.GetNextFilenameInDir())
     {
-        // The base name without ".qpz" names the puzzle; it is held to the same limit
-        // as a saved puzzle's name.
+        // The base name without ".qpz" names the puzzle; listed names are 1 to 14
+        // characters, so a longer one is noted and left out.
         char name[PUZZLE_NAME_SIZE] = "";
         size_t length = strlen(fileName) - 4;
-        if (length <= PUZZLE_MAX_NAME_LENGTH)
+        if (length <= PUZZLE_MAX_LISTED_NAME_LENGTH)
         {
             memcpy(name, fileName, length);
             name[length] = 0;

@@ -108,6 +108,23 @@ char TickCheckMovingBallHittingGrid(int index, float newX, float newY, const flo
     return 1;
 }
 
+void TickShortenStep(float vx, float vy, float limitX, float limitY, float *dx, float *dy)
+{
+    // A ball standing still has no direction to keep.
+    if (*dx == 0.0f && *dy == 0.0f)
+        return;
+    if (fabsf(*dx) <= fabsf(*dy))
+    {
+        *dy = copysignf(limitY, vy);
+        *dx = limitY * vx / fabsf(vy);
+    }
+    else
+    {
+        *dx = copysignf(limitX, vx);
+        *dy = limitX * vy / fabsf(vx);
+    }
+}
+
 void TickMoveBalls()
 {
     _GameState &gs = GameState;
@@ -130,15 +147,10 @@ void TickMoveBalls()
         bool useLookAhead = false;
         if (fabsf(dx) >= gs.stepLimitX || fabsf(dy) >= gs.stepLimitY)
         {
-            // Shorten the step, keeping its direction, so that it spans at most one
-            // column and one row.
-            float factor = 1.0f;
-            if (fabsf(dx) > gs.stepLimitX)
-                factor = gs.stepLimitX / fabsf(dx);
-            if (fabsf(dy) * factor > gs.stepLimitY)
-                factor = gs.stepLimitY / fabsf(dy);
-            dx *= factor;
-            dy *= factor;
+            // A long step (a slow frame) is shortened, keeping its direction: the larger
+            // component becomes its own limit, one column or one row, and the other
+            // follows it.
+            TickShortenStep(ball.vx, ball.vy, gs.stepLimitX, gs.stepLimitY, &dx, &dy);
         }
         else if (fabsf(dx) < gs.stepLimitX * 0.5f && fabsf(dy) < gs.stepLimitY * 0.5f)
         {

@@ -27,6 +27,10 @@ void TickRemoveMovingBall(int index);
 char TickDropUnconnectedBalls(float multiplier);
 void TickMoveGrid();
 void TickMoveBalls();
+// Shortens a moving ball's step (dx, dy) of velocity (vx, vy) that reached a limit: the
+// larger component becomes its limit, with its sign, and the other keeps the direction
+// of (vx, vy).
+void TickShortenStep(float vx, float vy, float limitX, float limitY, float *dx, float *dy);
 void TickRemovingAndFallingBalls();
 void TickPlay();
 // The loss test of a tick in play.

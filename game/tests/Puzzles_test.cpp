@@ -90,16 +90,12 @@ TEST_F(PuzzlesTest, BadFilesAreRefusedAndTheCurrentPuzzleStays)
         {"no ball types", with([](PuzzleText &t) { t.numBallTypes = 0; }), "\r\r\n", false, "Error in file"},
         {"11 ball types", with([](PuzzleText &t) { t.numBallTypes = 11; }), "\r\r\n", false, "Error in file"},
         {"51 next balls", with([](PuzzleText &t) { t.numNextBalls = 51; }), "\r\r\n", false, "Error in file"},
-        {"more next balls than listed", with([](PuzzleText &t) { t.numNextBalls = 4; }), "\r\r\n", false,
-         "Error in file"},
-        {"empty next ball", with([](PuzzleText &t) { t.nextBalls = "0 -1 2"; }), "\r\r\n", false, "Error in file"},
-        {"next ball 13", with([](PuzzleText &t) { t.nextBalls = "0 13 2"; }), "\r\r\n", false, "Invalid line"},
         {"amount 30", with([](PuzzleText &t) { t.fallUp = 30; }), "\r\r\n", false, "Error in file"},
         {"negative amount", with([](PuzzleText &t) { t.moveDown = -1; }), "\r\r\n", false, "Error in file"},
-        {"difficulty past a byte", with([](PuzzleText &t) { t.difficulty = 200; }), "\r\r\n", false,
-         "Invalid line"},
-        {"width not a number", with([](PuzzleText &t) { t.extraLines = {"WIDTH: wide"}; }), "\r\r\n", false,
-         "Invalid line"},
+        {"a later width not a number", with([](PuzzleText &t) { t.extraLines = {"WIDTH: wide"}; }), "\r\r\n",
+         true, "Invalid line"},
+        {"only width not a number", with([](PuzzleText &t) { t.width = -5; t.extraLines = {"WIDTH: wide"}; }),
+         "\r\r\n", false, "Error in file"},
         {"grid line of 21 cells skipped", with([&](PuzzleText &t) { t.extraLines = {row21}; }), "\r\r\n", true,
          "Invalid line: [05:"},
         {"long comment skipped", with([&](PuzzleText &t) { t.extraLines = {longLine}; }), "\r\r\n", true,
@@ -108,14 +104,6 @@ TEST_F(PuzzlesTest, BadFilesAreRefusedAndTheCurrentPuzzleStays)
          "\r\r\n", false, "Invalid line num: 14"},
         {"row -1", with([](PuzzleText &t) { t.rows = {"-1: 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"}; }),
          "\r\r\n", false, "Invalid line num: -1"},
-        {"cell 13", with([](PuzzleText &t) { t.rows = {"00: -1 13 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"}; }),
-         "\r\r\n", false, "Invalid line"},
-        {"cell -2", with([](PuzzleText &t) { t.rows = {"00: -1 -2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"}; }),
-         "\r\r\n", false, "Invalid line"},
-        {"cell past an int", with([](PuzzleText &t) {
-             t.rows = {"00: -1 99999999999 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"};
-         }),
-         "\r\r\n", false, "Invalid line"},
     };
     for (const Case &c : cases)
     {
@@ -139,6 +127,64 @@ TEST_F(PuzzlesTest, BadFilesAreRefusedAndTheCurrentPuzzleStays)
             EXPECT_TRUE(LogHas(c.message)) << c.message;
         }
     }
+}
+
+// Values no ball type has, a short or holed next-ball list and a difficulty past a byte
+// do not cost the puzzle: it loads, lists, and what is no ball stays out of play.
+TEST_F(PuzzlesTest, UnknownBallsLoadAsEmptyPlacesAndThePuzzleStaysListed)
+{
+    const std::string gridRow = " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+    struct Case
+    {
+        const char *name;
+        int numNextBalls;
+        const char *nextBalls;
+        const char *row0;          // cells of columns 0 and 1; the rest are 0
+        int8_t cell1;              // the record's cell (1, 0)
+        std::vector<int> playBalls; // the balls the player gets, in order
+        int difficulty;
+        int expectedDifficulty;
+    };
+    const Case cases[] = {
+        {"CELL 13", 3, "0 1 2", "-1 13", BALL_EMPTY, {0, 1, 2}, 0, 0},
+        {"CELL MINUS 2", 3, "0 1 2", "-1 -2", BALL_EMPTY, {0, 1, 2}, 0, 0},
+        {"CELL PAST INT", 3, "0 1 2", "-1 99999999999", BALL_EMPTY, {0, 1, 2}, 0, 0},
+        {"NEXT 13", 3, "0 13 2", "-1 1", 1, {0, 2}, 0, 0},
+        {"NEXT EMPTY", 3, "-1 -1 2", "-1 1", 1, {2}, 0, 0},
+        {"SHORT NEXT", 5, "0 1 2", "-1 1", 1, {0, 1, 2, 0, 0}, 0, 0},
+        {"DIFFICULTY 200", 3, "0 1 2", "-1 1", 1, {0, 1, 2}, 200, 127},
+    };
+    for (const Case &c : cases)
+    {
+        PuzzleText text;
+        text.numNextBalls = c.numNextBalls;
+        text.nextBalls = c.nextBalls;
+        text.difficulty = c.difficulty;
+        text.rows = {std::string("00: ") + c.row0 + gridRow};
+        WriteOwn(c.name, text.Build());
+        text.type = GAME_TYPE_PUZZLE;
+        WriteSystem(c.name, text.Build());
+    }
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PuzzlesLoadFromFile(GAME_TYPE_MY_PUZZLES, c.name));
+        const _Puzzle &puzzle = GameState.puzzle;
+        EXPECT_EQ(puzzle.grid[1][0], c.cell1);
+        EXPECT_EQ(puzzle.grid[2][0], 0);
+        EXPECT_EQ(puzzle.difficulty, c.expectedDifficulty);
+        PuzzlesCopyToGrid(0);
+        EXPECT_EQ(GameState.grid[1][0].type, c.cell1);
+        std::vector<int> balls;
+        for (int8_t ball; (ball = PuzzlesGetNextBallType(1, 0)) != BALL_EMPTY;)
+            balls.push_back(ball);
+        EXPECT_EQ(balls, c.playBalls);
+    }
+
+    PuzzlesLoadAllLists();
+    const int count = (int)(sizeof(cases) / sizeof(cases[0]));
+    EXPECT_EQ(PuzzlesGetNumPuzzles(GAME_TYPE_MY_PUZZLES), count);
+    EXPECT_EQ(PuzzlesGetNumPuzzles(GAME_TYPE_PUZZLE), count);
 }
 
 TEST_F(PuzzlesTest, NamesAndTypesThatCannotBeFilesAreRefused)
@@ -173,7 +219,7 @@ TEST_F(PuzzlesTest, NamesAndTypesThatCannotBeFilesAreRefused)
     EXPECT_STREQ(GameState.puzzle.name, "Untitled");
 }
 
-TEST_F(PuzzlesTest, ListsAreSortedCappedAndHoldFifteenCharacterNames)
+TEST_F(PuzzlesTest, ListsAreSortedCappedAndHoldNamesOfUpToFourteenCharacters)
 {
     auto system = [](int difficulty, int level) {
         PuzzleText text;
@@ -187,7 +233,8 @@ TEST_F(PuzzlesTest, ListsAreSortedCappedAndHoldFifteenCharacterNames)
     WriteSystem("BETA", system(0, 1));
     WriteSystem("HARD ONE", system(2, 0));
     WriteSystem("OWN TYPE", PuzzleText().Build());
-    WriteSystem("FIFTEEN CHARS X", system(1, 0));
+    WriteSystem("FOURTEEN CHARS", system(1, 0));
+    WriteSystem("FIFTEEN CHARS X", system(1, 1));
     WriteSystem("SIXTEEN CHARS XX", system(1, 1));
     PuzzleText own;
     own.difficulty = 2;
@@ -202,10 +249,11 @@ TEST_F(PuzzlesTest, ListsAreSortedCappedAndHoldFifteenCharacterNames)
     PuzzlesLoadAllLists();
 
     EXPECT_TRUE(CurrentIsMarker());
-    const char *expected[] = {"ZED", "ALPHA", "BETA", "FIFTEEN CHARS X", "HARD ONE"};
+    const char *expected[] = {"ZED", "ALPHA", "BETA", "FOURTEEN CHARS", "HARD ONE"};
     ASSERT_EQ(PuzzlesGetNumPuzzles(GAME_TYPE_PUZZLE), 5);
     for (int i = 0; i < 5; i++)
         EXPECT_STREQ(PuzzlesGetListEntry(GAME_TYPE_PUZZLE, i)->name, expected[i]);
+    EXPECT_TRUE(LogHas("Ignoring invalid puzzle filename: [FIFTEEN CHARS X.qpz]"));
     EXPECT_TRUE(LogHas("Ignoring invalid puzzle filename: [SIXTEEN CHARS XX.qpz]"));
     EXPECT_EQ(PuzzlesGetNumPuzzlesOfDifficulty(0), 3);
     EXPECT_EQ(PuzzlesGetNumPuzzlesOfDifficulty(1), 1);
@@ -222,13 +270,14 @@ TEST_F(PuzzlesTest, ListsAreSortedCappedAndHoldFifteenCharacterNames)
     EXPECT_EQ(PuzzlesGetListEntry(GAME_TYPE_MY_PUZZLES, 100), nullptr);
 }
 
-TEST_F(PuzzlesTest, AFifteenCharacterNameIsSavedAndListed)
+TEST_F(PuzzlesTest, AFifteenCharacterNameIsSavedButNotListed)
 {
     ASSERT_TRUE(PuzzlesReset(GAME_TYPE_MY_PUZZLES, "fifteen chars x"));
     ASSERT_TRUE(PuzzlesSaveToFile());
+    EXPECT_TRUE(testkit::FileExists(OwnFolder() + "/FIFTEEN CHARS X.qpz"));
+    ASSERT_TRUE(PuzzlesLoadFromFile(GAME_TYPE_MY_PUZZLES, "FIFTEEN CHARS X"));
     PuzzlesLoadPuzzlesType(GAME_TYPE_MY_PUZZLES);
-    ASSERT_EQ(PuzzlesGetNumPuzzles(GAME_TYPE_MY_PUZZLES), 1);
-    EXPECT_STREQ(PuzzlesGetListEntry(GAME_TYPE_MY_PUZZLES, 0)->name, "FIFTEEN CHARS X");
+    EXPECT_EQ(PuzzlesGetNumPuzzles(GAME_TYPE_MY_PUZZLES), 0);
 
     DebugClearMessages();
     PuzzlesShutdown();

@@ -222,8 +222,10 @@ TEST_F(TickLandingTest, LargeFrameTimeStepsAtMostOneCell)
         TickGame();
         if (gs.movingCount == 1)
         {
+            // The larger component of the shortened step is its limit; neither passes a
+            // column's width.
             EXPECT_LE(fabsf(gs.movingList[index].x - x), gs.stepLimitX * 1.0001f);
-            EXPECT_LE(fabsf(gs.movingList[index].y - y), gs.stepLimitY * 1.0001f);
+            EXPECT_LE(fabsf(gs.movingList[index].y - y), gs.stepLimitX * 1.0001f);
         }
         TickUntilLanded();
         // Whatever the angle, the ball lands in the first free row, never inside the wall
@@ -232,6 +234,36 @@ TEST_F(TickLandingTest, LargeFrameTimeStepsAtMostOneCell)
         EXPECT_EQ(CountBalls(3, 0, GRID_ROWS), 1);
         for (int column = 1; column <= 10; column++)
             gs.grid[column][5].type = BALL_EMPTY;
+    }
+}
+
+// A step that reached a limit: the larger component is set to its limit (2r across, the
+// row height sqrt(3)r down), the other follows the direction of flight.
+TEST(TickStepTest, ALongStepSetsItsLargerComponentToItsLimit)
+{
+    const float r = 0.065f;
+    const float limitX = 2.0f * r, limitY = sqrtf(3.0f) * r;
+    const struct
+    {
+        const char *what;
+        float dx, dy;                 // the step of this tick, in radii (velocity x time)
+        float expectedDx, expectedDy; // in radii
+    } rows[] = {
+        {"wider than high", 2.1f, 2.0f, 2.0f, 2.0f * 2.0f / 2.1f},
+        {"wider than high, up and left", -2.1f, -2.0f, -2.0f, -2.0f * 2.0f / 2.1f},
+        {"higher than wide", 0.5f, -3.0f, sqrtf(3.0f) * 0.5f / 3.0f, -sqrtf(3.0f)},
+        {"equal components", 1.8f, 1.8f, sqrtf(3.0f), sqrtf(3.0f)},
+        {"straight up", 0.0f, -5.0f, 0.0f, -sqrtf(3.0f)},
+        {"straight across", -3.0f, 0.0f, -2.0f, 0.0f},
+    };
+    for (const auto &row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        // One second's step: the velocity is the step.
+        float dx = row.dx * r, dy = row.dy * r;
+        TickShortenStep(dx, dy, limitX, limitY, &dx, &dy);
+        EXPECT_NEAR(dx / r, row.expectedDx, 1e-4f);
+        EXPECT_NEAR(dy / r, row.expectedDy, 1e-4f);
     }
 }
 
