@@ -197,7 +197,7 @@ char LevelsStartBannerText(const char *banner)
     text.SetColour(1.0f, 0.35f, 0.2f);
     text.SetAlpha(1.0f);
     text.SetPosition(320.0f, 200.0f);
-    text.SetShadow(true, 2.0f, 2.0f, 0.6f, false);
+    text.SetShadow(true, 3.0f, 3.0f, 0.85f, false);
     // Small at once, then grown to full size while fading in, a lift running across the
     // letters as they come.
     if (TextEffectsEffect *small = text.AddScaleEffect(0.2f, 0.2f, 1.0f, 1.0f))

@@ -498,6 +498,8 @@ void TextEffects::LayOutAll()
 
 void TextEffects::ResolutionChanged()
 {
+    // The camera takes the new screen's projection at its next set-up.
+    camera.aspect = 0.0f;
     if (on && font)
         LayOutAll();
 }
