@@ -421,14 +421,20 @@ void TextEffects::SetAlpha(float a)
     colour.a = Clamp01(a);
 }
 
+// The setters that move letters lay the lines out again only when their value changes:
+// the captions set them every frame.
 void TextEffects::SetScale(float x, float y, float z)
 {
+    if (scale.x == x && scale.y == y && scale.z == z)
+        return;
     scale = {x, y, z};
     LayOutAll();
 }
 
 void TextEffects::SetPosition(float x, float y)
 {
+    if (centreX == x && centreY == y)
+        return;
     centreX = x;
     centreY = y;
     LayOutAll();
@@ -436,6 +442,8 @@ void TextEffects::SetPosition(float x, float y)
 
 void TextEffects::SetLineSpacing(float lineHeights)
 {
+    if (lineSpacing == lineHeights)
+        return;
     lineSpacing = lineHeights;
     LayOutAll();
 }
@@ -771,8 +779,6 @@ void TextEffectsLetter::Render()
     device->SetTransformMatrix(&matrix);
     if (owner.texture && !owner.font)
     {
-        if (owner.shadowOn)
-            DebugErrorCode(ENG_FUNC, EngFourCC("NIMP"));
         if (textureRect.w <= textureRect.x)
             return;
         // The unit quad stretched to the letter's size under its matrix.
@@ -817,6 +823,8 @@ char TextEffects::Render()
     }
     if (font)
         font->SetScaleAspectCorrected(scale.x, scale.y);
+    else if (shadowOn)
+        DebugErrorCode(ENG_FUNC, EngFourCC("NIMP"));
     for (int i = 0; i < numLines; i++)
         lines[i].Render();
     if (font)

@@ -7,6 +7,7 @@
 
 #include "EngDevice.h"
 #include "EngTexture.h"
+#include "LevelsRender.h"
 
 namespace
 {
@@ -334,5 +335,47 @@ TEST_F(TextEffectsTest, WithATextureEachLetterIsItsCell)
     // "A" and "F"; the blank and "Z" (past the 16 cells) are not drawn.
     EXPECT_EQ(2, Draws());
     cells.Release();
+}
+} // namespace
+
+namespace
+{
+class CaptionTest : public viewtest::ViewTest
+{
+};
+
+// The captions go through the animated text letter by letter: a draw per letter and per
+// shadow copy, and none at all while no caption shows.
+TEST_F(CaptionTest, EachCaptionDrawsItsLettersAndNothingShowsDuringPlay)
+{
+    CreateGraphics();
+    _GameState &gs = GameState;
+    gs.gameType = GAME_TYPE_ARCADE;
+    gs.level = 0;
+    gs.captionAlpha = 1.0f;
+    struct Row
+    {
+        int state, lives;
+        float size;
+        int draws;
+    } rows[] = {
+        {LEVEL_STATE_PLAY, 0, 100.0f, 0},
+        {LEVEL_STATE_INTRO, 0, 100.0f, 16},    // "LEVEL 1-1": eight letters with a shadow each
+        {LEVEL_STATE_INTRO, 0, 20.0f, 8},      // below full size, no shadow
+        {LEVEL_STATE_COUNTDOWN, 0, 0.0f, 0},   // nothing to show yet
+        {LEVEL_STATE_LIFE_LOST, 1, 210.0f, 30}, // "2 LIVES LEFT": ten letters, two black copies
+        {LEVEL_STATE_LIFE_LOST, 0, 210.0f, 27}, // "LAST LIFE !": nine letters
+        {LEVEL_STATE_START, 0, 100.0f, 0},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.state);
+        gs.levelState = (uint8_t)row.state;
+        gs.lives = row.lives;
+        gs.captionSize = row.size;
+        recorder->Clear();
+        LevelsRender();
+        EXPECT_EQ(row.draws, recorder->CountKind(PLAT_REC_DRAW));
+    }
 }
 } // namespace
