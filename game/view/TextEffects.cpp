@@ -600,13 +600,14 @@ TextEffectsEffect *TextEffects::AddWobble(float amount, float factor)
     // speed, so one swing there and back takes 2 pi / amount seconds.
     effect->SetSweep(ENG_TRAVERSE_EASED_BACK_AND_FORTH, -0.5f * amount, 1.0f, 6.0f);
     effect->SetFactor(factor);
-    effect->SetWobble(0.2f * factor, 1.0f, 0.1f * kTwoPi);
-    // The letter under the focus turns once about its upright axis and rises.
+    effect->SetWobble(0.12f * factor, 1.0f, 0.1f * kTwoPi);
+    // The letter under the focus turns a third of the way about its upright axis (never so
+    // far that it reads backwards) and rises.
     TextEffectsChannel *turn = effect->GetRotationChannel(1);
     turn->on = true;
     turn->axis[1] = true;
     turn->linear = true;
-    turn->a = kTwoPi;
+    turn->a = kPi / 3.0f;
     turn->useFactor = true;
     effect->SetVerticalOffset(TEXT_OFFSET_SINE, 0.35f * factor);
     return effect;

@@ -255,7 +255,7 @@ TEST_F(TextEffectsTest, AWobbleSwingsItsFocusAcrossTheLineAndBack)
     // There and back every pi seconds.
     Run(kPi / 2.0f);
     EXPECT_NEAR(1.0f, wobble->GetFocus(), 0.02f);
-    EXPECT_GT(Letter(0, 5)->rotationAngles.y, 5.0f) << "the last letter, under the focus, turns";
+    EXPECT_NEAR(kPi / 3.0f, Letter(0, 5)->rotationAngles.y, 0.01f) << "the last letter, under the focus, turns";
     EXPECT_NEAR(0.0f, Letter(0, 0)->rotationAngles.y, 0.01f);
     Run(kPi / 2.0f);
     EXPECT_NEAR(0.0f, wobble->GetFocus(), 0.02f);
