@@ -73,10 +73,10 @@ public:
     // Letters lifted by a shape of their weight (_TextEffectsOffsetKind).
     void SetVerticalOffset(int kind, float lineHeights);
     // The letter colour cycles between `from` and `to` every `period` seconds, each letter
-    // `phase` of a cycle behind its left neighbour.
+    // `phase` radians behind its left neighbour.
     void SetColourRamp(const _ColourRGBA &from, const _ColourRGBA &to, float period, float phase);
-    // Letters bob by `amplitude` line heights, `speed` times a second, each `phase` of a
-    // cycle behind its left neighbour.
+    // Letters bob by `amplitude` line heights, `speed` times a second, each `phase` radians
+    // behind its left neighbour.
     void SetWobble(float amplitude, float speed, float phase);
     // Each letter turns about its own centre at `speed` radians a second.
     void SetSpin(float speed);
@@ -184,8 +184,10 @@ public:
     };
 
     void SetParents(TextEffects *newText, int newIndex);
-    // Lays `string` out (at most 63 letters); the extra width is shared by the spaces.
-    // Without a font or texture the letters are 1 unit wide and a note is logged.
+    // Lays `string` out (at most 63 letters); the extra width is shared by the spaces and
+    // the second value widens every letter's step. A zero extra width and a negative second
+    // value keep the ones stored. Without a font or texture the letters are 1 unit wide and
+    // a note is logged.
     char SetLineString(const char *string, float extraSpaceWidth, float secondValue);
     void Clear();
     // The line's matrix, then every letter's.
@@ -204,7 +206,7 @@ public:
     float centreOffset = 0.0f;   // (letters - 1) x 0.5
     float width = 0.0f;          // at scale 1, spaces widened
     float extraSpaceWidth = 0.0f;
-    float secondValue = 0.0f;
+    float secondValue = 0.0f;    // added to each letter's step, design units at scale 1
     _Vector3d rotationAngles = {0.0f, 0.0f, 0.0f};
     float lineScale = 1.0f;
     EngMatrix matrix;
