@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "EngDevice.h"
 #include "EngFont.h"
@@ -16,13 +17,24 @@
 
 namespace
 {
+// What the caption text holds, so that it is built again only when that changes.
+enum
+{
+    CAPTION_NONE = 0,
+    CAPTION_LEVEL = 1,
+    CAPTION_LIVES = 2,
+};
+
 struct
 {
     _CaptionPlaces places;
     _Dimension menuBox;
     float mouseX, mouseY;
-    float livesAngle; // the lives caption's colour swing, its own clock
     bool placesSet;
+    // The level and lives captions, drawn letter by letter like the banner.
+    TextEffects caption;
+    int captionKind;
+    char captionLines[2][64];
 } s_captions;
 
 void EnsurePlaces()
@@ -31,15 +43,41 @@ void EnsurePlaces()
         LevelsSetupCaptionPlaces();
 }
 
-// A caption line with a soft drop shadow.
-void DrawCaption(const char *text, float y, float scale, const _ColourRGB &colour, float alpha)
+// Builds the caption text for `kind` with its lines, unless it holds them already. The
+// lives caption's blue swings by a colour ramp of its own.
+void BuildCaption(EngFont *font, int kind, const char *first, const char *second)
 {
-    if (scale >= 1.0f)
+    TextEffects &text = s_captions.caption;
+    if (s_captions.captionKind == kind && text.IsOn() && strcmp(s_captions.captionLines[0], first) == 0 &&
+        strcmp(s_captions.captionLines[1], second) == 0 && text.GetFont() == font)
+        return;
+    text.Clear();
+    text.SetFont(font);
+    snprintf(s_captions.captionLines[0], sizeof(s_captions.captionLines[0]), "%s", first);
+    snprintf(s_captions.captionLines[1], sizeof(s_captions.captionLines[1]), "%s", second);
+    s_captions.captionKind = kind;
+    text.SetText(first);
+    if (second[0])
+        text.AddLine(second);
+    if (kind == CAPTION_LIVES)
     {
-        float shadow = GameState.captionSize * 0.15f * 0.2f;
-        PlayScreenDrawText(text, s_captions.places.x + shadow, y + shadow, scale, 0.0f, 0.0f, 0.0f, alpha * 0.6f);
+        // Blue between 0.8 and 1.0 as |sin a| swings, a at 4 radians a second: a whole
+        // swing every pi / 4 seconds.
+        if (TextEffectsEffect *ramp = text.AddEffect())
+        {
+            ramp->SetColourRamp({0.2f, 0.1f, 0.8f, 1.0f}, {0.2f, 0.1f, 1.0f, 1.0f}, 0.78539816f, 0.0f);
+            ramp->SetTiming(0.0f, 0.78539816f, 0.0f);
+            ramp->SetRepeat(true);
+        }
     }
-    PlayScreenDrawText(text, s_captions.places.x, y, scale, colour.r, colour.g, colour.b, alpha);
+}
+
+void DrawCaption(float alpha)
+{
+    TextEffects &text = s_captions.caption;
+    text.SetAlpha(alpha);
+    text.Tick();
+    text.RenderFrame();
 }
 } // namespace
 
@@ -86,15 +124,25 @@ void LevelsRender()
         float scale = gs.captionSize / 25.0f;
         if (lines == 0 || !(scale > 0.0f))
             break;
-        float alpha = std::fmin(1.0f, std::fmax(0.0f, gs.captionAlpha));
         if (lines == 1)
-            DrawCaption(first, s_captions.places.singleY, scale, gs.levelTint, alpha);
+            second[0] = 0;
+        BuildCaption(font, CAPTION_LEVEL, first, second);
+        TextEffects &text = s_captions.caption;
+        const _CaptionPlaces &places = s_captions.places;
+        text.SetScale(scale, scale, 1.0f);
+        text.SetColour(gs.levelTint.r, gs.levelTint.g, gs.levelTint.b);
+        // Two lines part as they grow: each moves from its place by half a line and a bit.
+        const float gap = lineHeight * scale * 0.55f;
+        if (lines == 1)
+            text.SetPosition(places.x, places.singleY);
         else
         {
-            float gap = lineHeight * scale * 0.55f;
-            DrawCaption(first, s_captions.places.firstY - gap, scale, gs.levelTint, alpha);
-            DrawCaption(second, s_captions.places.secondY + gap, scale, gs.levelTint, alpha);
+            text.SetPosition(places.x, places.firstY - gap);
+            text.SetLineSpacing((places.secondY - places.firstY + 2.0f * gap) / (lineHeight * scale));
         }
+        const float shadow = gs.captionSize * 0.15f * 0.2f;
+        text.SetShadow(scale >= 1.0f, shadow, shadow, 0.6f, false);
+        DrawCaption(std::fmin(1.0f, std::fmax(0.0f, gs.captionAlpha)));
         break;
     }
     case LEVEL_STATE_LIFE_LOST:
@@ -102,14 +150,16 @@ void LevelsRender()
         char first[64], second[64];
         if (LevelsGetCaptionLines(first, second, sizeof(first)) == 0)
             break;
-        float dt = EngFrameTiming.frameTime > 0.0f && EngFrameTiming.frameTime < 1.0f ? EngFrameTiming.frameTime : 0.0f;
-        s_captions.livesAngle = std::fmod(s_captions.livesAngle + dt * 4.0f, 6.2831853f);
         float scale = gs.captionSize / 50.0f;
-        float alpha = std::fmin(1.0f, std::fmax(0.0f, gs.captionAlpha));
-        float w = std::fabs(sinf(s_captions.livesAngle)) / 5.0f + 0.8f;
-        PlayScreenDrawText(first, 323.0f, 243.0f, scale, 0.0f, 0.0f, 0.0f, alpha);
-        PlayScreenDrawText(first, 317.0f, 237.0f, scale, 0.0f, 0.0f, 0.0f, alpha);
-        PlayScreenDrawText(first, 320.0f, 240.0f, scale, 0.2f, 0.1f, w, alpha);
+        if (!(scale > 0.0f))
+            break;
+        BuildCaption(font, CAPTION_LIVES, first, "");
+        TextEffects &text = s_captions.caption;
+        text.SetScale(scale, scale, 1.0f);
+        text.SetPosition(320.0f, 240.0f);
+        // Black copies 3 pixels down-right and up-left of each letter.
+        text.SetShadow(true, 3.0f, 3.0f, 1.0f, true);
+        DrawCaption(std::fmin(1.0f, std::fmax(0.0f, gs.captionAlpha)));
         break;
     }
     case LEVEL_STATE_GAME_OVER:
@@ -143,21 +193,40 @@ char LevelsStartBannerText(const char *banner)
     text.Clear();
     if (EngFont *font = PlayScreenGetGameFont())
         text.SetFont(font);
-    text.SetScale(5.0f, 5.0f, 1.0f);
+    text.SetScale(4.0f, 4.0f, 1.0f);
     text.SetColour(1.0f, 0.35f, 0.2f);
+    text.SetAlpha(1.0f);
     text.SetPosition(320.0f, 200.0f);
-    if (TextEffectsEffect *fade = text.AddFadeIn(1.0f, 1))
-        fade->SetTiming(0.0f, 1.0f, 0.0f);
+    text.SetShadow(true, 3.0f, 3.0f, 0.85f, false);
+    // Small at once, then grown to full size while fading in, a lift running across the
+    // letters as they come.
+    if (TextEffectsEffect *small = text.AddScaleEffect(0.2f, 0.2f, 1.0f, 1.0f))
+        small->SetTiming(0.0f, 0.0f, 0.0f);
+    if (TextEffectsEffect *fade = text.AddFadeIn(0.8f, 1))
+    {
+        fade->SetSweep(ENG_TRAVERSE_LINEAR_ONCE, 1.0f / 0.8f, 1.0f, 4.0f);
+        fade->SetVerticalOffset(TEXT_OFFSET_EXP_RISE, 0.3f);
+    }
+    if (TextEffectsEffect *grow = text.AddScaleEffect(1.0f, 1.0f, 1.0f, 1.0f))
+        grow->SetTiming(0.0f, 0.8f, 0.0f);
+    // Then warm gold, and a wobble whose focus swings across the line for as long as the
+    // banner shows, the letters' colour rippling between gold and orange with it.
     if (TextEffectsEffect *colour = text.AddColourEffect(1.0f, 0.8f, 0.25f, 1.0f))
     {
         colour->SetTiming(0.0f, 0.6f, 0.0f);
         colour->SetWaitForPrevious(true);
     }
-    if (TextEffectsEffect *wobble = text.AddWobble(0.08f, 0.5f))
+    if (TextEffectsEffect *wobble = text.AddWobble(2.0f, 1.0f))
     {
-        wobble->SetTiming(0.0f, 2.0f, 0.0f);
+        wobble->SetTiming(0.0f, 3.14159265f, 0.0f);
         wobble->SetWaitForPrevious(true);
         wobble->SetRepeat(true);
+    }
+    if (TextEffectsEffect *ramp = text.AddEffect())
+    {
+        ramp->SetColourRamp({1.0f, 0.8f, 0.25f, 1.0f}, {1.0f, 0.5f, 0.15f, 1.0f}, 1.6f, 0.5f);
+        ramp->SetTiming(0.0f, 1.6f, 0.0f);
+        ramp->SetRepeat(true);
     }
     return text.SetText(banner);
 }

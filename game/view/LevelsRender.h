@@ -1,6 +1,7 @@
-// The level captions drawn over the play screen: the level's name growing in and fading
-// during the intro and count-down, the lives left after a lost life, and at game over
-// the animated "GAME  OVER" with a "MENU" box. Reads GameState only.
+// The level captions drawn over the play screen, letter by letter through the animated
+// text: the level's name growing in and fading during the intro and count-down, the
+// lives left after a lost life, and at game over the animated "GAME  OVER" with a "MENU"
+// box. Reads GameState only.
 #pragma once
 #include "EngTypes.h"
 
@@ -14,7 +15,8 @@ const _Dimension *LevelsGetMenuBox();
 // The mouse in design pixels, as the program last gave it (for the "MENU" highlight).
 void LevelsSetMousePosition(float x, float y);
 // Sets the animated text up for a banner ("GAME  OVER"): the game font, its scale and
-// colour, a fade in, a warm glow, then a wobble that repeats. False for a NULL text.
+// colour, a grow and fade in with a lift across the letters, a warm glow, then a wobble
+// and a colour ripple that repeat. False for a NULL text.
 char LevelsStartBannerText(const char *text);
 // Where the caption lines go: centre x and the y of one line or of two.
 struct _CaptionPlaces

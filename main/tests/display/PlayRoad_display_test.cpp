@@ -8,7 +8,8 @@
 // Exit. Third start: the saved game resumes with its level and score, then a
 // STRATEGIC game and a system PUZZLE start from their set-up screens.
 //
-// Each step's screenshot is kept in the build folder (e2e_*.png) for a person to look at.
+// Each step's screenshot is kept in the build folder (e2e_*.png) for a person to look at,
+// the level captions and "GAME  OVER" among them.
 #include <cstring>
 
 #include "GameDriver.h"
@@ -94,7 +95,11 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     // START: the turret at the bottom and the balls at the top; a few shots.
     ClickDesign(kStart[0], kStart[1]);
     ASSERT_TRUE(WaitForLog("Game started: ARCADE", 10)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // The level's caption grows in over the field, then fades.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    Shot caption = Screenshot("11_arcade_caption");
+    EXPECT_GT(ColoursDesign(caption, 120, 170, 400, 70), 8) << "the level caption is drawn";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
     Shot game = Screenshot("11_arcade");
     EXPECT_GT(ColoursDesign(game, 200, 380, 240, 100), 8) << "the turret is drawn";
     EXPECT_GT(ColoursDesign(game, 150, 20, 340, 120), 8) << "balls hang from the top";
@@ -224,7 +229,9 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
         Screenshot(std::string(type.shot) + "_setup");
         ClickDesign(kStart[0], kStart[1]);
         ASSERT_TRUE(WaitForLog(std::string("Game started: ") + type.name, 10)) << testkit::ReadFile(logPath);
-        std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        Screenshot(std::string(type.shot) + "_caption");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2800));
         Shot shot = Screenshot(type.shot);
         EXPECT_GT(ColoursDesign(shot, 150, 20, 340, 120), 8) << "balls hang from the top";
         KeyInGame("Escape");

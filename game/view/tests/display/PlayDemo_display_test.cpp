@@ -2,6 +2,8 @@
 // script for 600 ticks, a STRATEGIC game played to its end, and a puzzle with its
 // next-ball strip. Each last frame is checked in known places and saved in the build
 // folder ("play_demo.png", "play_over.png", "play_puzzle.png") for a person to look at.
+// The banners get pictures of their own ("banner_*.png"): each level caption growing in,
+// the lives captions and "GAME  OVER" fading in and wobbling.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +19,7 @@
 #include "AppDouble.h"
 #include "GameView.h"
 #include "GameState.h"
+#include "Levels.h"
 #include "LevelsRender.h"
 #include "PlayScreen.h"
 #include "Play.h"
@@ -149,6 +152,34 @@ protected:
                   25);
     }
 
+    // Pixels near `colour` (each channel within 40) in the box.
+    int CountNear(int x0, int y0, int x1, int y1, float r, float g, float b) const
+    {
+        return Count(x0, y0, x1, y1, [&](uint32_t c) {
+            return std::abs(R(c) - (int)(r * 255)) < 40 && std::abs(G(c) - (int)(g * 255)) < 40 &&
+                   std::abs(B(c) - (int)(b * 255)) < 40;
+        });
+    }
+
+    // Plays a game of `gameType` until its level caption has grown to `size`, then saves
+    // the frame as `name`; the caption is in the level's tint across the middle.
+    void ShootLevelCaption(int gameType, int difficulty, float size, const char *name)
+    {
+        bool saved = false;
+        ScriptedPlayGame(gameType, difficulty, 31, 400, [&]() {
+            DrawFrame();
+            if (GameState.levelState == LEVEL_STATE_INTRO && GameState.captionSize >= size)
+            {
+                Save(name);
+                saved = true;
+            }
+            return !saved && !HasFatalFailure();
+        });
+        ASSERT_TRUE(saved);
+        const _ColourRGB &tint = GameState.levelTint;
+        EXPECT_GT(CountNear(60, 120, 580, 280, tint.r, tint.g, tint.b), 1500) << name;
+    }
+
     std::optional<testkit::WorkingFolder> folder;
     std::vector<uint32_t> frame;
 };
@@ -252,5 +283,45 @@ TEST_F(PlayDemoTest, ThePuzzleEditor)
     EXPECT_GT(Count(0, 0, (int)BordersGetLayout()->outerX, 300, [](uint32_t c) { return R(c) > 180 && G(c) > 150; }),
               200);
     PuzzlesReleaseEditor();
+}
+TEST_F(PlayDemoTest, EveryBannerOverThePlayScreen)
+{
+    // "LEVEL 1-1"; the STRATEGIC difficulty above "LEVEL 1".
+    ShootLevelCaption(GAME_TYPE_ARCADE, 0, 150.0f, "banner_level_arcade.png");
+    ShootLevelCaption(GAME_TYPE_STRATEGIC, 1, 190.0f, "banner_level_strategic.png");
+
+    // A lost life with lives to spare, then the last one: blue letters over black copies.
+    GameState.lives = 2;
+    LevelsLoseLife();
+    for (int i = 0; i < 10; i++)
+        DrawFrame();
+    Save("banner_lives_left.png");
+    EXPECT_GT(CountNear(100, 190, 540, 290, 0.2f, 0.1f, 0.9f), 1500);
+    GameState.lives = 0;
+    LevelsLoseLife();
+    GameState.lives = 0;
+    GameState.levelState = LEVEL_STATE_LIFE_LOST;
+    for (int i = 0; i < 10; i++)
+        DrawFrame();
+    Save("banner_last_life.png");
+    EXPECT_GT(CountNear(100, 190, 540, 290, 0.2f, 0.1f, 0.9f), 1500);
+
+    // Game over: the banner grows and fades in, then glows and wobbles.
+    GameState.lives = 0;
+    LevelsLoseLife();
+    ASSERT_EQ(LEVEL_STATE_GAME_OVER, GameState.levelState);
+    for (int i = 0; i < 25; i++)
+    {
+        TickGame();
+        DrawFrame();
+    }
+    Save("banner_game_over_in.png");
+    for (int i = 0; i < 200; i++)
+    {
+        TickGame();
+        DrawFrame();
+    }
+    Save("banner_game_over.png");
+    EXPECT_GT(Count(60, 120, 580, 280, [](uint32_t c) { return R(c) > 200 && G(c) > 100 && B(c) < 120; }), 1500);
 }
 } // namespace
