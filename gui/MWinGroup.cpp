@@ -3,9 +3,11 @@
 #include "MWinGroup.h"
 
 #include <cmath>
+#include <new>
 
 #include "EngDebug.h"
 #include "MWin.h"
+#include "MWinTabPanel.h"
 
 MWinGroup::MWinGroup(MWin *mwinPointer, MWinWindow *owner)
     : mwin(mwinPointer), shown(true), createdOk(true), window(owner), first(nullptr), last(nullptr), prev(nullptr),
@@ -45,6 +47,19 @@ MWinButton *MWinGroup::AddButton(const char *id, _MWinButtonType kind, const cha
     if (button)
         button->SetCallback(callback, a, b, false);
     return button;
+}
+
+MWinTabPanel *MWinGroup::AddTabPanel(const char *id, const char *texButId, float x, float y, float w, float h)
+{
+    if (!PreAddButton(id, MWIN_BUTTON_TAB_PANEL, x, y, w, h))
+        return nullptr;
+    MWinTabPanel *panel = new (std::nothrow) MWinTabPanel(mwin, id, this, texButId, x, y, w, h);
+    if (!panel)
+    {
+        DebugErrorCode(ENG_FUNC, EngFourCC("OMEM"));
+        return nullptr;
+    }
+    return CompleteAddButton(panel) ? panel : nullptr;
 }
 
 bool MWinGroup::PreAddButton(const char *id, _MWinButtonType kind, float x, float y, float w, float h)

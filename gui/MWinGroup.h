@@ -4,6 +4,8 @@
 #pragma once
 #include "MWinTypes.h"
 
+class MWinTabPanel;
+
 class MWinGroup
 {
 public:
@@ -16,6 +18,8 @@ public:
                           float y, float w, float h);
     MWinButton *AddButton(const char *id, _MWinButtonType kind, const char *texButId, const char *text, float x,
                           float y, float w, float h, MWinButtonCallbackFn callback, int a, int b);
+    // A tab panel (kind 15) with its own texture button; NULL on failure.
+    MWinTabPanel *AddTabPanel(const char *id, const char *texButId, float x, float y, float w, float h);
     // Appends a button made elsewhere (a subclass such as the tab panel); the group owns it.
     bool PreAddButton(const char *id, _MWinButtonType kind, float x, float y, float w, float h);
     bool CompleteAddButton(MWinButton *button);

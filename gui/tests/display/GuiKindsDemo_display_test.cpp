@@ -302,7 +302,7 @@ TEST_F(GuiKindsDemoTest, EveryKindAndAnOpenPopup)
     players->SetTextAlign(MWIN_ALIGN_LEFT);
     players->PanelSetStringsCallback(12, -1, PlayerRow, nullptr);
     players->PanelSetPos(2, 0, 0);
-    MWinTabPanel *table = MWinTabPanel::Add(right, "Table", 10, 175, 290, 230);
+    MWinTabPanel *table = right->AddTabPanel("Table", MWIN_TEXBUT_DEFAULT, 10, 175, 290, 230);
     table->SetFont("Main");
     table->SetTextStyle("Row");
     table->SetEntryCallback(30, 4, 0, ScoreCell);
