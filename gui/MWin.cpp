@@ -256,6 +256,8 @@ bool MWin::CreateGraphicsObjects()
         ok = false;
     if (!CreateBgClearImage())
         ok = false;
+    if (!ColourCreateGraphics())
+        ok = false;
     ButtonsChanged();
     return ok;
 }

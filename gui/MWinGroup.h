@@ -61,6 +61,13 @@ struct _MWinValueBar
     double minimum, maximum, value;
     bool logarithmic;
     float labelWidth; // 0: no label
+    // Told of every change made with notification before anyone else (the colour picker
+    // hears its bars this way, also in a window whose buttons report to a controller).
+    void (*changed)(MWinButton *bar, int index, void *user);
+    int changedIndex;
+    void *changedUser;
 };
+// The thumb's width, the track's start and its length (virtual screen units, as the mouse).
+bool MWinValueBarGetTrack(const MWinButton *button, float *thumbW, float *start, float *length);
 float MWinValueBarGetThumbX(const MWinButton *button);
 bool MWinValueBarIsMouseOnThumb(const MWinButton *button);
