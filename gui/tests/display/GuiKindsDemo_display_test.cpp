@@ -15,6 +15,7 @@
 #include "EngTexture.h"
 #include "MWin.h"
 #include "MWinColourPicker.h"
+#include "MWinKeyboard.h"
 #include "MWinScrollbar.h"
 #include "MWinTabPanel.h"
 
@@ -475,6 +476,99 @@ TEST_F(GuiKindsDemoTest, ColourPickerClickedInAControllerWindow)
     EXPECT_TRUE(R(magenta) > 200 && G(magenta) < 60 && B(magenta) > 200) << std::hex << magenta;
     EXPECT_TRUE(R(cyan) < 60 && G(cyan) > 200 && B(cyan) > 200) << std::hex << cyan;
     window->ClearController();
+}
+
+// The keyboard's phone-portrait layout, drawn with the demo's art.
+class DemoKeyInput : public MWinKeyInputController
+{
+public:
+    bool CreateCollection(MWin *) override { return false; }
+    void ClearButtonPointers() override
+    {
+        window = nullptr;
+        for (MWinButton *&widget : widgets)
+            widget = nullptr;
+    }
+    MWinWindow *AddMainWinWindowToCollection(MWinCollection *collection, int) override
+    {
+        _MWinWindowCreateInfo info = {};
+        info.w = 640;
+        info.h = 480;
+        strcpy(info.bodyTexBut, MWIN_TEXBUT_NONE);
+        window = collection->AddWindow("MainWin", &info);
+        const char *ids[] = {"Bg", "Title", "Message", "Text", "KeysBack", "Done", "Shift", "Del"};
+        const char *texts[] = {"", "Title", "Optional Message", "Text", "", "Done", "Shift", "Delete"};
+        const float areas[][4] = {{0, 0, 640, 480},   {40, 10, 560, 40},   {40, 50, 560, 40},  {40, 90, 560, 40},
+                                  {40, 140, 560, 280}, {220, 430, 200, 40}, {50, 430, 100, 40}, {490, 430, 100, 40}};
+        for (int i = 0; i < MWIN_KEY_INPUT_NUM_WIDGETS; i++)
+        {
+            const char *texBut = i == MWIN_KEY_INPUT_MESSAGE ? MWIN_TEXBUT_NONE : "";
+            widgets[i] = window->AddButton(ids[i], i == MWIN_KEY_INPUT_BG || i == MWIN_KEY_INPUT_KEYS_BACK
+                                                       ? MWIN_BUTTON_STATIC
+                                                       : MWIN_BUTTON_PUSH,
+                                           texBut, texts[i], areas[i][0], areas[i][1], areas[i][2], areas[i][3]);
+            widgets[i]->SetFont("Main");
+            widgets[i]->SetTextStyle("Small");
+            widgets[i]->SetTextAlign(MWIN_ALIGN_CENTRE);
+        }
+        widgets[MWIN_KEY_INPUT_BG]->SetColourMultiplier(0.5f, 0.55f, 0.7f, 1);
+        return window;
+    }
+    MWinWindow *GetWindow() const override { return window; }
+    MWinButton *GetWidget(int widget) const override { return widgets[widget]; }
+
+    MWinWindow *window = nullptr;
+    MWinButton *widgets[MWIN_KEY_INPUT_NUM_WIDGETS] = {};
+};
+
+double s_keyboardNow = 50.0;
+
+TEST_F(GuiKindsDemoTest, OnScreenKeyboardWithTheEnlargedKey)
+{
+    StartGui();
+    if (HasFatalFailure())
+        return;
+    static _MWinHost host = {};
+    host.getTime = [] { return s_keyboardNow; };
+    MWinSetHost(&host);
+    MWinSetDeviceClass(MWIN_DEVICE_LARGE_SCREEN);
+    MWinSetKeyInputControllerFactory([]() -> MWinKeyInputController * { return new DemoKeyInput(); });
+    MWinCollection *collection = mwin->GetDesktop()->AddCollection("Below");
+    _MWinWindowCreateInfo info = {};
+    info.x = info.y = 100;
+    info.w = info.h = 200;
+    collection->AddWindow("Below", &info);
+    char name[21] = "";
+    mwin->PopupGetTextSetOptions(0, false, true);
+    ASSERT_TRUE(mwin->PopupGetText("Your name", "Type it on the keys", name, sizeof(name), nullptr, nullptr))
+        << LogText();
+    _MWinButtonCallbackInfo press = {};
+    for (int code : {'M', 'A', 'R', 'I', 'G'})
+        MWinPopupGetTextKeyCB_Mobile(mwin, &press, code, 0);
+    EXPECT_STREQ("Marig", name);
+    s_keyboardNow += 0.2; // the enlarged G at full strength
+    ASSERT_TRUE(mwin->CreateGraphicsObjects()) << LogText();
+    DrawAndSave("gui_onscreen_keyboard.png");
+    if (HasFatalFailure())
+        return;
+    // The enlarged key: the black slot above the G key, with a light letter on it.
+    char key = 0;
+    _Dimension preview;
+    float alpha = 0;
+    ASSERT_TRUE(MWinKeyboardGetPreview(&key, &preview, &alpha));
+    EXPECT_EQ('g', key);
+    EXPECT_FLOAT_EQ(1.0f, alpha);
+    EXPECT_GT(Count(&preview, [](uint32_t c) { return R(c) < 40 && G(c) < 40 && B(c) < 40; }),
+              (int)(preview.w * preview.h / 4));
+    EXPECT_GT(Count(&preview, [](uint32_t c) { return R(c) > 180 && G(c) > 180 && B(c) > 180; }), 20);
+    // The keys are drawn in the key area with their letters, lower case after the first.
+    const _Dimension *q = mwin->PopupGetButton("KEY_Q")->GetScreenAreaP();
+    EXPECT_GT(Count(q, [](uint32_t c) { return B(c) > R(c) + 30; }), (int)(q->w * q->h / 4));
+    EXPECT_STREQ("q", mwin->PopupGetButton("KEY_Q")->GetTextP());
+    mwin->PopupCloseIfOn();
+    MWinSetKeyInputControllerFactory(nullptr);
+    MWinSetDeviceClass(MWIN_DEVICE_DESKTOP);
+    MWinSetHost(nullptr);
 }
 } // namespace
 
