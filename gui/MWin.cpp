@@ -256,6 +256,8 @@ bool MWin::CreateGraphicsObjects()
         ok = false;
     if (!CreateBgClearImage())
         ok = false;
+    if (!ColourCreateGraphics())
+        ok = false;
     ButtonsChanged();
     return ok;
 }
@@ -485,6 +487,9 @@ void MWin::RenderMain()
 {
     if (!EngMainDevice || !on)
         return;
+    // The on-screen keyboard covers the whole screen; it is drawn with the popups.
+    if (MWinIsLargeScreenDevice() && PopupRenderFullScreenTextEntryMobile(true))
+        return;
     if (!desktop)
     {
         DebugError(ENG_FUNC, "No desktop");
@@ -523,6 +528,11 @@ bool MWin::RenderPopups()
 {
     if (!EngMainDevice || !on || !popupCollection || !desktop)
         return false;
+    if (MWinIsLargeScreenDevice() && PopupRenderFullScreenTextEntryMobile(true))
+    {
+        DrawIn2D([this] { PopupRenderFullScreenTextEntryMobile(false); });
+        return true;
+    }
     bool drew = false;
     DrawIn2D([this, &drew] { drew = desktop->RenderPopupCollection(popupCollection); });
     return drew;

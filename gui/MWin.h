@@ -62,6 +62,8 @@ public:
     bool IsOn();
     bool CreateGraphicsObjects();
     void DestroyGraphicsObjects();
+    // The colour pickers' three 256 x 32 bar textures and the hue table (gui/MWinColourPicker.cpp).
+    bool ColourCreateGraphics();
 
     // ---- Input, tick, drawing ----
     // Engine events (MWIN_INPUT_...): true when the GUI took the event. A mouse move

@@ -190,6 +190,7 @@ public:
     // ---- Font and text style ----
     bool SetFont(const char *fontId);
     int GetFontNum() const { return fontNum; }
+    const char *GetFontId() const { return fontId; }
     EngFont *GetEngFont();
     // Scale and colour of a style of the button's font (MWinFonts::AddFontStyleToFont).
     bool SetTextStyle(const char *styleName);
@@ -211,6 +212,7 @@ public:
     void SetBackTexButToDefault();
     void SetBackTexButToNone();
     int GetBackTexButNum() const { return texButNum; }
+    const char *GetBackTexButId() const { return texButId; }
     bool SetCustomTexBut(int state, EngTexture *texture, char flag, float left, float top, float right, float bottom,
                          float r, float g, float b, float a);
     bool SetCustomTexButTexture(EngTexture *texture);

@@ -1,12 +1,14 @@
 // The colour picker and the value bars it is made of.
 //
-// Sections: hue table; value bars; the picker.
+// Sections: hue table; value bars; the picker; the GUI root's bar textures.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "EngDebug.h"
+#include "EngTexture.h"
 #include "MWinColourPicker.h"
 #include "MWinKinds.h"
 
@@ -63,19 +65,12 @@ static void BarInit(MWinButton *button)
 
 static void BarDestroy(MWinButton *button)
 {
+    _MWinValueBar *bar = BarOf(button);
+    // Its listener forgets it (index -1) before it goes.
+    if (bar && bar->changed)
+        bar->changed(button, -1, bar->changedUser);
     free(button->GetKindData());
     button->SetKindData(nullptr);
-}
-
-// The thumb's width and the track's left end and length, in screen units.
-static void BarTrack(const MWinButton *button, float *thumbW, float *start, float *length)
-{
-    const _Dimension *s = button->GetScreenAreaP();
-    *thumbW = MWinKindLayout(button, MWIN_LF_SLIDER_GRAB_W) * 2;
-    if (*thumbW < 6)
-        *thumbW = 6;
-    *start = s->x + 2;
-    *length = s->w - *thumbW - 4;
 }
 
 bool MWinValueBarSetRange(MWinButton *button, double minimum, double maximum)
@@ -96,7 +91,11 @@ bool MWinValueBarSetValue(MWinButton *button, double value, bool notify)
         return false;
     value = value < bar->minimum ? bar->minimum : value > bar->maximum ? bar->maximum : value;
     bar->value = value;
-    if (notify && MWinKindHasListener(button))
+    if (!notify)
+        return true;
+    if (bar->changed)
+        bar->changed(button, bar->changedIndex, bar->changedUser);
+    else if (MWinKindHasListener(button))
     {
         _MWinButtonCallbackInfo info;
         button->FillCallbackInfo(&info);
@@ -106,13 +105,18 @@ bool MWinValueBarSetValue(MWinButton *button, double value, bool notify)
     return true;
 }
 
+// The value under the mouse: the thumb's centre follows it along the track.
 static void BarFromMouse(MWinButton *button)
 {
     _MWinValueBar *bar = BarOf(button);
     float thumbW, start, length;
-    BarTrack(button, &thumbW, &start, &length);
+    if (!bar || !MWinValueBarGetTrack(button, &thumbW, &start, &length))
+        return;
     double f = length > 0 ? (button->GetMWin()->GetMouseX() - start - thumbW / 2) / length : 0;
     f = f < 0 ? 0 : f > 1 ? 1 : f;
+    // The inverse of the thumb's logarithmic placement.
+    if (bar->logarithmic)
+        f = (exp(f) - 1) / (exp(1.0) - 1);
     MWinValueBarSetValue(button, bar->minimum + f * (bar->maximum - bar->minimum), true);
 }
 
@@ -158,17 +162,15 @@ static bool BarIsCapturing(const MWinButton *button)
     return button->GetCaptureState() != 0;
 }
 
+// The background, then the thumb where the track geometry puts it.
 static bool BarRenderBack(MWinButton *button, int state)
 {
-    _MWinValueBar *bar = BarOf(button);
     button->RenderBackTexBut(state);
-    if (!bar)
-        return true;
     float thumbW, start, length;
-    BarTrack(button, &thumbW, &start, &length);
-    double f = bar->maximum > bar->minimum ? (bar->value - bar->minimum) / (bar->maximum - bar->minimum) : 0;
+    if (!MWinValueBarGetTrack(button, &thumbW, &start, &length))
+        return true;
     const _Dimension *s = button->GetScreenAreaP();
-    MWinKindDrawStd(button, MWIN_STD_SCROLL_BUTTON, state, start + (float)f * length, s->y - 2, thumbW, s->h + 4);
+    MWinKindDrawStd(button, MWIN_STD_SCROLL_BUTTON, state, MWinValueBarGetThumbX(button), s->y - 2, thumbW, s->h + 4);
     return true;
 }
 
@@ -186,11 +188,43 @@ const _MWinButtonKindOps mwin_value_bar_ops = {
 
 constexpr int BAR_W = 256, BAR_H = 32;
 
-static void ColourBarCB(MWin *mwin, _MWinButtonCallbackInfo *info, int index, int unused, void *user)
+// A bar of the picker changed (index 0 hue, 1 saturation, 2 brightness), or is going
+// away (index -1).
+static void ColourBarChanged(MWinButton *bar, int index, void *user)
 {
     MWinColour *picker = (MWinColour *)user;
-    if (picker && picker->GetBar(index))
+    if (!picker)
+        return;
+    if (index < 0)
+        picker->ForgetBar(bar);
+    else if (picker->GetBar(index))
         picker->UpdateFromScrollbars(1);
+}
+
+// One value bar, made as a button of its own kind (not through AddButton, which is for
+// the plain kinds), reporting to the picker.
+static MWinButton *ColourAddBar(MWinGroup *group, MWinColour *picker, const char *id, int index, float x, float y,
+                                float w, float h)
+{
+    if (!group->PreAddButton(id, MWIN_BUTTON_VALUE_BAR, x, y, w, h))
+        return nullptr;
+    MWinButton *bar = new (std::nothrow)
+        MWinButton(picker->GetMWin(), id, group, MWIN_BUTTON_VALUE_BAR, MWIN_TEXBUT_NONE, "", x, y, w, h);
+    if (!bar)
+    {
+        DebugErrorCode(ENG_FUNC, EngFourCC("OMEM"));
+        return nullptr;
+    }
+    if (!group->CompleteAddButton(bar))
+        return nullptr;
+    _MWinValueBar *state = BarOf(bar);
+    if (state)
+    {
+        state->changed = ColourBarChanged;
+        state->changedIndex = index;
+        state->changedUser = picker;
+    }
+    return bar;
 }
 
 MWinColour *MWinColour::Add(MWinWindow *window, const char *id, float x, float y, float w, float h)
@@ -200,10 +234,15 @@ MWinColour *MWinColour::Add(MWinWindow *window, const char *id, float x, float y
     MWinGroup *group = window->GetDefaultGroup();
     if (!group || !group->PreAddButton(id, MWIN_BUTTON_COLOUR, x, y, w, h))
         return nullptr;
-    MWinColour *picker = new MWinColour(window->GetMWin(), id, group, x, y, w, h);
+    MWinColour *picker = new (std::nothrow) MWinColour(window->GetMWin(), id, group, x, y, w, h);
+    if (!picker)
+    {
+        DebugErrorCode(ENG_FUNC, EngFourCC("OMEM"));
+        return nullptr;
+    }
     if (!group->CompleteAddButton(picker))
         return nullptr;
-    // The bars below the swatch, each a third of the room the swatch leaves.
+    // The bars below the swatch, each a sixth of the height with a third of that between.
     float barH = h / 6, gap = barH / 3;
     static const char *const suffix[3] = {"_HUE", "_SAT", "_BRI"};
     static const double maxima[3] = {255.0, 1.0, 1.0};
@@ -213,12 +252,11 @@ MWinColour *MWinColour::Add(MWinWindow *window, const char *id, float x, float y
         char barId[MWIN_ID_SIZE];
         snprintf(barId, sizeof(barId), "%.24s%s", id, suffix[i]);
         float by = y + h - (3 - i) * (barH + gap) + gap;
-        MWinButton *bar = window->AddButton(barId, MWIN_BUTTON_VALUE_BAR, MWIN_TEXBUT_NONE, "", x, by, w, barH);
+        MWinButton *bar = ColourAddBar(group, picker, barId, i, x, by, w, barH);
         if (!bar)
             continue;
         MWinValueBarSetRange(bar, 0.0, maxima[i]);
         MWinValueBarSetValue(bar, i == 0 ? 0.0 : 1.0, false);
-        bar->SetCallback(ColourBarCB, i, 0, picker);
         picker->bars[i] = bar;
     }
     picker->UpdateFromScrollbars(0);
@@ -237,8 +275,22 @@ MWinColour::MWinColour(MWin *mwin, const char *id, MWinGroup *group, float x, fl
 
 MWinColour::~MWinColour()
 {
+    // Bars that outlive the picker report to no one.
+    for (MWinButton *bar : bars)
+        if (_MWinValueBar *state = BarOf(bar))
+            state->changed = nullptr, state->changedUser = nullptr;
+    MWinTextures *textures = GetMWin() ? GetMWin()->GetTextures() : nullptr;
+    if (textures && textures->GetColourPickerOwner() == this)
+        textures->SetColourPickerOwner(nullptr);
     for (int i = 0; i < 3; i++)
         free(pixels[i]);
+}
+
+void MWinColour::ForgetBar(const MWinButton *bar)
+{
+    for (MWinButton *&mine : bars)
+        if (mine == bar)
+            mine = nullptr;
 }
 
 void MWinColour::RegisterColour(float *rgb, float multiplier, float offsetValue)
@@ -322,6 +374,10 @@ void MWinColour::UpdateBitmaps(char notify)
                     p[k] = (uint8_t)(c[k] * 255);
             }
     }
+    // The shared bar textures show these images again when next drawn.
+    MWinTextures *textures = GetMWin() ? GetMWin()->GetTextures() : nullptr;
+    if (textures && textures->GetColourPickerOwner() == this)
+        textures->SetColourPickerOwner(nullptr);
     for (int k = 0; k < 3; k++)
         colour[k] = (entry[k] * saturation + 1 - saturation) * brightness;
     if (bound)
@@ -339,7 +395,26 @@ void MWinColour::UpdateBitmaps(char notify)
     }
 }
 
-// The swatch, and under each bar its image in 64 strips.
+// The GUI has one set of bar textures: the picker drawing copies its images into them
+// unless they already hold them.
+bool MWinColour::UploadBitmaps()
+{
+    MWinTextures *textures = GetMWin() ? GetMWin()->GetTextures() : nullptr;
+    if (!textures)
+        return false;
+    if (textures->GetColourPickerOwner() == this)
+        return true;
+    for (int bar = 0; bar < 3; bar++)
+    {
+        EngTexture *texture = textures->GetColourPickerTexture(bar);
+        if (!texture || !texture->IsLoaded() || !pixels[bar] || !texture->CopyFromRGBPixels(pixels[bar], BAR_W, BAR_H))
+            return false;
+    }
+    textures->SetColourPickerOwner(this);
+    return true;
+}
+
+// The swatch, and under each bar its image.
 void MWinColour::Render()
 {
     if (!visible || !onScreen || !IsDrawable())
@@ -349,18 +424,53 @@ void MWinColour::Render()
     MWinKindDrawStdColour(this, MWIN_STD_WHITE, 0, screenArea.x + 4, screenArea.y + 4, screenArea.w - 8,
                           screenArea.h - 8, swatch);
     EndClipping();
+    if (!UploadBitmaps())
+        return;
+    MWinTextures *textures = GetMWin()->GetTextures();
     for (int bar = 0; bar < 3; bar++)
     {
-        if (!bars[bar] || !pixels[bar])
+        EngTexture *texture = textures->GetColourPickerTexture(bar);
+        if (!bars[bar] || !bars[bar]->IsVisible())
             continue;
         const _Dimension *s = bars[bar]->GetScreenAreaP();
-        const int strips = 64;
-        for (int i = 0; i < strips; i++)
+        texture->PositionRatioed(s->x, s->y, s->w, s->h);
+        texture->SetColour(1, 1, 1, 1);
+        texture->DrawWithTextureCoordinates(0, 0, (float)BAR_W / (float)texture->GetWidth(),
+                                            (float)BAR_H / (float)texture->GetHeight());
+    }
+}
+
+// ---- The GUI root's bar textures -------------------------------------------------------------
+
+bool MWin::ColourCreateGraphics()
+{
+    MWinTextures *registry = GetTextures();
+    if (!registry)
+    {
+        DebugError(ENG_FUNC, "No textures");
+        return false;
+    }
+    registry->SetColourPickerOwner(nullptr);
+    for (int bar = 0; bar < 3; bar++)
+    {
+        EngTexture *texture = registry->GetColourPickerTexture(bar);
+        int width = BAR_W, height = BAR_H;
+        if (!texture)
+            return false;
+        texture->Release();
+        if (!texture->CreateEmpty(&width, &height, 0))
         {
-            uint32_t rgb = GetBarPixel(bar, i * 4 + 2, BAR_H / 2);
-            float c[4] = {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, 1};
-            MWinKindDrawStdColour(this, MWIN_STD_WHITE, 0, s->x + s->w * i / strips, s->y, s->w / strips + 0.5f, s->h,
-                                  c);
+            DebugError(ENG_FUNC, "Could not create colour bar texture %d", bar);
+            return false;
         }
     }
+    MWinColourFillHueTable();
+    for (MWinCollection *collection = desktop ? desktop->GetFirstCollection() : nullptr; collection;
+         collection = collection->GetNext())
+        for (MWinWindow *window = collection->GetFirstWindow(); window; window = window->GetNext())
+            for (MWinGroup *group = window->GetFirstGroup(); group; group = group->GetNext())
+                for (MWinButton *button = group->GetFirstButton(); button; button = button->GetNext())
+                    if (button->GetType() == MWIN_BUTTON_COLOUR && button->IsKindReady())
+                        ((MWinColour *)button)->UpdateBitmaps(0);
+    return true;
 }

@@ -39,6 +39,10 @@ public:
     MWinButton *GetBar(int index) const { return index >= 0 && index < 3 ? bars[index] : nullptr; }
     // A pixel (x 0-255, y 0-31) of one of the three bar images, as 0xRRGGBB.
     uint32_t GetBarPixel(int bar, int x, int y) const;
+    // A bar that is being deleted.
+    void ForgetBar(const MWinButton *bar);
+    // Copies the images into the GUI's three bar textures (when they do not hold them).
+    bool UploadBitmaps();
 
 private:
     float colour[3];

@@ -3,9 +3,11 @@
 #include "MWinGroup.h"
 
 #include <cmath>
+#include <new>
 
 #include "EngDebug.h"
 #include "MWin.h"
+#include "MWinTabPanel.h"
 
 MWinGroup::MWinGroup(MWin *mwinPointer, MWinWindow *owner)
     : mwin(mwinPointer), shown(true), createdOk(true), window(owner), first(nullptr), last(nullptr), prev(nullptr),
@@ -45,6 +47,19 @@ MWinButton *MWinGroup::AddButton(const char *id, _MWinButtonType kind, const cha
     if (button)
         button->SetCallback(callback, a, b, false);
     return button;
+}
+
+MWinTabPanel *MWinGroup::AddTabPanel(const char *id, const char *texButId, float x, float y, float w, float h)
+{
+    if (!PreAddButton(id, MWIN_BUTTON_TAB_PANEL, x, y, w, h))
+        return nullptr;
+    MWinTabPanel *panel = new (std::nothrow) MWinTabPanel(mwin, id, this, texButId, x, y, w, h);
+    if (!panel)
+    {
+        DebugErrorCode(ENG_FUNC, EngFourCC("OMEM"));
+        return nullptr;
+    }
+    return CompleteAddButton(panel) ? panel : nullptr;
 }
 
 bool MWinGroup::PreAddButton(const char *id, _MWinButtonType kind, float x, float y, float w, float h)
@@ -182,20 +197,30 @@ float MWinValueBarGetValueFloat(const MWinButton *button)
     return (float)MWinValueBarGetValue(button);
 }
 
-float MWinValueBarGetThumbX(const MWinButton *button)
+bool MWinValueBarGetTrack(const MWinButton *button, float *thumbW, float *start, float *length)
 {
     const _MWinValueBar *bar = ValueBar(button);
-    if (!bar)
-        return 0.0f;
+    if (!bar || !thumbW || !start || !length)
+        return false;
     const _MWinLayoutSettings *layout = button->GetLayoutSettings();
     float sx = 1.0f, sy = 1.0f;
     button->GetTextScale(&sx, &sy);
-    float thumbW = layout ? layout->kind40[1] * sx : 5.0f;  // field 41
+    *thumbW = layout ? layout->kind40[1] * sx : 5.0f;  // field 41
     float margin = layout ? layout->kind40[0] * sx : 5.0f;  // field 40
     float labelW = bar->labelWidth;
-    const _Dimension *area = button->GetAreaP();
-    float track = area->w - thumbW - 2.0f * margin - (labelW > 0 ? 2.0f * labelW : 0.0f);
-    float start = area->x + margin + (labelW > 0 ? labelW : 0.0f);
+    // Where the button is on the virtual screen, as the mouse is.
+    const _Dimension *area = button->GetScreenAreaP();
+    *length = area->w - *thumbW - 2.0f * margin - (labelW > 0 ? 2.0f * labelW : 0.0f);
+    *start = area->x + margin + (labelW > 0 ? labelW : 0.0f);
+    return true;
+}
+
+float MWinValueBarGetThumbX(const MWinButton *button)
+{
+    const _MWinValueBar *bar = ValueBar(button);
+    float thumbW, start, track;
+    if (!MWinValueBarGetTrack(button, &thumbW, &start, &track))
+        return 0.0f;
     if (bar->maximum == bar->minimum)
         return start;
     float f = (float)((bar->value - bar->minimum) / (bar->maximum - bar->minimum));
@@ -209,15 +234,11 @@ float MWinValueBarGetThumbX(const MWinButton *button)
 
 bool MWinValueBarIsMouseOnThumb(const MWinButton *button)
 {
-    const _MWinValueBar *bar = ValueBar(button);
     MWin *mwin = button ? button->GetMWin() : nullptr;
-    if (!bar || !mwin)
+    float thumbW, start, track;
+    if (!mwin || !MWinValueBarGetTrack(button, &thumbW, &start, &track))
         return false;
-    const _Dimension *area = button->GetAreaP();
-    const _MWinLayoutSettings *layout = button->GetLayoutSettings();
-    float sx = 1.0f, sy = 1.0f;
-    button->GetTextScale(&sx, &sy);
-    float thumbW = layout ? layout->kind40[1] * sx : 5.0f;
+    const _Dimension *area = button->GetScreenAreaP();
     float thumbX = MWinValueBarGetThumbX(button);
     float mx = mwin->GetMouseX(), my = mwin->GetMouseY();
     return area->y <= my && my < area->y + area->h && thumbX <= mx && mx < thumbX + thumbW;

@@ -4,6 +4,8 @@
 #pragma once
 #include "MWinTypes.h"
 
+class MWinTabPanel;
+
 class MWinGroup
 {
 public:
@@ -16,6 +18,8 @@ public:
                           float y, float w, float h);
     MWinButton *AddButton(const char *id, _MWinButtonType kind, const char *texButId, const char *text, float x,
                           float y, float w, float h, MWinButtonCallbackFn callback, int a, int b);
+    // A tab panel (kind 15) with its own texture button; NULL on failure.
+    MWinTabPanel *AddTabPanel(const char *id, const char *texButId, float x, float y, float w, float h);
     // Appends a button made elsewhere (a subclass such as the tab panel); the group owns it.
     bool PreAddButton(const char *id, _MWinButtonType kind, float x, float y, float w, float h);
     bool CompleteAddButton(MWinButton *button);
@@ -57,6 +61,13 @@ struct _MWinValueBar
     double minimum, maximum, value;
     bool logarithmic;
     float labelWidth; // 0: no label
+    // Told of every change made with notification before anyone else (the colour picker
+    // hears its bars this way, also in a window whose buttons report to a controller).
+    void (*changed)(MWinButton *bar, int index, void *user);
+    int changedIndex;
+    void *changedUser;
 };
+// The thumb's width, the track's start and its length (virtual screen units, as the mouse).
+bool MWinValueBarGetTrack(const MWinButton *button, float *thumbW, float *start, float *length);
 float MWinValueBarGetThumbX(const MWinButton *button);
 bool MWinValueBarIsMouseOnThumb(const MWinButton *button);

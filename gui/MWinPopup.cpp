@@ -16,6 +16,7 @@
 #include "EngMain.h"
 #include "EngMisc.h"
 #include "EngProgram.h"
+#include "MWinKeyboard.h"
 #include "MWinKinds.h"
 
 #define POPUP_WINDOW_ID "MWIN_POPUP_WIN"
@@ -204,6 +205,8 @@ static bool PopupCloseCollection(MWin *mwin)
     }
     state->savedCount = 0;
     state->user = nullptr;
+    // The on-screen keyboard's entry forgets the widgets that went with the collection.
+    MWinKeyboardPopupClosed(mwin);
     mwin->RequestRedraw();
     return true;
 }
@@ -882,6 +885,36 @@ MWinWindow *MWin::PopupGetWindow()
 {
     PopupState *state = PopupOf(this);
     return state ? state->window : nullptr;
+}
+
+// ---- The steps the on-screen keyboard's entry shares ---------------------------------------
+
+bool MWinPopupOpenCollection(MWin *mwin, const char *function)
+{
+    return PopupCreateCollection(mwin, function);
+}
+
+bool MWinPopupCompleteOpening(MWin *mwin, MWinWindow *window, MWinPopupResultFn callback, void *user)
+{
+    PopupState *state = PopupOf(mwin);
+    if (!state || !state->collection)
+        return false;
+    state->window = window;
+    return PopupCompleteSetup(mwin, callback, user);
+}
+
+void MWinPopupAbandon(MWin *mwin)
+{
+    PopupState *state = PopupOf(mwin);
+    if (!state || !state->collection)
+        return;
+    state->savedMouseOver = mwin->GetSettings()->activateCollectionUnderMouse ? 1 : 0;
+    PopupCloseCollection(mwin);
+}
+
+void MWinPopupAnswer(MWin *mwin, int value)
+{
+    PopupButtonCB(mwin, nullptr, value, 0);
 }
 
 // ---- The handler table for the GUI root ---------------------------------------------------

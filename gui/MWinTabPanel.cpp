@@ -14,23 +14,9 @@
 
 // ---- Life ---------------------------------------------------------------------------------
 
-MWinTabPanel *MWinTabPanel::Add(MWinWindow *window, const char *id, float x, float y, float w, float h,
-                                MWinGroup *group)
-{
-    if (!window)
-        return nullptr;
-    if (!group)
-        group = window->GetDefaultGroup();
-    if (!group || !group->PreAddButton(id, MWIN_BUTTON_TAB_PANEL, x, y, w, h))
-        return nullptr;
-    MWinTabPanel *panel = new MWinTabPanel(window->GetMWin(), id, group, x, y, w, h);
-    if (!group->CompleteAddButton(panel))
-        return nullptr;
-    return panel;
-}
-
-MWinTabPanel::MWinTabPanel(MWin *mwin, const char *id, MWinGroup *group, float x, float y, float w, float h)
-    : MWinButton(mwin, id, group, MWIN_BUTTON_TAB_PANEL, MWIN_TEXBUT_DEFAULT, "", x, y, w, h), columns(nullptr),
+MWinTabPanel::MWinTabPanel(MWin *mwin, const char *id, MWinGroup *group, const char *texButId, float x, float y,
+                           float w, float h)
+    : MWinButton(mwin, id, group, MWIN_BUTTON_TAB_PANEL, texButId, "", x, y, w, h), columns(nullptr),
       numColumns(0), selected(nullptr), numRows(0), cellText(nullptr), rowColour(nullptr), textScaleCallback(nullptr),
       cellDraw(nullptr), rowsPerPage(1), perPageMode(1), scroll(0), rowHeight(0), rowsArea{}, headingHeight(0),
       scrollbar(nullptr), sortColumn(-1), prevSortColumn(-1), sortAscending(0), prevSortAscending(0), heading(false),

@@ -33,10 +33,9 @@ struct _MWinTabColumn
 class MWinTabPanel : public MWinButton
 {
 public:
-    // A tab panel in the window's default group (or in `group`); NULL on failure.
-    static MWinTabPanel *Add(MWinWindow *window, const char *id, float x, float y, float w, float h,
-                             MWinGroup *group = nullptr);
-    MWinTabPanel(MWin *mwin, const char *id, MWinGroup *group, float x, float y, float w, float h);
+    // Made by MWinGroup::AddTabPanel and MWinWindow::AddTabPanel, which own it.
+    MWinTabPanel(MWin *mwin, const char *id, MWinGroup *group, const char *texButId, float x, float y, float w,
+                 float h);
     ~MWinTabPanel() override;
 
     void UpdateLayout() override;

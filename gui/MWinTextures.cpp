@@ -14,7 +14,8 @@
 #include "EngTexture.h"
 #include "MWin.h"
 
-MWinTextures::MWinTextures(MWin *ownerPointer) : owner(ownerPointer), loaded(false), textureCount(0), texButCount(0)
+MWinTextures::MWinTextures(MWin *ownerPointer)
+    : owner(ownerPointer), loaded(false), textureCount(0), texButCount(0), colourPickerOwner(nullptr)
 {
     if (!owner)
         DebugExitMessage("MWinTextures::MWinTextures", "Internal Error (MWinTextures)");
@@ -385,6 +386,7 @@ EngTexture *MWinTextures::GetColourPickerTexture(int index)
 
 void MWinTextures::ReleaseColourPickerTextures()
 {
+    colourPickerOwner = nullptr;
     for (EngTexture *texture : colourPicker)
         if (texture)
             texture->Release();

@@ -126,6 +126,9 @@ public:
     // The colour picker's three textures (made with the registry).
     EngTexture *GetColourPickerTexture(int index);
     void ReleaseColourPickerTextures();
+    // The picker whose images the three textures hold (NULL: none or stale).
+    const void *GetColourPickerOwner() const { return colourPickerOwner; }
+    void SetColourPickerOwner(const void *picker) { colourPickerOwner = picker; }
 
     // ---- Drawing (design units) ----
     bool DrawTexBut(int index, int state, float x, float y, float w, float h, const float *colour);
@@ -147,4 +150,5 @@ private:
     int32_t texButCount;
     int32_t standard[MWIN_NUM_STD_TEXBUTS];
     EngTexture *colourPicker[3];
+    const void *colourPickerOwner;
 };

@@ -5,6 +5,7 @@
 #include "MWinWindow.h"
 
 #include <cstring>
+#include <new>
 
 #include "EngDebug.h"
 #include "EngDevice.h"
@@ -13,6 +14,7 @@
 #include "EngLanguages.h"
 #include "EngMemory.h"
 #include "EngMisc.h"
+#include "EngTexture.h"
 #include "MWin.h"
 
 // ---- Construction ---------------------------------------------------------------------------
@@ -40,6 +42,7 @@ MWinWindow::MWinWindow(MWin *mwinPointer, const char *idText, MWinCollection *ow
     memset(thumbDragStartMouse, 0, sizeof thumbDragStartMouse);
     memset(pageStep, 0, sizeof pageStep);
     titleBarRect = titleTextRect = designArea = drawArea = {0, 0, 0, 0};
+    memset(custom, 0, sizeof custom);
     scaled = mwin && mwin->IsScaling() && (!collection || collection->IsScaling());
     firstGroup = lastGroup = new MWinGroup(mwin, this);
     createdOk = kCreatedOk;
@@ -66,6 +69,7 @@ MWinWindow::~MWinWindow()
         delete group;
     }
     firstGroup = lastGroup = nullptr;
+    ClearCustomStateTextures();
     delete hideButton;
     delete extraButton;
     hideButton = extraButton = nullptr;
@@ -172,6 +176,16 @@ MWinButton *MWinWindow::AddButton(const char *buttonId, _MWinButtonType kind, co
         return nullptr;
     }
     return firstGroup->AddButton(buttonId, kind, texButId, text, x, y, w, h, callback, a, b);
+}
+
+MWinTabPanel *MWinWindow::AddTabPanel(const char *buttonId, const char *texButId, float x, float y, float w, float h)
+{
+    if (!firstGroup)
+    {
+        DebugErrorCode(ENG_FUNC, EngFourCC("NSTP"));
+        return nullptr;
+    }
+    return firstGroup->AddTabPanel(buttonId, texButId, x, y, w, h);
 }
 
 MWinGroup *MWinWindow::AddGroup()
@@ -1198,7 +1212,14 @@ void MWinWindow::Render()
         if (extraButton && extraButton->IsVisible())
             extraButton->RenderPlain();
     }
-    textures->DrawTexBut(bodyTexBut, MWIN_TEXSTATE_NORMAL, &drawArea, alpha);
+    if (EngTexture *body = GetCustomStateTexture(GetBodyState()))
+    {
+        body->PositionRatioed(drawArea.x, drawArea.y, drawArea.w, drawArea.h);
+        body->SetColourFromArray(alpha);
+        body->Draw();
+    }
+    else
+        textures->DrawTexBut(bodyTexBut, MWIN_TEXSTATE_NORMAL, &drawArea, alpha);
     if (scrollingOn)
         RenderScrollbars();
     for (MWinGroup *group = firstGroup; group; group = group->GetNext())
@@ -1214,6 +1235,8 @@ bool MWinWindow::CreateGraphics()
     for (MWinGroup *group = firstGroup; group; group = group->GetNext())
         if (!group->CreateGraphics())
             ok = false;
+    if (HasCustomStateTextures() && !CreateCustomStateTextures())
+        ok = false;
     // Texture-button numbers may have been registered after the window was made.
     SetTitleTexBut(info.titleTexBut[0] ? info.titleTexBut : MWIN_TEXBUT_DEFAULT);
     SetBodyTexBut(info.bodyTexBut[0] ? info.bodyTexBut : MWIN_TEXBUT_DEFAULT);
@@ -1222,9 +1245,104 @@ bool MWinWindow::CreateGraphics()
 
 void MWinWindow::DestroyGraphics()
 {
+    ReleaseCustomStateTextures();
     for (MWinButton *b : {hideButton, extraButton})
         if (b)
             b->DestroyGraphics();
     for (MWinGroup *group = firstGroup; group; group = group->GetNext())
         group->DestroyGraphics();
+}
+
+// ---- Custom state textures ----------------------------------------------------------------------
+
+bool MWinWindow::SetCustomStateTexture(int state, const char *file, char loadFlag1, char loadFlag2)
+{
+    if (state < 0 || state >= MWIN_TEXSTATE_COUNT)
+    {
+        DebugError(ENG_FUNC, "Invalid texture state %d", state);
+        return false;
+    }
+    if (file && strlen(file) >= MWIN_FILE_NAME_SIZE)
+    {
+        DebugError(ENG_FUNC, "Filename too long");
+        return false;
+    }
+    CustomStateTexture *record = &custom[state];
+    strcpy(record->file, file ? file : "");
+    record->loadFlag1 = loadFlag1;
+    record->loadFlag2 = loadFlag2;
+    return EngMainDevice ? CreateCustomStateTextures() : true;
+}
+
+bool MWinWindow::HasCustomStateTextures() const
+{
+    for (const CustomStateTexture &record : custom)
+        if (record.file[0])
+            return true;
+    return false;
+}
+
+EngTexture *MWinWindow::GetCustomStateTexture(int state) const
+{
+    if (state < 0 || state >= MWIN_TEXSTATE_COUNT)
+        return nullptr;
+    EngTexture *texture = custom[state].texture;
+    if (!texture || !texture->IsLoaded())
+        texture = custom[0].texture;
+    return texture && texture->IsLoaded() ? texture : nullptr;
+}
+
+void MWinWindow::ReleaseCustomStateTextures()
+{
+    for (CustomStateTexture &record : custom)
+    {
+        if (record.texture)
+        {
+            record.texture->Release();
+            delete record.texture;
+            record.texture = nullptr;
+        }
+    }
+}
+
+void MWinWindow::ClearCustomStateTextures()
+{
+    ReleaseCustomStateTextures();
+    memset(custom, 0, sizeof custom);
+}
+
+bool MWinWindow::CreateCustomStateTextures()
+{
+    ReleaseCustomStateTextures();
+    for (int state = 0; state < MWIN_TEXSTATE_COUNT; state++)
+    {
+        CustomStateTexture *record = &custom[state];
+        if (!record->file[0])
+            continue;
+        record->texture = new (std::nothrow) EngTexture("MWinWindow - Custom");
+        if (!record->texture)
+        {
+            DebugErrorCode(ENG_FUNC, EngFourCC("OMEM"));
+            ClearCustomStateTextures();
+            return false;
+        }
+        if (!record->texture->LoadFromFileUsingExt(record->file, record->loadFlag1, record->loadFlag2,
+                                                   ENG_TEXTURE_EXT_TGA, 0))
+        {
+            DebugError(ENG_FUNC, "Could not load custom texture state %d <%s>", state, record->file);
+            ClearCustomStateTextures();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The state the body is drawn in when it has custom state textures.
+int MWinWindow::GetBodyState() const
+{
+    if (collection && !collection->IsActive())
+        return MWIN_TEXSTATE_DISABLED;
+    if (dragging)
+        return MWIN_TEXSTATE_PRESSED;
+    return active ? MWIN_TEXSTATE_HOVER : MWIN_TEXSTATE_NORMAL;
 }

@@ -12,6 +12,7 @@
 class MWinGroup;
 class MWinCollectionController;
 class MWinTabPanel;
+class EngTexture;
 struct _MWinLayoutSettings;
 
 class MWinWindow
@@ -27,6 +28,8 @@ public:
                           float y, float w, float h);
     MWinButton *AddButton(const char *id, _MWinButtonType kind, const char *texButId, const char *text, float x,
                           float y, float w, float h, MWinButtonCallbackFn callback, int a, int b);
+    // A tab panel in the default group, with its own texture button; NULL on failure.
+    MWinTabPanel *AddTabPanel(const char *id, const char *texButId, float x, float y, float w, float h);
     // Another group after the last one; the window owns it.
     MWinGroup *AddGroup();
     MWinGroup *GetDefaultGroup() const { return firstGroup; }
@@ -53,6 +56,16 @@ public:
     void SetAlpha(float factor);
     bool SetTitleTexBut(const char *id);
     bool SetBodyTexBut(const char *id);
+    // Up to four custom state textures drawn over the area instead of the body's texture
+    // button: state 0 normal, 1 while active, 2 while being moved, 3 while its collection
+    // is inactive; a state without one draws state 0. Loaded at once when the device
+    // exists and with every graphics creation; one that does not load drops them all.
+    // An empty or NULL file removes that state's texture.
+    bool SetCustomStateTexture(int state, const char *file, char loadFlag1, char loadFlag2);
+    void ClearCustomStateTextures();
+    bool HasCustomStateTextures() const;
+    // The texture drawn for a state (NULL when none is loaded for it or for state 0).
+    EngTexture *GetCustomStateTexture(int state) const;
     bool SetFont(const char *fontId);
     int GetFontNum() const { return fontNum; }
 
@@ -138,6 +151,9 @@ private:
     bool HandleScrollPress(bool pressed);
     void RenderScrollbars();
     int TexButFromId(const char *id, int standardSlot, bool *ok);
+    bool CreateCustomStateTextures();
+    void ReleaseCustomStateTextures();
+    int GetBodyState() const;
 
     MWin *mwin;
     uint32_t createdOk;
@@ -177,4 +193,10 @@ private:
     float thumbDragStartPos[2], thumbDragStartMouse[2];
     int pageStep[2];
     EngScroller scroller;
+    struct CustomStateTexture
+    {
+        char file[MWIN_FILE_NAME_SIZE]; // empty: none
+        char loadFlag1, loadFlag2;
+        EngTexture *texture; // made from the file, owned
+    } custom[MWIN_TEXSTATE_COUNT];
 };

@@ -71,6 +71,31 @@ KeyInputCollectionController::KeyInputCollectionController()
     ClearButtonPointers();
 }
 
+MWinKeyInputController *KeyInputCreateController()
+{
+    return new KeyInputCollectionController();
+}
+
+bool KeyInputCollectionController::CreateCollection(MWin *mwin)
+{
+    if (!mwin)
+    {
+        DebugError(ENG_FUNC, "No mwinp");
+        return false;
+    }
+    return AddCollectionToDesktop(mwin, mwin->GetDesktop()) != nullptr;
+}
+
+MWinWindow *KeyInputCollectionController::GetWindow() const
+{
+    return s_keyInput.window;
+}
+
+MWinButton *KeyInputCollectionController::GetWidget(int widget) const
+{
+    return KeyInputGetWidget(widget);
+}
+
 void KeyInputCollectionController::ClearButtonPointers()
 {
     s_keyInput = {};
@@ -116,7 +141,6 @@ MWinWindow *KeyInputCollectionController::AddMainWinWindowToCollection(MWinColle
     window->SetScrollSize(0.0f, 0.0f);
     if (!AddMainWinWindowButtonsToWindow(window, layout))
         DebugError(ENG_FUNC, "Could not add buttons to window");
-    window->SetController(this);
     s_keyInput.window = window;
     return window;
 }

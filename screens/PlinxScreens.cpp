@@ -9,6 +9,7 @@
 #include "EngDevice.h"
 #include "GameAdsCC.h"
 #include "Help.h"
+#include "KeyInput.h"
 #include "LevelDone.h"
 #include "Log.h"
 #include "Main.h"
@@ -63,12 +64,15 @@ PlinxScreens::PlinxScreens(MWin *mwin)
     userScreens = new UserScreens(this);
     gameAdsCC = new GameAdsCC(this);
     sendPuzzleCC = new SendPuzzleCC(this);
+    // The text entry of large-screen devices lays its keyboard out with our layouts.
+    MWinSetKeyInputControllerFactory(KeyInputCreateController);
 }
 
 PlinxScreens::~PlinxScreens()
 {
     // The stack forgets the controllers before they go, so nothing calls a deleted one.
     RemoveAllScreens();
+    MWinSetKeyInputControllerFactory(nullptr);
     delete sendPuzzleCC;
     sendPuzzleCC = nullptr;
     delete gameAdsCC;

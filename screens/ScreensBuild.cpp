@@ -27,15 +27,13 @@ bool AddWidgets(MWinWindow *window, const _ScreensWidgetRow *rows, int count, MW
         // A table is a button of its own class; every other kind is made by the window.
         MWinButton *button =
             row.kind == MWIN_BUTTON_TAB_PANEL
-                ? MWinTabPanel::Add(window, row.id, row.x, row.y, row.w, row.h)
+                ? window->AddTabPanel(row.id, row.texBut, row.x, row.y, row.w, row.h)
                 : window->AddButton(row.id, (_MWinButtonType)row.kind, row.texBut, row.text, row.x, row.y, row.w, row.h);
         if (!button)
         {
             ok = false;
             continue;
         }
-        if (row.kind == MWIN_BUTTON_TAB_PANEL && strcmp(row.texBut, MWIN_TEXBUT_NONE) == 0)
-            button->SetBackTexButToNone();
         button->SetFont("Main");
         button->SetTextColourRGBA(row.r, row.g, row.b, row.a);
         button->SetTextScale(row.scaleX, row.scaleY);

@@ -121,6 +121,12 @@ bool EngTexture::CreateEmpty2D(int *width, int *height, char alpha)
     return back ? back->DoCreateEmptyTexture(width, height, alpha, true) : false;
 }
 
+bool EngTexture::CopyFromRGBPixels(const uint8_t *pixels, int width, int height)
+{
+    EngTextureDX9 *back = Back();
+    return back ? back->CopyFromRGBPixels(pixels, width, height) : false;
+}
+
 bool EngTexture::CopyAlphaChannelFromAnotherTexture(EngTexture *from, int fx, int fy, int fw, int fh, int tx, int ty,
                                                     int tw, int th)
 {

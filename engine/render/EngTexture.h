@@ -63,6 +63,10 @@ public:
     // quad is positioned in screen pixels.
     bool CreateEmpty(int *width, int *height, char alpha);
     bool CreateEmpty2D(int *width, int *height, char alpha);
+    // Copies an image of 3-byte RGB pixels (rows of width x 3 bytes, from the top) into the
+    // top-left corner of the device texture, alpha opaque; false without a device texture
+    // or when the image is larger than it.
+    bool CopyFromRGBPixels(const uint8_t *pixels, int width, int height);
     // A scaled nearest-pixel copy of the alpha of `from`'s rectangle into this one's;
     // a negative size means the whole texture.
     bool CopyAlphaChannelFromAnotherTexture(EngTexture *from, int fx, int fy, int fw, int fh, int tx, int ty, int tw,

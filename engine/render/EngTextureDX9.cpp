@@ -436,6 +436,48 @@ bool EngTextureDX9::SetupAlphaChannel(char alphaType)
     return true;
 }
 
+bool EngTextureDX9::CopyFromRGBPixels(const uint8_t *pixels, int imageWidth, int imageHeight)
+{
+    if (!created || !texture || !pixels || imageWidth <= 0 || imageHeight <= 0)
+        return false;
+    if (imageWidth > width || imageHeight > height)
+    {
+        DebugError(ENG_FUNC, "Image %dx%d larger than texture %dx%d", imageWidth, imageHeight, width, height);
+        return false;
+    }
+    bool wide = format == PLAT_FMT_A8R8G8B8 || format == PLAT_FMT_X8R8G8B8;
+    if (!wide && format != PLAT_FMT_A1R5G5B5 && format != PLAT_FMT_A4R4G4B4 && format != PLAT_FMT_R5G6B5 &&
+        format != PLAT_FMT_X1R5G5B5)
+    {
+        DebugError(ENG_FUNC, "Texture format not ok [%d]", (int)format);
+        return false;
+    }
+    PlatD3dLockedRect locked;
+    if (!LockDxSurface(&locked))
+        return false;
+    for (int y = 0; y < imageHeight; y++)
+    {
+        const uint8_t *from = pixels + (size_t)y * (size_t)imageWidth * 3;
+        uint8_t *row = (uint8_t *)locked.bits + (size_t)y * (size_t)locked.pitch;
+        for (int x = 0; x < imageWidth; x++, from += 3)
+        {
+            if (wide)
+            {
+                // Stored B, G, R, A in memory.
+                uint8_t *pixel = row + (size_t)x * 4;
+                pixel[0] = from[2];
+                pixel[1] = from[1];
+                pixel[2] = from[0];
+                pixel[3] = 255;
+            }
+            else
+                EngTextureDX9_SetBit16FromColParts(from[0], from[1], from[2], 255, format, row + (size_t)x * 2);
+        }
+    }
+    UnlockDxSurface();
+    return true;
+}
+
 bool EngTextureDX9::CopyAlphaChannelFromAnotherTexture(EngTexture *from, int fx, int fy, int fw, int fh, int tx,
                                                        int ty, int tw, int th)
 {

@@ -24,6 +24,7 @@ public:
     bool SetupAlphaChannel(char alphaType);
     bool CopyAlphaChannelFromAnotherTexture(EngTexture *from, int fx, int fy, int fw, int fh, int tx, int ty, int tw,
                                             int th);
+    bool CopyFromRGBPixels(const uint8_t *pixels, int width, int height);
 
     // ---- Quad ----
     void PositionPure(float x, float y, float w, float h);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "EngTexture.h"
 #include "MWinColourPicker.h"
 #include "MWinScrollbar.h"
 
@@ -405,4 +406,87 @@ TEST_F(MWinKindsTest, ColourPickerHuesAndShades)
     mwin->RenderMain();
 }
 
+// A controller that keeps what it was told.
+class PickerController : public MWinCollectionController
+{
+public:
+    bool CreateCollection(MWin *) override { return true; }
+    bool ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info) override
+    {
+        infos.push_back(*info);
+        return true;
+    }
+    std::vector<_MWinButtonCallbackInfo> infos;
+};
+
+TEST_F(MWinKindsTest, ColourPickerWorksInAControllerWindowAndFillsTheBarTextures)
+{
+    PickerController controller;
+    window->SetController(&controller);
+    rendertest::LogMark();
+    MWinColour *picker = MWinColour::Add(window, "Colour", 10, 10, 256, 120);
+    ASSERT_NE(nullptr, picker);
+    // The bars are buttons of their own kind that report to the picker, not to the controller.
+    EXPECT_EQ(0, rendertest::CountLog("Use individual class buttons instead"));
+    EXPECT_EQ(0, rendertest::CountLog("Use controller"));
+    for (int i = 0; i < 3; i++)
+        ASSERT_NE(nullptr, picker->GetBar(i));
+    // A press at three quarters of the hue bar: hue about 191 (the thumb's centre follows
+    // the mouse along a track inset at both ends), pure yellow-green; the controller hears
+    // the picker with its bar held, then released.
+    Over(picker->GetBar(0), 0.75f);
+    Press();
+    EXPECT_NEAR(191, picker->GetHue(), 6);
+    ASSERT_FALSE(controller.infos.empty());
+    EXPECT_STREQ("Colour", controller.infos.back().buttonId);
+    EXPECT_EQ(1, controller.infos.back().colourBarHeld);
+    Release();
+    EXPECT_EQ(0, controller.infos.back().colourBarHeld);
+    const float *entry = MWinColourGetHue((int)picker->GetHue());
+    float rgb[3];
+    picker->GetColour(rgb);
+    for (int k = 0; k < 3; k++)
+        EXPECT_NEAR(entry[k], rgb[k], 1e-5);
+    EXPECT_GT(rgb[0], 0.3f);
+    EXPECT_EQ(1.0f, rgb[1]);
+    // Half way along the brightness bar halves the colour.
+    Over(picker->GetBar(2), 0.5f);
+    Press();
+    Release();
+    picker->GetColour(rgb);
+    EXPECT_NEAR(0.5f, picker->GetBrightness(), 0.03f);
+    EXPECT_NEAR(picker->GetBrightness(), rgb[1], 1e-5);
+
+    // Drawing copies the three images into the GUI's 256 x 32 bar textures.
+    mwin->RenderMain();
+    for (int bar = 0; bar < 3; bar++)
+    {
+        SCOPED_TRACE(bar);
+        EngTexture *texture = mwin->GetTextures()->GetColourPickerTexture(bar);
+        ASSERT_NE(nullptr, texture);
+        EXPECT_EQ(256, texture->GetWidth());
+        EXPECT_EQ(32, texture->GetHeight());
+        rendertest::Image texels = rendertest::Texels(texture);
+        ASSERT_EQ(256, texels.width);
+        for (int x : {0, 40, 128, 200, 255})
+            for (int y : {0, 16, 31})
+                EXPECT_EQ(picker->GetBarPixel(bar, x, y), texels.At(x, y) & 0xFFFFFFu) << x << "," << y;
+    }
+    // Released with the GUI's graphics, made again (and filled again) with them.
+    mwin->DestroyGraphicsObjects();
+    EXPECT_FALSE(mwin->GetTextures()->GetColourPickerTexture(0)->IsLoaded());
+    EXPECT_TRUE(mwin->CreateGraphicsObjects());
+    mwin->RenderMain();
+    EXPECT_EQ(picker->GetBarPixel(0, 100, 16),
+              rendertest::Texels(mwin->GetTextures()->GetColourPickerTexture(0)).At(100, 16) & 0xFFFFFFu);
+    // Deleting the picker alone leaves its bars harmless.
+    window->GetDefaultGroup()->RemoveButton(picker);
+    MWinButton *hue = window->GetButtonFromID("Colour_HUE", true);
+    ASSERT_NE(nullptr, hue);
+    Over(hue, 0.2f);
+    Press();
+    Release();
+    window->ClearController();
+}
 } // namespace
+

@@ -3,8 +3,12 @@
 // refusals, time-outs, and the screen below switched off and back on.
 #include "GuiFixture.h"
 
+#include <initializer_list>
+
 #include <cstring>
 #include <string>
+
+#include "MWinKeyboard.h"
 
 namespace
 {
@@ -272,27 +276,267 @@ TEST_F(MWinPopupTest, RefusalsTimeOutsAndTheMeasuringWindow)
     mwin->PopupCloseIfOn();
 }
 
-TEST_F(MWinPopupTest, OnScreenKeyboardWorksOnlyOnALargeScreenDevice)
+// A keyboard layout of the test's own: the eight widgets in a column.
+class TestKeyInput : public MWinKeyInputController
 {
+public:
+    bool CreateCollection(MWin *) override { return false; }
+    void ClearButtonPointers() override
+    {
+        window = nullptr;
+        for (MWinButton *&widget : widgets)
+            widget = nullptr;
+    }
+    MWinWindow *AddMainWinWindowToCollection(MWinCollection *collection, int layout) override
+    {
+        _MWinWindowCreateInfo info = {};
+        info.w = 640;
+        info.h = 480;
+        window = collection->AddWindow("MainWin", &info);
+        const char *ids[] = {"Bg", "Title", "Message", "Text", "KeysBack", "Done", "Shift", "Del"};
+        const float areas[][4] = {{0, 0, 640, 480},     {40, 10, 560, 40},  {40, 50, 560, 40},
+                                  {40, 90, 560, 40},    {40, 140, 560, 280}, {220, 430, 200, 40},
+                                  {50, 430, 100, 40},   {490, 430, 100, 40}};
+        for (int i = 0; i < MWIN_KEY_INPUT_NUM_WIDGETS; i++)
+        {
+            widgets[i] = window->AddButton(ids[i], MWIN_BUTTON_PUSH, "", ids[i], areas[i][0], areas[i][1],
+                                           areas[i][2], areas[i][3]);
+            widgets[i]->SetFont("Main");
+        }
+        return window;
+    }
+    MWinWindow *GetWindow() const override { return window; }
+    MWinButton *GetWidget(int widget) const override { return widgets[widget]; }
+
+    MWinWindow *window = nullptr;
+    MWinButton *widgets[MWIN_KEY_INPUT_NUM_WIDGETS] = {};
+};
+
+class MWinKeyboardTest : public MWinPopupTest
+{
+protected:
+    void SetUp() override
+    {
+        MWinPopupTest::SetUp();
+        MWinSetKeyInputControllerFactory([]() -> MWinKeyInputController * { return new TestKeyInput(); });
+        MWinSetDeviceClass(MWIN_DEVICE_LARGE_SCREEN);
+    }
+    void TearDown() override
+    {
+        mwin->PopupCloseIfOn();
+        MWinSetDeviceClass(MWIN_DEVICE_DESKTOP);
+        MWinSetKeyInputControllerFactory(nullptr);
+        MWinPopupTest::TearDown();
+    }
+    void Type(std::initializer_list<int> codes)
+    {
+        _MWinButtonCallbackInfo info = {};
+        for (int code : codes)
+            MWinPopupGetTextKeyCB_Mobile(mwin, &info, code, 0);
+    }
+    MWinButton *Widget(int widget) { return MWinKeyboardGetController()->GetWidget(widget); }
+};
+
+TEST_F(MWinKeyboardTest, TheDesktopRefuses)
+{
+    MWinSetDeviceClass(MWIN_DEVICE_DESKTOP);
     char text[6] = "";
     rendertest::LogMark();
     EXPECT_FALSE(mwin->PopupGetText_Mobile("Name", "", text, sizeof(text), Results::Record, nullptr));
-    EXPECT_EQ(1, rendertest::CountLog("Not mobile."));
-    MWinSetDeviceClass(MWIN_DEVICE_LARGE_SCREEN);
-    mwin->PopupGetTextSetOptions(0, false, true);
-    ASSERT_TRUE(mwin->PopupGetText("Name", "Type it", text, sizeof(text), Results::Record, nullptr));
-    EXPECT_TRUE(mwin->PopupRenderFullScreenTextEntryMobile(true));
     _MWinButtonCallbackInfo info = {};
-    // Automatic capitals: the first letter is upper case, then lower case.
-    for (int code : {(int)'B', (int)'O', (int)'B', 255, (int)'B', (int)'!', (int)'X', (int)'Y'})
-        MWinPopupGetTextKeyCB_Mobile(mwin, &info, code, 0);
-    EXPECT_STREQ("Bob!x", text); // any key but space drops the shift
-    MWinButton *done = mwin->PopupGetButton("Done");
-    ASSERT_NE(nullptr, done);
-    done->Fire();
+    MWinPopupGetTextKeyCB_Mobile(mwin, &info, 'A', 0);
+    EXPECT_EQ(2, rendertest::CountLog("Not mobile."));
+    EXPECT_STREQ("", text);
+    // The desktop's text popup is the ordinary one.
+    ASSERT_TRUE(mwin->PopupGetText("Name", "", text, sizeof(text), Results::Record, nullptr));
+    EXPECT_NE(nullptr, mwin->PopupGetButton("TEXTEDIT"));
+    EXPECT_EQ(nullptr, MWinKeyboardGetController());
+}
+
+TEST_F(MWinKeyboardTest, KeysTypeByTheInputTypesRules)
+{
+    struct Row
+    {
+        int type;
+        bool capitals;
+        std::vector<int> codes;
+        const char *text;
+    } rows[] = {
+        // Automatic capitals: upper case first and after ". " ; any key but space drops shift.
+        {0, true, {'B', 'O', 'B', 255, 'B', '!', 'X', 'Y'}, "Bob!x"},
+        {0, true, {'A', '.', ' ', 'B'}, "A. B"},
+        {3, false, {'A', 254, 'B', 'C'}, "aBC"},
+        // A signed number: "-" only first, one ".", no letters.
+        {1, false, {'1', '-', '-', '.', '5', '.', 'A'}, "1.5"},
+        {1, false, {'-', '2', '.', '5'}, "-2.5"},
+        // A dotted number: no "." first or twice running, at most three digits between.
+        {2, false, {'.', '1', '2', '3', '4', '.', '.', '5'}, "123.5"},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.text);
+        char text[6] = "";
+        mwin->PopupGetTextSetOptions(row.type, false, row.capitals);
+        ASSERT_TRUE(mwin->PopupGetText("Name", "Type it", text, sizeof(text), Results::Record, nullptr));
+        EXPECT_TRUE(mwin->PopupRenderFullScreenTextEntryMobile(true));
+        for (int code : row.codes)
+            Type({code});
+        EXPECT_STREQ(row.text, text);
+        EXPECT_STREQ(row.text, Widget(MWIN_KEY_INPUT_TEXT)->GetTextP());
+        mwin->PopupGetButton("Done")->Fire();
+        EXPECT_FALSE(mwin->IsPopupOn());
+    }
+    // The number pads: "-" only for signed numbers.
+    char text[8] = "";
+    mwin->PopupGetTextSetOptions(2, false, false);
+    ASSERT_TRUE(mwin->PopupGetText("", "", text, sizeof(text), Results::Record, nullptr));
+    EXPECT_NE(nullptr, mwin->PopupGetButton("KEY_0"));
+    EXPECT_EQ(nullptr, mwin->PopupGetButton("KEY_-"));
+    EXPECT_EQ(nullptr, mwin->PopupGetButton("KEY_Q"));
+    mwin->PopupCloseIfOn();
+}
+
+TEST_F(MWinKeyboardTest, LayoutMaskingShiftAndTheKeyPreview)
+{
+    char text[8] = "";
+    mwin->PopupGetTextSetOptions(0, true, true);
+    ASSERT_TRUE(mwin->PopupGetText("Password", "", text, sizeof(text), Results::Record, nullptr));
+    // Without a prompt the message line is hidden and the text line and keys move up into its room.
+    EXPECT_FALSE(Widget(MWIN_KEY_INPUT_MESSAGE)->IsVisible());
+    EXPECT_TRUE(Widget(MWIN_KEY_INPUT_TITLE)->IsVisible());
+    EXPECT_STREQ("Password", Widget(MWIN_KEY_INPUT_TITLE)->GetTextP());
+    EXPECT_EQ(50, Widget(MWIN_KEY_INPUT_TEXT)->GetAreaP()->y);
+    EXPECT_EQ(100, Widget(MWIN_KEY_INPUT_KEYS_BACK)->GetAreaP()->y);
+    // Forty keys and the space bar over the key area, each row centred.
+    const _Dimension *back = Widget(MWIN_KEY_INPUT_KEYS_BACK)->GetAreaP();
+    for (const char *id : {"KEY_1", "KEY_Q", "KEY_A", "KEY_,", "KEY_?", "KEY_SPACE"})
+    {
+        SCOPED_TRACE(id);
+        MWinButton *key = mwin->PopupGetButton(id);
+        ASSERT_NE(nullptr, key);
+        const _Dimension *a = key->GetAreaP();
+        EXPECT_GE(a->x, back->x);
+        EXPECT_LE(a->x + a->w, back->x + back->w + 0.01f);
+        EXPECT_GE(a->y, back->y);
+        EXPECT_LE(a->y + a->h, back->y + back->h + 0.01f);
+    }
+    // Shift on at the start: capitals, "Shift" tinted green; the typed letter drops it.
+    EXPECT_STREQ("Q", mwin->PopupGetButton("KEY_Q")->GetTextP());
+    Type({'Q'});
+    EXPECT_STREQ("q", mwin->PopupGetButton("KEY_Q")->GetTextP());
+    EXPECT_STREQ("Q", text);
+    EXPECT_STREQ("*", Widget(MWIN_KEY_INPUT_TEXT)->GetTextP()); // masked
+    // The enlarged key: 1.1 x 1.6 the key, 5 above it; in over 0.1 s, held 0.3 s, out over 0.1 s.
+    const _Dimension *q = mwin->PopupGetButton("KEY_Q")->GetScreenAreaP();
+    char key = 0;
+    _Dimension rect;
+    float alpha = -1;
+    struct Step
+    {
+        double at;
+        float alpha;
+    } steps[] = {{0.0, 0}, {0.05, 0.5f}, {0.1, 1}, {0.39, 1}, {0.45, 0.5f}, {0.6, 0}, {2.9, 0}};
+    double pressed = s_now;
+    for (const Step &step : steps)
+    {
+        SCOPED_TRACE(step.at);
+        s_now = pressed + step.at;
+        ASSERT_TRUE(MWinKeyboardGetPreview(&key, &rect, &alpha));
+        EXPECT_NEAR(step.alpha, alpha, 1e-4);
+    }
+    EXPECT_EQ('Q', key);
+    EXPECT_FLOAT_EQ(q->w * 1.1f, rect.w);
+    EXPECT_FLOAT_EQ(q->h * 1.6f, rect.h);
+    EXPECT_FLOAT_EQ(q->y - 5, rect.y + rect.h);
+    EXPECT_FLOAT_EQ(q->x + q->w / 2, rect.x + rect.w / 2);
+    // Drawn with the standard black slot while it shows; cleared 3 s after the press.
+    s_now = pressed + 0.2;
+    recorder->Clear();
+    EXPECT_TRUE(mwin->RenderPopups());
+    EXPECT_FALSE(rendertest::Draws(recorder).empty());
+    s_now = pressed + 3.0;
+    EXPECT_FALSE(MWinKeyboardGetPreview(&key, &rect, &alpha));
+    // The desktop below is not drawn while the keyboard covers the screen.
+    recorder->Clear();
+    mwin->RenderMain();
+    EXPECT_TRUE(rendertest::Draws(recorder).empty());
+}
+
+TEST_F(MWinKeyboardTest, DoneAnswersOKAndAnotherCloseLeavesNothingDangling)
+{
+    char text[6] = "";
+    ASSERT_TRUE(mwin->PopupGetText("Name", "", text, sizeof(text), Results::Record, nullptr));
+    Type({'A', 'B'});
+    // "Done" by the mouse: the result arrives on the next tick, through the popup's OK path.
+    const _Dimension *done = mwin->PopupGetButton("Done")->GetScreenAreaP();
+    Click(done->x + done->w / 2, done->y + done->h / 2);
+    EXPECT_TRUE(mwin->IsPopupOn());
+    mwin->Tick();
     EXPECT_EQ(std::vector<int>{1}, Values());
     EXPECT_FALSE(mwin->IsPopupOn());
-    MWinSetDeviceClass(MWIN_DEVICE_DESKTOP);
+    EXPECT_EQ(nullptr, MWinKeyboardGetController());
+    EXPECT_STREQ("ab", text);
+    EXPECT_TRUE(screen->GetCollection()->IsActive());
+
+    // Closed another way: the keys' callback and the drawing touch nothing of it; the
+    // controller left behind is replaced by the next entry, with a report.
+    ASSERT_TRUE(mwin->PopupGetText("Name", "", text, sizeof(text), Results::Record, nullptr));
+    EXPECT_TRUE(mwin->PopupCloseIfOn());
+    EXPECT_NE(nullptr, MWinKeyboardGetController());
+    EXPECT_EQ(nullptr, MWinKeyboardGetController()->GetWindow());
+    Type({'C'});
+    EXPECT_STREQ("ab", text);
+    EXPECT_FALSE(mwin->PopupRenderFullScreenTextEntryMobile(false));
+    EXPECT_FALSE(mwin->RenderPopups());
+    rendertest::LogMark();
+    ASSERT_TRUE(mwin->PopupGetText("Name", "", text, sizeof(text), Results::Record, nullptr));
+    EXPECT_EQ(1, rendertest::CountLog("Controller already created"));
+    EXPECT_TRUE(mwin->PopupRenderFullScreenTextEntryMobile(true));
+    // A screen change takes it along too.
+    mwin->GetDesktop()->RemoveAllCollections();
+    EXPECT_FALSE(mwin->PopupRenderFullScreenTextEntryMobile(true));
+    EXPECT_EQ(std::vector<int>{1}, Values());
+}
+
+TEST_F(MWinKeyboardTest, MismatchesAndBadRowsAreReported)
+{
+    char text[6] = "";
+    struct Row
+    {
+        const char *error;
+        std::function<void(MWinKeyInputController *)> spoil;
+    } rows[] = {
+        {"Internal Error (2)", [](MWinKeyInputController *c) { c->ClearButtonPointers(); }},
+        {"Internal Error (3)",
+         [this](MWinKeyInputController *c) {
+             c->AddMainWinWindowToCollection(mwin->GetDesktop()->AddCollection("Elsewhere"), 0);
+         }},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.error);
+        ASSERT_TRUE(mwin->PopupGetText("Name", "", text, sizeof(text), Results::Record, nullptr));
+        row.spoil(MWinKeyboardGetController());
+        rendertest::LogMark();
+        EXPECT_FALSE(mwin->PopupRenderFullScreenTextEntryMobile(true));
+        EXPECT_EQ(1, rendertest::CountLog(row.error));
+        EXPECT_FALSE(mwin->IsPopupOn());
+    }
+    EXPECT_TRUE(Values().empty());
+    // A key row of an unknown kind stops the placing.
+    MWinWindow *window = MakeWindow("Keys", "MainWin");
+    const _MWinKeyRow good[] = {{MWIN_KEY_ROW_KEYS, "AB"}, {7, "CD"}};
+    const _Dimension area = {0, 0, 200, 100};
+    rendertest::LogMark();
+    EXPECT_FALSE(MWinKeyboardPlaceKeys(window, good, 2, &area, nullptr));
+    EXPECT_EQ(1, rendertest::CountLog("Bad row type"));
+    EXPECT_NE(nullptr, window->GetButtonFromID("KEY_A", false));
+    EXPECT_EQ(nullptr, window->GetButtonFromID("KEY_C", false));
+    // Without a layout the entry does not open.
+    MWinSetKeyInputControllerFactory(nullptr);
+    EXPECT_FALSE(mwin->PopupGetText("Name", "", text, sizeof(text), Results::Record, nullptr));
+    EXPECT_FALSE(mwin->IsPopupOn());
+    EXPECT_TRUE(window->GetCollection()->IsActive());
 }
 
 } // namespace

@@ -61,7 +61,7 @@ protected:
         TabLog::Get().infos.clear();
         TabLog::Get().onFire = nullptr;
         window = MakeWindow("Screen", "MainWin", 100, 50, 420, 300);
-        panel = MWinTabPanel::Add(window, "Scores", 10, 10, 400, 200);
+        panel = window->AddTabPanel("Scores", MWIN_TEXBUT_DEFAULT, 10, 10, 400, 200);
         ASSERT_NE(nullptr, panel);
         panel->SetFont("Main");
         panel->SetCallback(TabLog::Record, 0, 0);

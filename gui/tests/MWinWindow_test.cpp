@@ -5,6 +5,9 @@
 
 #include <cstring>
 
+#include "EngTexture.h"
+#include "MWinTabPanel.h"
+
 namespace
 {
 class MWinWindowTest : public guitest::GuiTest
@@ -258,4 +261,87 @@ TEST_F(MWinRootTest, BackgroundModesAndAMissingImage)
     mwin->RenderMain();
     EXPECT_TRUE(rendertest::Draws(recorder).empty());
 }
+
+TEST_F(MWinWindowTest, TabPanelsComeFromTheWindowOrAGroupWithTheirOwnTextureButton)
+{
+    MWinWindow *window = MakeWindow();
+    ASSERT_TRUE(mwin->GetTextures()->AddTextureButton("Frame", "Sheet", 0, 0, 1, 1, "", 0, 0, 0, 0, "", 0, 0, 0, 0,
+                                                      "", 0, 0, 0, 0));
+    rendertest::LogMark();
+    MWinTabPanel *scores = window->AddTabPanel("Scores", "Frame", 10, 10, 200, 100);
+    ASSERT_NE(nullptr, scores);
+    EXPECT_EQ(MWIN_BUTTON_TAB_PANEL, scores->GetType());
+    EXPECT_EQ(mwin->GetTextures()->GetTexButNum("Frame"), scores->GetBackTexButNum());
+    EXPECT_EQ(scores, window->GetDefaultGroup()->GetLastButton());
+    EXPECT_TRUE(scores->SetEntryCallback(3, 2, 0, [](int, int, MWinTabPanel *) { return "x"; }));
+    // A second group takes its own panel, drawn and tried after the default group's.
+    MWinGroup *group = window->AddGroup();
+    MWinTabPanel *online = group->AddTabPanel("Online", MWIN_TEXBUT_NONE, 10, 120, 200, 60);
+    ASSERT_NE(nullptr, online);
+    EXPECT_EQ(-1, online->GetBackTexButNum());
+    EXPECT_EQ(online, group->GetFirstButton());
+    EXPECT_EQ(online, window->GetButtonFromID("Online", true));
+    EXPECT_EQ(0, rendertest::CountLog("Use individual class buttons instead"));
+    // The plain way makes a plain button of kind 15 and says what to use instead.
+    MWinButton *plain = window->AddButton("Plain", MWIN_BUTTON_TAB_PANEL, "", "", 10, 190, 50, 10);
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(nullptr, dynamic_cast<MWinTabPanel *>(plain));
+    EXPECT_EQ(1, rendertest::CountLog("Use individual class buttons instead"));
+}
+
+TEST_F(MWinWindowTest, CustomStateTexturesDrawTheBodyByTheWindowsState)
+{
+    MWinWindow *window = MakeWindow();
+    std::string normal = home->File("Normal.tga"), active = home->File("Active.png");
+    ASSERT_TRUE(rendertest::WriteImage(normal, rendertest::Pattern(16, 16)));
+    ASSERT_TRUE(rendertest::WriteImage(active, rendertest::Pattern(32, 32)));
+    ASSERT_TRUE(window->SetCustomStateTexture(0, normal.c_str(), 0, 0));
+    ASSERT_TRUE(window->SetCustomStateTexture(1, active.c_str(), 0, 0));
+    // The texture drawn for each state; a state without its own draws state 0's.
+    struct Row
+    {
+        int state, width;
+    };
+    for (Row row : {Row{0, 16}, Row{1, 32}, Row{2, 16}, Row{3, 16}})
+    {
+        SCOPED_TRACE(row.state);
+        ASSERT_NE(nullptr, window->GetCustomStateTexture(row.state));
+        EXPECT_EQ(row.width, window->GetCustomStateTexture(row.state)->GetWidth());
+    }
+    // Released with the GUI's graphics and made again with them.
+    window->DestroyGraphics();
+    EXPECT_EQ(nullptr, window->GetCustomStateTexture(0));
+    EXPECT_TRUE(window->HasCustomStateTextures());
+    recorder->Clear();
+    EXPECT_TRUE(window->CreateGraphics());
+    uint32_t activeId = 0;
+    for (const PlatD3dRecord &record : recorder->records)
+        if (record.kind == PLAT_REC_CREATE_TEXTURE && record.b == 32)
+            activeId = record.a;
+    ASSERT_NE(0u, activeId);
+    // The body of the active window is the 32 x 32 texture, once, over its area.
+    window->Activate();
+    recorder->Clear();
+    window->Render();
+    uint32_t bound = 0;
+    std::vector<uint32_t> drawnWith;
+    for (const PlatD3dRecord &record : recorder->records)
+    {
+        if (record.kind == PLAT_REC_TEXTURE && record.a == 0)
+            bound = record.b;
+        if (record.kind == PLAT_REC_DRAW)
+            drawnWith.push_back(bound);
+    }
+    ASSERT_EQ(1u, drawnWith.size());
+    EXPECT_EQ(activeId, drawnWith[0]);
+    // One that does not load is reported and drops them all: the texture button is back.
+    rendertest::LogMark();
+    std::string missing = home->File("Missing.tga");
+    EXPECT_FALSE(window->SetCustomStateTexture(2, missing.c_str(), 0, 0));
+    EXPECT_EQ(1, rendertest::CountLog("Could not load custom texture state 2 <" + missing + ">"));
+    EXPECT_FALSE(window->HasCustomStateTextures());
+    EXPECT_EQ(nullptr, window->GetCustomStateTexture(0));
+    EXPECT_FALSE(window->SetCustomStateTexture(4, normal.c_str(), 0, 0));
+}
 } // namespace
+

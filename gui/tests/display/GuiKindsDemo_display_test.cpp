@@ -15,6 +15,7 @@
 #include "EngTexture.h"
 #include "MWin.h"
 #include "MWinColourPicker.h"
+#include "MWinKeyboard.h"
 #include "MWinScrollbar.h"
 #include "MWinTabPanel.h"
 
@@ -175,6 +176,47 @@ protected:
         return button;
     }
 
+    // A GL device, the GUI root with the game's art and font, turned on.
+    void StartGui()
+    {
+        ASSERT_TRUE(MakeDevice(kWidth, kHeight)) << LogText();
+        EngScreenSettings.widthCorrection = EngScreenSettings.heightCorrection = 1.0f;
+        mwin = new MWin(nullptr);
+        RegisterArt();
+        const float px = 72.0f / 150.0f;
+        const std::string fontFile = std::string(PLINX_DATA_DIR) + "/VeraBd.ttf";
+        ASSERT_EQ(1, font.CreateFromFontFile(fontFile.c_str(), 0, 0, 20, 32, 255, nullptr, 0, px, px, 0.4f * 20,
+                                             1.2f * 20 - px * 20, 0, 0, 0, 0, 1))
+            << LogText();
+        ASSERT_EQ(0, mwin->GetFonts()->AddUserFontPointer("Main", &font));
+        MWinFonts *fonts = mwin->GetFonts();
+        fonts->AddFontStyleToFont(0, "Small", 0.62f, 0.66f, 1, 1, 1, 0.9f);
+        fonts->AddFontStyleToFont(0, "Label", 0.62f, 0.66f, 0.75f, 0.88f, 1.0f, 1.0f);
+        fonts->AddFontStyleToFont(0, "Row", 0.58f, 0.62f, 1, 1, 1, 1);
+        ASSERT_TRUE(mwin->Startup());
+    }
+
+    // The frame as drawn, saved in the build folder under `name` for a person to look at.
+    void DrawAndSave(const char *name)
+    {
+        ASSERT_TRUE(device->BeginRendering());
+        device->SetClearColour(0.05f, 0.07f, 0.14f);
+        device->ClearScreenAndZBuffer();
+        mwin->RenderMain();
+        mwin->RenderPopups();
+        device->EndRendering();
+        frame.assign((size_t)kWidth * kHeight, 0);
+        ASSERT_EQ(PLAT_D3D_OK, PlatD3dDeviceReadBackBuffer(EngDeviceDX9GetD3dDevice(), frame.data(), kWidth, kHeight));
+        std::string saved = std::string(PLINX_DATA_DIR);
+        saved = saved.substr(0, saved.rfind('/')) + "/" + name;
+        rendertest::Image image;
+        image.width = kWidth;
+        image.height = kHeight;
+        for (uint32_t c : frame)
+            image.pixels.push_back(c | 0xFF000000u);
+        ASSERT_TRUE(rendertest::WriteImage(saved, image));
+    }
+
     MWin *mwin = nullptr;
     EngFont font;
     std::vector<uint32_t> frame;
@@ -212,21 +254,9 @@ const char *ScoreCell(int row, int column, MWinTabPanel *)
 
 TEST_F(GuiKindsDemoTest, EveryKindAndAnOpenPopup)
 {
-    ASSERT_TRUE(MakeDevice(kWidth, kHeight)) << LogText();
-    EngScreenSettings.widthCorrection = EngScreenSettings.heightCorrection = 1.0f;
-    mwin = new MWin(nullptr);
-    RegisterArt();
-    const float px = 72.0f / 150.0f;
-    const std::string fontFile = std::string(PLINX_DATA_DIR) + "/VeraBd.ttf";
-    ASSERT_EQ(1, font.CreateFromFontFile(fontFile.c_str(), 0, 0, 20, 32, 255, nullptr, 0, px, px, 0.4f * 20,
-                                         1.2f * 20 - px * 20, 0, 0, 0, 0, 1))
-        << LogText();
-    ASSERT_EQ(0, mwin->GetFonts()->AddUserFontPointer("Main", &font));
-    MWinFonts *fonts = mwin->GetFonts();
-    fonts->AddFontStyleToFont(0, "Small", 0.62f, 0.66f, 1, 1, 1, 0.9f);
-    fonts->AddFontStyleToFont(0, "Label", 0.62f, 0.66f, 0.75f, 0.88f, 1.0f, 1.0f);
-    fonts->AddFontStyleToFont(0, "Row", 0.58f, 0.62f, 1, 1, 1, 1);
-    ASSERT_TRUE(mwin->Startup());
+    StartGui();
+    if (HasFatalFailure())
+        return;
     mwin->PopupSetSettings("", "", "Main", "", "Main", 1, 1, 1, 0.95f, 0.68f, 0.72f, 1, 0.25f, 0.84f, 1, 0.8f, 0.8f,
                            1);
 
@@ -302,7 +332,7 @@ TEST_F(GuiKindsDemoTest, EveryKindAndAnOpenPopup)
     players->SetTextAlign(MWIN_ALIGN_LEFT);
     players->PanelSetStringsCallback(12, -1, PlayerRow, nullptr);
     players->PanelSetPos(2, 0, 0);
-    MWinTabPanel *table = MWinTabPanel::Add(right, "Table", 10, 175, 290, 230);
+    MWinTabPanel *table = right->AddTabPanel("Table", MWIN_TEXBUT_DEFAULT, 10, 175, 290, 230);
     table->SetFont("Main");
     table->SetTextStyle("Row");
     table->SetEntryCallback(30, 4, 0, ScoreCell);
@@ -327,22 +357,9 @@ TEST_F(GuiKindsDemoTest, EveryKindAndAnOpenPopup)
     ASSERT_NE(nullptr, popup);
     popup->SetPosition(popup->GetDesignArea()->x, 392);
 
-    ASSERT_TRUE(device->BeginRendering());
-    device->SetClearColour(0.05f, 0.07f, 0.14f);
-    device->ClearScreenAndZBuffer();
-    mwin->RenderMain();
-    mwin->RenderPopups();
-    device->EndRendering();
-    frame.assign((size_t)kWidth * kHeight, 0);
-    ASSERT_EQ(PLAT_D3D_OK, PlatD3dDeviceReadBackBuffer(EngDeviceDX9GetD3dDevice(), frame.data(), kWidth, kHeight));
-    std::string saved = std::string(PLINX_DATA_DIR);
-    saved = saved.substr(0, saved.rfind('/')) + "/gui_kinds_demo.png";
-    rendertest::Image image;
-    image.width = kWidth;
-    image.height = kHeight;
-    for (uint32_t c : frame)
-        image.pixels.push_back(c | 0xFF000000u);
-    ASSERT_TRUE(rendertest::WriteImage(saved, image));
+    DrawAndSave("gui_kinds_demo.png");
+    if (HasFatalFailure())
+        return;
 
     // The popup: lighter than the dimmed screen around it, with white text on its buttons.
     for (const char *id : {"OK", "CANCEL"})
@@ -369,4 +386,189 @@ TEST_F(GuiKindsDemoTest, EveryKindAndAnOpenPopup)
     const _Dimension *t = table->GetScreenAreaP();
     EXPECT_GT(Count(t, [](uint32_t c) { return R(c) > 100 && G(c) > 100 && B(c) > 100; }), 200);
 }
+
+// A screen controller that keeps what it hears.
+class PaintController : public MWinCollectionController
+{
+public:
+    bool CreateCollection(MWin *) override { return true; }
+    bool ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info) override
+    {
+        heard.push_back(info->buttonId);
+        return true;
+    }
+    std::vector<std::string> heard;
+};
+
+TEST_F(GuiKindsDemoTest, ColourPickerClickedInAControllerWindow)
+{
+    StartGui();
+    if (HasFatalFailure())
+        return;
+    MWinCollection *collection = mwin->GetDesktop()->AddCollection("Paint");
+    _MWinWindowCreateInfo info = {};
+    info.x = 120;
+    info.y = 60;
+    info.w = 400;
+    info.h = 360;
+    info.hasTitleBar = 1;
+    strcpy(info.title, "Ball colour");
+    strcpy(info.font, "Main");
+    MWinWindow *window = collection->AddWindow("Colours", &info);
+    ASSERT_NE(nullptr, window);
+    PaintController controller;
+    window->SetController(&controller);
+    window->SetTitleTextScale(0.75f, 0.75f);
+    MWinColour *picker = MWinColour::Add(window, "Colour", 20, 20, 360, 300);
+    ASSERT_NE(nullptr, picker);
+    ASSERT_TRUE(mwin->CreateGraphicsObjects()) << LogText();
+
+    // Three quarters along the hue bar, then 60 % along the saturation bar, by the mouse.
+    auto click = [&](MWinButton *bar, float fraction) {
+        const _Dimension *s = bar->GetScreenAreaP();
+        mwin->HandleMouseMoveDesign(s->x + s->w * fraction, s->y + s->h / 2);
+        mwin->HandleInput(MWIN_INPUT_BUTTON, 0, 1);
+        mwin->HandleInput(MWIN_INPUT_BUTTON, 0, 0);
+    };
+    click(picker->GetBar(0), 0.75f);
+    click(picker->GetBar(1), 0.6f);
+    EXPECT_NEAR(191, picker->GetHue(), 6);
+    EXPECT_NEAR(0.6f, picker->GetSaturation(), 0.05f);
+    EXPECT_FLOAT_EQ(1.0f, picker->GetBrightness());
+    ASSERT_FALSE(controller.heard.empty());
+    EXPECT_EQ("Colour", controller.heard.back());
+    float rgb[3];
+    picker->GetColour(rgb);
+    EXPECT_FLOAT_EQ(1.0f, rgb[1]); // a yellow-green: green full
+    EXPECT_LT(rgb[2], 0.5f);
+    // The mouse off the picker, so that nothing is drawn in a hover state.
+    mwin->HandleMouseMoveDesign(5, 470);
+
+    DrawAndSave("gui_colour_picker.png");
+    if (HasFatalFailure())
+        return;
+    // The swatch shows the colour.
+    const _Dimension *sw = picker->GetScreenAreaP();
+    uint32_t swatch = At((int)(sw->x + sw->w / 2), (int)(sw->y + sw->h / 2));
+    EXPECT_NEAR(rgb[0] * 255, R(swatch), 14);
+    EXPECT_NEAR(rgb[1] * 255, G(swatch), 14);
+    EXPECT_NEAR(rgb[2] * 255, B(swatch), 14);
+    // Each bar shows its image: a pixel of the bar at an image column is that column's
+    // pixel of the picker's image (the thumbs stand elsewhere).
+    struct Sample
+    {
+        int bar, column;
+    } samples[] = {{0, 20}, {0, 43}, {0, 128}, {0, 100}, {1, 12}, {1, 90}, {1, 240}, {2, 12}, {2, 128}, {2, 240}};
+    for (const Sample &sample : samples)
+    {
+        SCOPED_TRACE(std::to_string(sample.bar) + ":" + std::to_string(sample.column));
+        const _Dimension *s = picker->GetBar(sample.bar)->GetScreenAreaP();
+        uint32_t want = picker->GetBarPixel(sample.bar, sample.column, 16);
+        uint32_t got = At((int)(s->x + (sample.column + 0.5f) * s->w / 256), (int)(s->y + s->h / 2));
+        EXPECT_NEAR(R(want), R(got), 24);
+        EXPECT_NEAR(G(want), G(got), 24);
+        EXPECT_NEAR(B(want), B(got), 24);
+    }
+    // And the hue bar's colours are the spectrum's: magenta at 43, cyan at 128.
+    const _Dimension *hue = picker->GetBar(0)->GetScreenAreaP();
+    uint32_t magenta = At((int)(hue->x + 43.5f * hue->w / 256), (int)(hue->y + hue->h / 2));
+    uint32_t cyan = At((int)(hue->x + 128.5f * hue->w / 256), (int)(hue->y + hue->h / 2));
+    EXPECT_TRUE(R(magenta) > 200 && G(magenta) < 60 && B(magenta) > 200) << std::hex << magenta;
+    EXPECT_TRUE(R(cyan) < 60 && G(cyan) > 200 && B(cyan) > 200) << std::hex << cyan;
+    window->ClearController();
+}
+
+// The keyboard's phone-portrait layout, drawn with the demo's art.
+class DemoKeyInput : public MWinKeyInputController
+{
+public:
+    bool CreateCollection(MWin *) override { return false; }
+    void ClearButtonPointers() override
+    {
+        window = nullptr;
+        for (MWinButton *&widget : widgets)
+            widget = nullptr;
+    }
+    MWinWindow *AddMainWinWindowToCollection(MWinCollection *collection, int) override
+    {
+        _MWinWindowCreateInfo info = {};
+        info.w = 640;
+        info.h = 480;
+        strcpy(info.bodyTexBut, MWIN_TEXBUT_NONE);
+        window = collection->AddWindow("MainWin", &info);
+        const char *ids[] = {"Bg", "Title", "Message", "Text", "KeysBack", "Done", "Shift", "Del"};
+        const char *texts[] = {"", "Title", "Optional Message", "Text", "", "Done", "Shift", "Delete"};
+        const float areas[][4] = {{0, 0, 640, 480},   {40, 10, 560, 40},   {40, 50, 560, 40},  {40, 90, 560, 40},
+                                  {40, 140, 560, 280}, {220, 430, 200, 40}, {50, 430, 100, 40}, {490, 430, 100, 40}};
+        for (int i = 0; i < MWIN_KEY_INPUT_NUM_WIDGETS; i++)
+        {
+            const char *texBut = i == MWIN_KEY_INPUT_MESSAGE ? MWIN_TEXBUT_NONE : "";
+            widgets[i] = window->AddButton(ids[i], i == MWIN_KEY_INPUT_BG || i == MWIN_KEY_INPUT_KEYS_BACK
+                                                       ? MWIN_BUTTON_STATIC
+                                                       : MWIN_BUTTON_PUSH,
+                                           texBut, texts[i], areas[i][0], areas[i][1], areas[i][2], areas[i][3]);
+            widgets[i]->SetFont("Main");
+            widgets[i]->SetTextStyle("Small");
+            widgets[i]->SetTextAlign(MWIN_ALIGN_CENTRE);
+        }
+        widgets[MWIN_KEY_INPUT_BG]->SetColourMultiplier(0.5f, 0.55f, 0.7f, 1);
+        return window;
+    }
+    MWinWindow *GetWindow() const override { return window; }
+    MWinButton *GetWidget(int widget) const override { return widgets[widget]; }
+
+    MWinWindow *window = nullptr;
+    MWinButton *widgets[MWIN_KEY_INPUT_NUM_WIDGETS] = {};
+};
+
+double s_keyboardNow = 50.0;
+
+TEST_F(GuiKindsDemoTest, OnScreenKeyboardWithTheEnlargedKey)
+{
+    StartGui();
+    if (HasFatalFailure())
+        return;
+    static _MWinHost host = {};
+    host.getTime = [] { return s_keyboardNow; };
+    MWinSetHost(&host);
+    MWinSetDeviceClass(MWIN_DEVICE_LARGE_SCREEN);
+    MWinSetKeyInputControllerFactory([]() -> MWinKeyInputController * { return new DemoKeyInput(); });
+    MWinCollection *collection = mwin->GetDesktop()->AddCollection("Below");
+    _MWinWindowCreateInfo info = {};
+    info.x = info.y = 100;
+    info.w = info.h = 200;
+    collection->AddWindow("Below", &info);
+    char name[21] = "";
+    mwin->PopupGetTextSetOptions(0, false, true);
+    ASSERT_TRUE(mwin->PopupGetText("Your name", "Type it on the keys", name, sizeof(name), nullptr, nullptr))
+        << LogText();
+    _MWinButtonCallbackInfo press = {};
+    for (int code : {'M', 'A', 'R', 'I', 'G'})
+        MWinPopupGetTextKeyCB_Mobile(mwin, &press, code, 0);
+    EXPECT_STREQ("Marig", name);
+    s_keyboardNow += 0.2; // the enlarged G at full strength
+    ASSERT_TRUE(mwin->CreateGraphicsObjects()) << LogText();
+    DrawAndSave("gui_onscreen_keyboard.png");
+    if (HasFatalFailure())
+        return;
+    // The enlarged key: the black slot above the G key, with a light letter on it.
+    char key = 0;
+    _Dimension preview;
+    float alpha = 0;
+    ASSERT_TRUE(MWinKeyboardGetPreview(&key, &preview, &alpha));
+    EXPECT_EQ('g', key);
+    EXPECT_FLOAT_EQ(1.0f, alpha);
+    EXPECT_GT(Count(&preview, [](uint32_t c) { return R(c) < 40 && G(c) < 40 && B(c) < 40; }),
+              (int)(preview.w * preview.h / 4));
+    EXPECT_GT(Count(&preview, [](uint32_t c) { return R(c) > 180 && G(c) > 180 && B(c) > 180; }), 20);
+    // The keys are drawn in the key area with their letters, lower case after the first.
+    const _Dimension *q = mwin->PopupGetButton("KEY_Q")->GetScreenAreaP();
+    EXPECT_GT(Count(q, [](uint32_t c) { return B(c) > R(c) + 30; }), (int)(q->w * q->h / 4));
+    EXPECT_STREQ("q", mwin->PopupGetButton("KEY_Q")->GetTextP());
+    mwin->PopupCloseIfOn();
+    MWinSetKeyInputControllerFactory(nullptr);
+    MWinSetDeviceClass(MWIN_DEVICE_DESKTOP);
+    MWinSetHost(nullptr);
+}
 } // namespace
+
