@@ -4,7 +4,6 @@
 
 #include "EngProgram.h"
 #include "EngWindow.h"
-#include "PlatDialogs.h"
 #include "PlatWin.h"
 
 // The engine's message-box codes are the stand-in's.
@@ -16,11 +15,6 @@ static_assert(SameCode(ENG_MB_ICON_NONE, PLAT_MB_ICON_NONE) && SameCode(ENG_MB_I
 static_assert(SameCode(ENG_MB_RESULT_OK, PLAT_MB_RESULT_OK) && SameCode(ENG_MB_RESULT_YES, PLAT_MB_RESULT_YES) &&
                   SameCode(ENG_MB_RESULT_NO, PLAT_MB_RESULT_NO),
               "message-box answers");
-static_assert(SameCode(ENG_MB_OK, PLAT_BOX_OK) && SameCode(ENG_MB_YES_NO, PLAT_BOX_YES_NO) &&
-                  SameCode(ENG_MB_ICON_NONE, PLAT_BOX_ICON_NONE) && SameCode(ENG_MB_ICON_WARNING, PLAT_BOX_ICON_WARNING) &&
-                  SameCode(ENG_MB_ICON_ERROR, PLAT_BOX_ICON_ERROR) && SameCode(ENG_MB_RESULT_OK, PLAT_BOX_RESULT_OK) &&
-                  SameCode(ENG_MB_RESULT_YES, PLAT_BOX_RESULT_YES) && SameCode(ENG_MB_RESULT_NO, PLAT_BOX_RESULT_NO),
-              "the dialogs' message boxes");
 
 void EngMiscWaitForMessage_PC(uint32_t milliseconds)
 {
@@ -58,9 +52,5 @@ int EngMiscMessageBox_PC(const char *title, const char *text, int buttons, int i
         for (int i = 0; i < 4; i++)
             PlatWinShowCursor(true);
     }
-    // A box of the desktop's toolkit wherever there is a display, also before the game's
-    // window exists (the start-up dialog's help, start-up errors); the window system's own
-    // box, or stderr, otherwise.
-    int answer = PlatDialogsMessageBox(title, text, buttons, icon);
-    return answer >= 0 ? answer : PlatWinMessageBox(title, text, buttons, icon);
+    return PlatWinMessageBox(title, text, buttons, icon);
 }

@@ -49,13 +49,6 @@ void PlatDialogsForceHeadless(bool headless)
     s_dialogs.forceHeadless = headless;
 }
 
-int PlatDialogsMessageBox(const char *title, const char *text, int buttons, int icon)
-{
-    if (!PlatDialogsHaveDisplay())
-        return -1;
-    return PlatGtkMessageBox(title, text, buttons, icon);
-}
-
 void PlatDialogsGetWorkArea(int *x, int *y, int *width, int *height)
 {
     int areaX = 0, areaY = 0, areaWidth = 1280, areaHeight = 1024;

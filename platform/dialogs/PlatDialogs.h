@@ -17,29 +17,6 @@ bool PlatDialogsHaveDisplay();
 // Tests: run every dialog headless even when a display is there.
 void PlatDialogsForceHeadless(bool headless);
 
-// ---- Message boxes ------------------------------------------------------------------
-enum PlatBoxButtons
-{
-    PLAT_BOX_OK = 0,
-    PLAT_BOX_YES_NO = 1,
-};
-enum PlatBoxIcon
-{
-    PLAT_BOX_ICON_NONE = 0,
-    PLAT_BOX_ICON_WARNING = 1,
-    PLAT_BOX_ICON_ERROR = 2,
-};
-enum PlatBoxResult
-{
-    PLAT_BOX_RESULT_OK = 1,
-    PLAT_BOX_RESULT_YES = 6,
-    PLAT_BOX_RESULT_NO = 7,
-};
-// A modal message box on the display, owned by no window (texts in Windows-1252); Enter
-// answers the first button, Escape the default (OK, or No for Yes/No). -1 when dialogs
-// have no display (none there, or headless forced): the caller tells the text elsewhere.
-int PlatDialogsMessageBox(const char *title, const char *text, int buttons, int icon);
-
 // ---- Screen -------------------------------------------------------------------------
 // The work area of the primary screen in pixels; 1280 x 1024 at 0, 0 when it cannot be read.
 void PlatDialogsGetWorkArea(int *x, int *y, int *width, int *height);

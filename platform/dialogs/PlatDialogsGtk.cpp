@@ -490,43 +490,11 @@ static int MirrorPumpOne(bool wait)
 
 // ---- The entry -------------------------------------------------------------------------------
 
-// A modal message box of its own (no owner window), kept above the others and centred.
-static int MirrorMessageBox(const char *title, const char *text, int buttons, int icon)
-{
-    GtkMessageType type = icon == PLAT_BOX_ICON_ERROR     ? GTK_MESSAGE_ERROR
-                          : icon == PLAT_BOX_ICON_WARNING ? GTK_MESSAGE_WARNING
-                                                          : GTK_MESSAGE_INFO;
-    bool yesNo = buttons == PLAT_BOX_YES_NO;
-    GtkWidget *box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s",
-                                            ToUtf8(text ? text : "").c_str());
-    gtk_window_set_title(GTK_WINDOW(box), ToUtf8(title ? title : "").c_str());
-    if (yesNo)
-        gtk_dialog_add_buttons(GTK_DIALOG(box), "_Yes", GTK_RESPONSE_YES, "_No", GTK_RESPONSE_NO, nullptr);
-    else
-        gtk_dialog_add_button(GTK_DIALOG(box), "_OK", GTK_RESPONSE_OK);
-    // Enter answers the first button; Escape or closing the box is its default answer.
-    gtk_dialog_set_default_response(GTK_DIALOG(box), yesNo ? GTK_RESPONSE_YES : GTK_RESPONSE_OK);
-    gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
-    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
-    // Shown and given the keyboard (a display without a window manager gives it to none).
-    gtk_widget_show_all(box);
-    gtk_window_present(GTK_WINDOW(box));
-    gint response = gtk_dialog_run(GTK_DIALOG(box));
-    gtk_widget_destroy(box);
-    // The box leaves the display before the program goes on.
-    while (gtk_events_pending())
-        gtk_main_iteration();
-    if (yesNo)
-        return response == GTK_RESPONSE_YES ? PLAT_BOX_RESULT_YES : PLAT_BOX_RESULT_NO;
-    return PLAT_BOX_RESULT_OK;
-}
-
 extern "C" __attribute__((visibility("default"))) const PlatGtkMirror *PlatGtkOpenMirror(const PlatGtkCore *core)
 {
     static const PlatGtkMirror mirror = {MirrorStart,      MirrorCreateWindow, MirrorDestroyWindow, MirrorShowWindow,
                                          MirrorSetTitle,   MirrorSetIcon,      MirrorAddControl,    MirrorSyncControl,
-                                         MirrorSetDefault, MirrorPumpOne,      MirrorGetWorkArea,   MirrorGetScreenScale,
-                                         MirrorMessageBox};
+                                         MirrorSetDefault, MirrorPumpOne,      MirrorGetWorkArea,   MirrorGetScreenScale};
     if (!core || !core->deliver || !core->setError)
         return nullptr;
     s_gtk.core = *core;

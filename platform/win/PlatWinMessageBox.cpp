@@ -1,9 +1,6 @@
-// Message boxes: a test hook; else an SDL message box, on the display whether or not the
-// program has started its window system yet (SDL shows a box without video); else, where
-// no display exists, stderr with the default answer.
+// Message boxes: a test hook; else an SDL message box while the window system is in use;
+// else stderr with the default answer (no display, or before any window exists).
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "PlatWinInternal.h"
 
@@ -20,22 +17,11 @@ static int PlatWinMessageBoxOnStderr(const char *title, const char *text, int bu
     return buttons == PLAT_MB_YES_NO ? PLAT_MB_RESULT_NO : PLAT_MB_RESULT_OK;
 }
 
-// Whether a box can show before the program's window system is started: a display is
-// named, and the program was not asked to run on one of SDL's display-less drivers.
-static bool PlatWinIsDisplayThere()
-{
-    const char *requested = getenv("SDL_VIDEODRIVER");
-    if (requested && (strcmp(requested, "dummy") == 0 || strcmp(requested, "offscreen") == 0))
-        return false;
-    const char *x11 = getenv("DISPLAY"), *wayland = getenv("WAYLAND_DISPLAY");
-    return (x11 && x11[0]) || (wayland && wayland[0]);
-}
-
 int PlatWinMessageBox(const char *title, const char *text, int buttons, int icon)
 {
     if (s_messageBoxHook)
         return s_messageBoxHook(title, text, buttons, icon);
-    if (!PlatWinIsVideoUp() && !PlatWinIsDisplayThere())
+    if (!PlatWinIsVideoUp())
         return PlatWinMessageBoxOnStderr(title, text, buttons);
 
     char utf8Title[512], utf8Text[2048];

@@ -120,30 +120,13 @@ TEST(PlatWinCursor, DisplayCountFollowsWindowsRules)
     EXPECT_EQ(PlatWinShowCursor(true), start);
 }
 
-// Runs a box in a child without a display (or on a display-less driver) and ends it with
-// the answer.
-static void BoxWithoutDisplay(const char *driver, const char *title, const char *text, int buttons)
-{
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    if (driver)
-    {
-        // A display is there, but the program was asked to draw nowhere.
-        setenv("DISPLAY", ":0", 1);
-        setenv("SDL_VIDEODRIVER", driver, 1);
-    }
-    exit(PlatWinMessageBox(title, text, buttons, PLAT_MB_ICON_ERROR));
-}
-
 TEST(PlatWinMessageBoxDeathTest, WithoutDisplayPrintsAndAnswersTheDefault)
 {
-    // With no display the box goes to stderr; a Yes/No box answers No.
-    EXPECT_EXIT(BoxWithoutDisplay(nullptr, "Error Running Program", "Do you wish?", PLAT_MB_YES_NO),
+    // With no window system in use the box goes to stderr; a Yes/No box answers No.
+    EXPECT_EXIT(exit(PlatWinMessageBox("Error Running Program", "Do you wish?", PLAT_MB_YES_NO, PLAT_MB_ICON_ERROR)),
                 testing::ExitedWithCode(PLAT_MB_RESULT_NO), "\\[Error Running Program\\] Do you wish\\?");
-    EXPECT_EXIT(BoxWithoutDisplay(nullptr, "T", "Fine", PLAT_MB_OK), testing::ExitedWithCode(PLAT_MB_RESULT_OK),
-                "\\[T\\] Fine");
-    EXPECT_EXIT(BoxWithoutDisplay("dummy", "T", "Nowhere", PLAT_MB_OK), testing::ExitedWithCode(PLAT_MB_RESULT_OK),
-                "\\[T\\] Nowhere");
+    EXPECT_EXIT(exit(PlatWinMessageBox("T", "Fine", PLAT_MB_OK, PLAT_MB_ICON_NONE)),
+                testing::ExitedWithCode(PLAT_MB_RESULT_OK), "\\[T\\] Fine");
 }
 
 TEST(PlatWinVideoDeathTest, NoDisplayMeansNoVideo)
