@@ -46,6 +46,9 @@ bool EngMiscPrepareForPopup()
         return false;
     }
     s_miscProgram.closing = true;
+    // Closing is quitting: what the shut-down asks for on its way waits behind this popup.
+    if (eng_main_program)
+        eng_main_program->SetQuitFlag();
     bool closed = EngMiscExitProgramNow(true);
     s_miscProgram.closing = false;
     // The shut-down may have shown the popup already.
