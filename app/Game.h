@@ -56,6 +56,10 @@ const char *MainGetWebPageUrl(int page);
 void GameOneTimeSetup();
 // Hands the rules and the player module the program's answers (AppHooks.h).
 void GameRegisterHooks();
+// Shows the first notice the menus keep (a failed save) once they run with no popup open.
+void GameShowPendingNotice();
+// At the shut-down: the first notice not yet shown waits for the window to be gone.
+void GameHandOverPendingNotices();
 // The GUI's host table: the program's window, clock, redraws and fade frames.
 void GameRegisterGuiHost();
 void GameUnregisterGuiHost();

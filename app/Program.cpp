@@ -371,6 +371,7 @@ void GameMenuTick()
         GameFadeTick(EngFrameTiming.currentTime);
     AppViewTickMenuEffect();
     AppViewTickMusic();
+    GameShowPendingNotice();
 }
 
 void GameTick()
@@ -505,6 +506,7 @@ bool Program::ActivationChangedCB(bool active)
 
 void GameShutdownStep()
 {
+    GameHandOverPendingNotices();
     UserClass *user = GameGetUser();
     // The music remembers its place in the player's options before they are saved.
     AppViewStopMusic();

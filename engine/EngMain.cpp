@@ -64,6 +64,8 @@ void EngMainShutdown()
     EngFrameTiming.frameRate = 60.0f;
     EngFrameTiming.frameTime = 1.0f / 60.0f;
     EngZlibShutdown();
+    // A new run tells its notices afresh.
+    EngMiscForgetNotices();
     s_main.setup = false;
 }
 

@@ -39,6 +39,9 @@ struct _EngMainProgramHost
     // The desktop's message box (buttons ENG_MB_*, icon ENG_MB_ICON_*); answers
     // ENG_MB_RESULT_*.
     int (*messageBox)(const char *title, const char *text, int buttons, int icon);
+    // While a box cannot show without closing the program (a live device): stores the
+    // popup to be shown once the window is gone and answers true; else false.
+    bool (*keepPopupUntilExit)(int type, const char *title, const char *text);
 };
 // NULL forgets it. The table must outlive its registration.
 void EngMainSetProgramHost(const _EngMainProgramHost *host);

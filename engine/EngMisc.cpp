@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 #include "EngDebug.h"
 #include "EngGlobals.h"
@@ -23,10 +24,18 @@ static struct
     char text[400];
 } s_popup = {0, "", ""};
 
+enum
+{
+    MAX_NOTICES = 32,
+};
+
 static struct
 {
     EngMiscMessageBoxFn messageBoxHook;
-} s_misc = {nullptr};
+    EngMiscNoticeHookFn noticeHook;
+    uint32_t noticesTold[MAX_NOTICES]; // hashes of the notices told in this run
+    int noticeCount;
+} s_misc = {nullptr, nullptr, {}, 0};
 
 // ---- Message boxes and popups --------------------------------------------------------------
 
@@ -65,9 +74,16 @@ bool EngMiscIsPopupSet()
 
 int EngMiscShowPopupMessage(int type, const char *title, const char *text)
 {
-    if (type != 0 || text)
-        EngMiscSetPopupTexts(type, title, text);
     const _EngMainProgramHost *host = EngMainGetProgramHost();
+    if (type != 0 || text)
+    {
+        // A popup that is closing the program, or waits for its end, comes first: one
+        // asked for by the shut-down on its way is only logged.
+        if (EngMiscIsPopupSet() && host && host->isQuitting && host->isQuitting())
+            DebugError(ENG_FUNC, "Popup kept for later: <%s> <%s>", title ? title : "", text ? text : "");
+        else
+            EngMiscSetPopupTexts(type, title, text);
+    }
     if (host && host->prepareForPopup && !host->prepareForPopup())
         return 0;
     int icon = s_popup.type == ENG_POPUP_ERROR     ? ENG_MB_ICON_ERROR
@@ -76,6 +92,56 @@ int EngMiscShowPopupMessage(int type, const char *title, const char *text)
     int result = EngMiscMessageBox(s_popup.title, s_popup.text, ENG_MB_OK, icon);
     s_popup.type = 0;
     return result;
+}
+
+// ---- Notices ------------------------------------------------------------------------------
+
+void EngMiscSetNoticeHook(EngMiscNoticeHookFn hook)
+{
+    s_misc.noticeHook = hook;
+}
+
+void EngMiscForgetNotices()
+{
+    s_misc.noticeCount = 0;
+}
+
+static uint32_t EngMiscHashNotice(const char *title, const char *text)
+{
+    // FNV-1a over both texts with a separator between them.
+    uint32_t hash = 2166136261u;
+    for (const char *part : {title, "\x01", text})
+        for (const unsigned char *c = (const unsigned char *)part; *c; c++)
+            hash = (hash ^ *c) * 16777619u;
+    return hash;
+}
+
+bool EngMiscShowNotice(int type, const char *title, const char *text)
+{
+    title = title ? title : "";
+    text = text ? text : "";
+    DebugError(ENG_FUNC, "%s: %s", title, text);
+    uint32_t hash = EngMiscHashNotice(title, text);
+    for (int i = 0; i < s_misc.noticeCount; i++)
+        if (s_misc.noticesTold[i] == hash)
+            return false;
+    // Past the table's end the oldest notice may be told again.
+    if (s_misc.noticeCount == MAX_NOTICES)
+    {
+        memmove(s_misc.noticesTold, s_misc.noticesTold + 1, sizeof(s_misc.noticesTold[0]) * (MAX_NOTICES - 1));
+        s_misc.noticeCount--;
+    }
+    s_misc.noticesTold[s_misc.noticeCount++] = hash;
+
+    if (s_misc.noticeHook && s_misc.noticeHook(type, title, text))
+        return true;
+    const _EngMainProgramHost *host = EngMainGetProgramHost();
+    if (host && host->keepPopupUntilExit && host->keepPopupUntilExit(type, title, text))
+        return true;
+    int icon = type == ENG_POPUP_ERROR ? ENG_MB_ICON_ERROR : type == ENG_POPUP_WARNING ? ENG_MB_ICON_WARNING
+                                                                                       : ENG_MB_ICON_NONE;
+    EngMiscMessageBox(title, text, ENG_MB_OK, icon);
+    return true;
 }
 
 const char *EngMiscGetPopupTitle()

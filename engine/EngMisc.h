@@ -153,6 +153,9 @@ bool EngMiscExitProgramNow(bool soft);
 // The program layer's part of a popup: a live device is closed first (the program shut
 // down); false when that is not possible now.
 bool EngMiscPrepareForPopup();
+// While a live device stands in the way: stores the popup to be shown when the program
+// has closed its window (true); false when a box can show now.
+bool EngMiscKeepPopupUntilExit(int type, const char *title, const char *text);
 
 // ---- Platform wrappers (the _PC services below) ----------------------------------------
 bool EngMiscGetDefaultUsersName(char *buffer, int size);
@@ -203,6 +206,19 @@ bool EngMiscIsPopupSet();
 // The stored popup's texts.
 const char *EngMiscGetPopupTitle();
 const char *EngMiscGetPopupText();
+
+// ---- Notices: failures the player hears of while the program goes on ----------------------
+// A failure that leaves the program running with what it has (a file that could not be
+// saved). Logged; told to the player once per title and text in a run: through the
+// notice hook when it takes it (the game shows it in its menus), else after the program
+// has closed its window while a live device stands in the way, else in a message box at
+// once. Answers true when the player is (or will be) told, false for a repeat.
+bool EngMiscShowNotice(int type, const char *title, const char *text);
+// The program's in-game way of telling a notice: true when it took it. NULL removes it.
+typedef bool (*EngMiscNoticeHookFn)(int type, const char *title, const char *text);
+void EngMiscSetNoticeHook(EngMiscNoticeHookFn hook);
+// Forgets which notices were told (a new run of the program in tests).
+void EngMiscForgetNotices();
 
 // ---- Platform services (back ends: EngMisc_PC.cpp in eng; the window-system ones in
 // eng_program's EngMiscProgram_PC.cpp and eng_render's EngMiscDesktop_PC.cpp) ------

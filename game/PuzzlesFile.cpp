@@ -23,8 +23,9 @@
 
 // Longest line of a puzzle file, without its line end.
 static const int LINE_SIZE = 512;
-// Lines of a puzzle file end in CR LF written through a text stream: CR CR LF on disk.
-static const char LINE_END[] = "\r\r\n";
+// Lines of a puzzle file end in CR LF, written as bytes. Files from earlier builds end
+// their lines in CR CR LF; the reader takes every line end (CR LF, CR CR LF, LF).
+static const char LINE_END[] = "\r\n";
 
 // ---- Text file -----------------------------------------------------------------------
 

@@ -365,6 +365,12 @@ char UserClass::Save(char stamp)
         DebugError(ENG_FUNC, "Could not create user file");
     else
         DebugError(ENG_FUNC, "Could not write to user file");
+    // The file on disk keeps the last good record; the player plays on with this one.
+    char message[USER_FILE_NAME_SIZE + 128];
+    snprintf(message, sizeof(message),
+             "Could not save the player file  %s  . \n\n Ensure the disk is not full and has writing permission.",
+             fileName);
+    EngMiscShowNotice(ENG_POPUP_ERROR, "Problem Saving Player", message);
     return 0;
 }
 

@@ -822,6 +822,11 @@ bool MWinButton::MouseDoubleClicked(int which)
 {
     if (auto handler = KIND_OPS(mouseDoubleClicked))
         return handler(this, which);
+    // The second click of a quick pair comes as a double click, and the release that ends
+    // it is forgotten by the window: on a push button it is a whole click of its own,
+    // which fires. A release that still arrives finds the button no longer pressed.
+    if (kind == MWIN_BUTTON_PUSH && MouseButtonPressed(which, true, 0) && pressed)
+        return MouseButtonPressed(which, false, 0);
     return false;
 }
 

@@ -538,6 +538,13 @@ static bool ChoiceMousePressed(MWinButton *button, int which, bool down, int fla
     return true;
 }
 
+// The second click of a quick pair comes as a double click: on an arrow it steps again
+// (and on an item selects it again), as every click the player makes counts.
+static bool ChoiceDoubleClicked(MWinButton *button, int which)
+{
+    return ChoiceMousePressed(button, which, true, 0);
+}
+
 static bool ChoiceMouseMove(MWinButton *button)
 {
     ChoiceData *data = ChoiceDataOf(button);
@@ -677,6 +684,6 @@ const _MWinButtonKindOps mwin_checkbox_ops = {
 };
 
 const _MWinButtonKindOps mwin_choice_ops = {
-    ChoiceInit, KindFree, nullptr, nullptr, ChoiceRenderBack, ChoiceRenderText, nullptr, ChoiceMousePressed, nullptr,
-    ChoiceMouseMove, nullptr, ChoiceKeyDown, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    ChoiceInit, KindFree, nullptr, nullptr, ChoiceRenderBack, ChoiceRenderText, nullptr, ChoiceMousePressed,
+    ChoiceDoubleClicked, ChoiceMouseMove, nullptr, ChoiceKeyDown, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };

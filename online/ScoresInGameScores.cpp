@@ -123,7 +123,8 @@ ScoresInGameScores::ScoresInGameScores()
 ScoresInGameScores::~ScoresInGameScores()
 {
     DeleteList();
-    EngFree(entries, true, "ScoresInGameScores::~ScoresInGameScores");
+    // The entries exist only once a list has been merged.
+    EngFree(entries, false, "ScoresInGameScores::~ScoresInGameScores");
     EngFree(placeText, true, "ScoresInGameScores::~ScoresInGameScores");
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "EngDebug.h"
+#include "EngMain.h"
 #include "EngMisc.h"
 #include "GameAds.h"
 #include "GameAdsCC.h"
@@ -245,7 +246,12 @@ bool SelectCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)
                 options->alwaysLoad = 0;
             GameState.userOptions.alwaysLoad = 0;
         }
+        // A save that fails is told as a notice and the menus go on; should the program
+        // have been closed on the way all the same, neither the player nor the screens
+        // may be touched any more.
         ScreensHostSaveUser(1);
+        if (!EngMainIsProgramRunning())
+            return true;
         if (user)
             user->UnloadUser();
         ResolutionSettings *settings = ResolutionGetSettings();
@@ -253,6 +259,8 @@ bool SelectCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)
         {
             settings->lastPlayerName[0] = 0;
             ResolutionSaveSettings();
+            if (!EngMainIsProgramRunning())
+                return true;
         }
         PlinxScreens *registry = static_cast<PlinxScreens *>(screens);
         DebugFatalIfFalseInFunction(registry && registry->GetUserScreens(), ENG_FUNC, "No user screens");

@@ -124,6 +124,8 @@ void RecordingProgram::AfterGraphicsObjectsCreatedCB()
 void RecordingProgram::PreDestroyDeviceCB()
 {
     calls.push_back("PreDestroyDeviceCB");
+    if (onPreDestroyDevice)
+        onPreDestroyDevice(*this);
 }
 
 void RecordingProgram::PostDestroyDeviceCB()

@@ -34,6 +34,8 @@ public:
     // Run at every TickCB with the number of ticks so far (1 for the first).
     std::function<void(RecordingProgram &, int)> onTick;
     int ticks = 0;
+    // Run at every PreDestroyDeviceCB (where a program saves what it keeps).
+    std::function<void(RecordingProgram &)> onPreDestroyDevice;
 
     signed char InitCB(const char *commandLine) override;
     signed char PreCreateWindowCB(_EngCreateWindowParms *parms) override;

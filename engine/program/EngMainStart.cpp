@@ -31,8 +31,8 @@ static void ForceExitCB(const char *title, const char *text)
         eng_main_program->ForceExitNow(title, text, false);
 }
 
-static const _EngMainProgramHost s_programHost = {IsRunningCB, IsQuittingCB, ForceExitCB, EngMiscPrepareForPopup,
-                                                  EngMiscMessageBox_PC};
+static const _EngMainProgramHost s_programHost = {IsRunningCB,           IsQuittingCB,         ForceExitCB,
+                                                  EngMiscPrepareForPopup, EngMiscMessageBox_PC, EngMiscKeepPopupUntilExit};
 
 void EngMainSetupProgramLayer()
 {

@@ -10,17 +10,59 @@
 #include "EngProgram.h"
 #include "EngWindow.h"
 
+static struct
+{
+    bool closing; // a popup is closing the program: window, device and the program's saves
+} s_miscProgram = {false};
+
+// Whether a box would have to close the program first.
+static bool EngMiscIsDeviceLive()
+{
+    return EngMainDevice && EngMainDevice->IsCreated();
+}
+
+// Keeps the stored popup for the end of the shut-down (the program shows it once its
+// window is gone); false when no program is there to show it.
+static bool EngMiscKeepStoredPopupUntilExit()
+{
+    if (!eng_main_program)
+        return false;
+    eng_main_program->ShowPopupAfterExiting();
+    return true;
+}
+
 bool EngMiscPrepareForPopup()
 {
-    if (EngMainDevice && EngMainDevice->IsCreated())
+    if (!EngMiscIsDeviceLive())
+        return true;
+    // A box cannot show over a live (possibly full-screen) device: close it first.
+    DebugError("EngMiscShowPopupMessage", "POPUP: No device <%s> <%s>", EngMiscGetPopupTitle(),
+               EngMiscGetPopupText());
+    // Closing runs the program's shut-down, whose saves may fail and ask for a popup of
+    // their own: that one waits for the end of the shut-down instead of closing again.
+    if (s_miscProgram.closing)
     {
-        // A box cannot show over a live (possibly full-screen) device: close it first.
-        DebugError("EngMiscShowPopupMessage", "POPUP: No device <%s> <%s>", EngMiscGetPopupTitle(),
-                   EngMiscGetPopupText());
-        if (!EngMiscExitProgramNow(true))
-            return false;
+        EngMiscKeepStoredPopupUntilExit();
+        return false;
     }
-    return true;
+    s_miscProgram.closing = true;
+    // Closing is quitting: what the shut-down asks for on its way waits behind this popup.
+    if (eng_main_program)
+        eng_main_program->SetQuitFlag();
+    bool closed = EngMiscExitProgramNow(true);
+    s_miscProgram.closing = false;
+    // The shut-down may have shown the popup already.
+    return closed && EngMiscIsPopupSet();
+}
+
+bool EngMiscKeepPopupUntilExit(int type, const char *title, const char *text)
+{
+    if (!EngMiscIsDeviceLive() || !eng_main_program)
+        return false;
+    // One box waits for the end: a popup already waiting keeps its place.
+    if (!EngMiscIsPopupSet())
+        EngMiscSetPopupTexts(type, title, text);
+    return EngMiscKeepStoredPopupUntilExit();
 }
 
 void EngMiscQuitMainLoop()

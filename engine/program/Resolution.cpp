@@ -307,6 +307,9 @@ bool ResolutionSaveSettings()
 
     // The new contents go to a temporary file first; only a complete file replaces the old
     // one, so a failure (or a crash) on the way leaves the last good settings in place.
+    // A failure is a notice: the player hears of it once and the program goes on with
+    // the settings it has (a popup here would close the program, whose shut-down saves
+    // again).
     char temporary[RESOLUTION_PATH_SIZE + 8];
     snprintf(temporary, sizeof(temporary), "%s.new", path);
     EngFile file;
@@ -314,7 +317,7 @@ bool ResolutionSaveSettings()
     {
         snprintf(s_resolution.message, sizeof(s_resolution.message),
                  "Could not create file  %s  . \n\n Ensure the disk is not full and has writing permission.", path);
-        EngMiscShowPopupMessage(ENG_POPUP_ERROR, "Problem Creating to Resolution File", s_resolution.message);
+        EngMiscShowNotice(ENG_POPUP_ERROR, "Problem Creating to Resolution File", s_resolution.message);
         return false;
     }
     bool written = file.Write(&s, RESOLUTION_FILE_SIZE);
@@ -325,7 +328,7 @@ bool ResolutionSaveSettings()
     {
         EngFileDelete(temporary, false);
         snprintf(s_resolution.message, sizeof(s_resolution.message), "Could not write to file  %s  .", path);
-        EngMiscShowPopupMessage(ENG_POPUP_ERROR, "Problem Writing to Resolution File", s_resolution.message);
+        EngMiscShowNotice(ENG_POPUP_ERROR, "Problem Writing to Resolution File", s_resolution.message);
         return false;
     }
     return true;

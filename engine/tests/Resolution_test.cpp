@@ -238,6 +238,10 @@ TEST_F(ResolutionTest, SaveFailureShowsItsMessageAndKeepsTheOldFile)
               "Could not create file  " + path + "  . \n\n Ensure the disk is not full and has writing permission.");
     EXPECT_EQ(boxes->calls[0].icon, PLAT_MB_ICON_ERROR);
     EXPECT_EQ(testkit::ReadFile(path), old);
+    // The same failure again is not told again.
+    EXPECT_FALSE(ResolutionSaveSettings());
+    EXPECT_EQ(boxes->calls.size(), 1u);
+    EXPECT_EQ(testkit::ReadFile(path), old);
 }
 
 TEST_F(ResolutionTest, NotSetUp)

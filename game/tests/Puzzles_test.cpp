@@ -1,6 +1,7 @@
 // Puzzles: the text file written and read back, every kind of bad file refused with the
 // current puzzle kept, the lists, the test file, test runs with record, replay and undo,
 // and the editor's keys.
+#include <algorithm>
 #include <cstring>
 
 #include "EngDebug.h"
@@ -51,8 +52,16 @@ TEST_F(PuzzlesTest, SavedPuzzleReadsBackWholeUnderItsUpperCaseName)
     const _Puzzle written = puzzle;
 
     std::string text = testkit::ReadFile(OwnFolder() + "/ROUND TRIP.qpz");
-    EXPECT_EQ(text.rfind("VERSION: 2.00\r\r\nTYPE: 3\r\r\nWIDTH: 22\r\r\n", 0), 0u);
-    EXPECT_NE(text.find("\r\r\n13: -1 "), std::string::npos);
+    // Byte-exact: every line ends in one CR LF, and nowhere stands a CR of its own.
+    EXPECT_EQ(text.rfind("VERSION: 2.00\r\nTYPE: 3\r\nWIDTH: 22\r\n", 0), 0u);
+    EXPECT_NE(text.find("\r\n13: -1 "), std::string::npos);
+    EXPECT_EQ(text.find("\r\r"), std::string::npos);
+    size_t lines = 0;
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1), lines++)
+        ASSERT_EQ(text[at - 1], '\r') << "line " << lines;
+    EXPECT_EQ(lines, 26u);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 26);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 
     PuzzlesClearCurrentPuzzle();
     ASSERT_TRUE(PuzzlesLoadFromFile(GAME_TYPE_MY_PUZZLES, "ROUND TRIP"));

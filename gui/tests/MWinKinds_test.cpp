@@ -159,6 +159,50 @@ TEST_F(MWinKindsTest, ChoiceRowModeMouseAndArrowMode)
     mwin->RenderMain();
 }
 
+// Quick clicks come from the window as click, double click (its release forgotten),
+// click, double click: every one of them counts, on a push button and on a choice's arrow.
+TEST_F(MWinKindsTest, EveryClickOfAQuickRunCountsOnPushButtonsAndArrows)
+{
+    MWinButton *push = Add("Push", MWIN_BUTTON_PUSH, 10, 10, 80, 30);
+    static const char *items[] = {"A", "B", "C", "D", "E", "F"};
+    MWinButton *choice = Add("Choice", MWIN_BUTTON_CHOICE, 10, 60, 270, 30);
+    choice->ChoiceSetStrings(6, items);
+    choice->ChoiceSetShowArrows(true);
+    choice->ChoiceSetSel(0, 0);
+    auto quickRun = [&](int clicks) {
+        for (int i = 0; i < clicks; i++)
+        {
+            if (i % 2 == 0)
+            {
+                Press();
+                Release();
+            }
+            else
+                mwin->HandleInput(MWIN_INPUT_DOUBLE_CLICK, 0, 0);
+            mwin->Tick();
+        }
+    };
+    Over(push);
+    size_t before = Count();
+    quickRun(4);
+    EXPECT_EQ(Count() - before, 4u) << "the push button fired at every click";
+    Over(choice, 0.98f);
+    quickRun(4);
+    EXPECT_EQ(choice->ChoiceGetSel(), 4) << "the right arrow stepped at every click";
+    Over(choice, 0.02f);
+    quickRun(2);
+    EXPECT_EQ(choice->ChoiceGetSel(), 2) << "and so did the left one";
+
+    // A double click whose release comes late (the button held down) still fires once.
+    Over(push);
+    before = Count();
+    mwin->HandleInput(MWIN_INPUT_DOUBLE_CLICK, 0, 0);
+    Release();
+    mwin->Tick();
+    EXPECT_EQ(Count() - before, 1u);
+    EXPECT_FALSE(push->IsPressed());
+}
+
 TEST_F(MWinKindsTest, ChoiceWithoutItemsIsNotReadyAndRefusesBadItems)
 {
     MWinButton *choice = Add("Choice", MWIN_BUTTON_CHOICE, 10, 10, 300, 30);

@@ -115,6 +115,17 @@ TEST_F(ScoresInGameTest, TheHighestRowTheScoreReachesNamesItsListAndPosition)
     EXPECT_EQ(server.RequestCount(), 4u);
 }
 
+// A finder that never merged a list (a program closed before any game) goes quietly.
+TEST_F(ScoresInGameTest, AFinderThatNeverReadAListIsDestroyedWithoutAReport)
+{
+    {
+        ScoresInGameScores unused;
+        ScoresInGameScores setUp;
+        SetupFinder(setUp, false);
+    }
+    EXPECT_FALSE(LogHas("Zero size")) << LogText();
+}
+
 TEST_F(ScoresInGameTest, TheFirstPlaceOfAGameHasNoTextAndDetailNamesTheRow)
 {
     ScoresInGameScores finder;

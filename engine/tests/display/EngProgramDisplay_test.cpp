@@ -476,6 +476,66 @@ TEST_F(EngProgramDisplayTest, APopupDuringTheLoopClosesTheProgramFirst)
     EXPECT_TRUE(LogHas("Exiting as no eng_main_program."));
 }
 
+// The program's shut-down saves what it keeps; a save that fails there asks for a popup
+// while the device still stands. The popup that closed the program is the one shown, once
+// the window is gone, and the shut-down runs once.
+TEST_F(EngProgramDisplayTest, APopupAskedForByTheShutDownDoesNotCloseTheProgramAgain)
+{
+    int result = Run(
+        [](RecordingProgram &program, int tick) {
+            if (tick == 2)
+                EngMiscShowPopupMessage(ENG_POPUP_ERROR, "Problem", "Something went wrong.");
+        },
+        [](RecordingProgram &program) {
+            program.onPreDestroyDevice = [](RecordingProgram &) {
+                EngMiscShowPopupMessage(ENG_POPUP_ERROR, "Saving", "Could not save.");
+            };
+        });
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(boxes->calls.size(), 1u);
+    EXPECT_EQ(boxes->calls[0].title, "Problem");
+    EXPECT_EQ(Lifecycle(), Concat(s_startUp, s_shutDown));
+    EXPECT_TRUE(LogHas("Popup kept for later: <Saving> <Could not save.>"));
+}
+
+// A notice (a file that could not be saved) leaves the program running: while the window
+// stands it waits for the end of the program and is told once, however often it comes.
+TEST_F(EngProgramDisplayTest, ANoticeIsToldOnceWhenTheWindowIsGoneAndTheProgramGoesOn)
+{
+    struct Row
+    {
+        const char *what;
+        int tick; // 0: from the shut-down's saves
+    } rows[] = {{"during the loop", 2}, {"from the shut-down", 0}};
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        testkit::ReadyForAnotherProgram();
+        boxes->calls.clear();
+        auto notice = [] { EngMiscShowNotice(ENG_POPUP_ERROR, "Problem Saving", "Could not write the file."); };
+        int result = Run(
+            [&](RecordingProgram &program, int tick) {
+                if (row.tick > 0 && (tick == row.tick || tick == row.tick + 1))
+                    notice();
+                if (tick == 5)
+                    program.QuitMainLoop();
+            },
+            [&](RecordingProgram &program) {
+                if (row.tick == 0)
+                    program.onPreDestroyDevice = [&](RecordingProgram &) {
+                        notice();
+                        notice();
+                    };
+            });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(s_app.ticks, 5) << "the program went on";
+        ASSERT_EQ(boxes->calls.size(), 1u);
+        EXPECT_EQ(boxes->calls[0].title, "Problem Saving");
+        EXPECT_EQ(boxes->calls[0].text, "Could not write the file.");
+        EXPECT_EQ(Lifecycle(), Concat(s_startUp, s_shutDown));
+    }
+}
+
 // ---- The window's icon ------------------------------------------------------------------------------
 
 // A working folder holding "Data/PlinxIcon.png" as `bytes`, or a 16x8 picture when

@@ -1,0 +1,140 @@
+// Faults a player meets, on the real Plinx_DX9 under the display: settings and a player
+// file that cannot be written (a folder stands where the temporary file goes), quick
+// clicks on the set-up screen's arrow, the time the process takes to end once its window
+// is closed, and full screen at a size the display cannot switch to.
+//
+// Each step's screenshot is kept in the build folder (e2e_faults_*.png).
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "GameDriver.h"
+#include "Resolution.h"
+#include "TestkitProgram.h"
+#include "TestkitX11.h"
+
+namespace
+{
+
+using displaytest::Shot;
+using testkit::Shell;
+using Clock = std::chrono::steady_clock;
+
+class FaultsDisplayTest : public displaytest::GameDriverTest
+{
+protected:
+    // Waits for a window of that name (a message box) and answers it with Return.
+    bool AnswerBox(const std::string &name, double seconds, const std::string &screenshot)
+    {
+        if (!WaitForWindow(name, seconds))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Screenshot(screenshot);
+        Shell("xdotool search --name '" + name + "' key --window %1 Return >/dev/null 2>&1");
+        return true;
+    }
+
+    // Closes the game's window as its close button does; the seconds from then until the
+    // process has ended (-1 when it is still there after `seconds`), and its exit code.
+    double CloseAndTimeExit(double seconds, int *exitCode)
+    {
+        unsigned long window = strtoul(Shell("timeout 20 xdotool search --sync --name '^Plinx!$'").c_str(), nullptr, 10);
+        if (window == 0 || !testkit::SendCloseRequest(window))
+            return -1;
+        Clock::time_point closed = Clock::now();
+        // The window is gone first, then the process.
+        *exitCode = WaitForExit(seconds);
+        if (*exitCode < 0)
+            return -1;
+        return std::chrono::duration<double>(Clock::now() - closed).count();
+    }
+
+    std::string SettingsPath() const { return userFolder + "/Resolution.dat"; }
+};
+
+// The settings cannot be written from the first start on: the player is told why once
+// (the game's window is not there yet, so in a box of the desktop), the game goes on to
+// its players screen, and closing it ends the program at once and cleanly, without a
+// second box and with the old file kept.
+TEST_F(FaultsDisplayTest, UnwritableSettingsAreToldOnceAndTheGameGoesOnAndEndsCleanly)
+{
+    testkit::WriteWindowedSettings(home.Path(), false);
+    const std::string before = testkit::ReadFile(SettingsPath());
+    ASSERT_EQ(before.size(), (size_t)RESOLUTION_FILE_SIZE);
+    ASSERT_EQ(mkdir((SettingsPath() + ".new").c_str(), 0700), 0);
+
+    ASSERT_TRUE(Start());
+    // Before the game's window the box goes to the desktop's message box (stderr where it
+    // cannot show one).
+    ASSERT_TRUE(WaitForLog("Problem Creating to Resolution File", 30)) << testkit::ReadFile(logPath);
+    AnswerBox("^Problem Creating to Resolution File$", 2, "faults_01_settings_box");
+    ASSERT_TRUE(WaitForLog("Screen uUSR", 40)) << testkit::ReadFile(logPath);
+    Shot players = WaitForShot("faults_02_players", 10, [&](const Shot &shot) {
+        return ColoursDesign(shot, 15, 430, 120, 35) > 3;
+    });
+    EXPECT_GT(ColoursDesign(players, 15, 430, 120, 35), 3) << "the players screen is drawn";
+
+    int exitCode = -2;
+    double seconds = CloseAndTimeExit(20, &exitCode);
+    ASSERT_GE(seconds, 0.0) << "the program ended; log:\n" << testkit::ReadFile(logPath);
+    printf("[ measured ] the process ended %.2f s after its window was closed\n", seconds);
+    EXPECT_EQ(exitCode, 0);
+    // The end of a run is never held back by the network or a box nobody sees.
+    EXPECT_LT(seconds, 5.0);
+    std::string log = testkit::ReadFile(logPath);
+    EXPECT_EQ(LogCount("Shut-down: program."), 1) << log;
+    EXPECT_EQ(LogCount("Shut-down: graphics device and window."), 1) << log;
+    EXPECT_EQ(LogCount("POPUP: No device"), 0) << log;
+    EXPECT_EQ(testkit::ReadFile(SettingsPath()), before) << "the last good settings stay";
+}
+
+// The player's file cannot be replaced when the program closes: the player is told in a
+// box once the window is gone, the program ends cleanly and the last good file stays.
+TEST_F(FaultsDisplayTest, AnUnwritablePlayerFileIsToldAtTheEndAndTheLastGoodFileStays)
+{
+    ASSERT_NO_FATAL_FAILURE(NewPlayerToMainMenu("faults_player_"));
+    const std::string playerPath = userFolder + "/Users/Tester.usr";
+    const std::string before = testkit::ReadFile(playerPath);
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(mkdir((playerPath + ".tmp").c_str(), 0700), 0);
+
+    unsigned long window = strtoul(Shell("timeout 20 xdotool search --sync --name '^Plinx!$'").c_str(), nullptr, 10);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(testkit::SendCloseRequest(window));
+    ASSERT_TRUE(WaitForLog("Problem Saving Player", 20)) << testkit::ReadFile(logPath);
+    AnswerBox("^Problem Saving Player$", 2, "faults_player_08_box");
+    EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
+    EXPECT_EQ(LogCount("Shut-down: program."), 1) << testkit::ReadFile(logPath);
+    EXPECT_EQ(testkit::ReadFile(playerPath), before) << "the last good player file stays";
+}
+
+// Four clicks 0.15 s apart on START AT's right arrow move it four levels: the second click
+// of each quick pair reaches the game as a double click, and counts as a click.
+TEST_F(FaultsDisplayTest, EveryQuickClickOnAnArrowCounts)
+{
+    ASSERT_NO_FATAL_FAILURE(NewPlayerToMainMenu("faults_clicks_"));
+    ClickDesign(320, 220);
+    ASSERT_TRUE(WaitForLog("Screen MAIN", 15)) << testkit::ReadFile(logPath);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    int x, y, w, h;
+    ASSERT_TRUE(GameWindow(&x, &y, &w, &h));
+    Shell("xdotool search --name '^Plinx!$' mousemove --window %1 " + std::to_string(418 * w / 640) + " " +
+          std::to_string(197 * h / 480) + " sleep 0.3 click --repeat 4 --delay 150 1 >/dev/null 2>&1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Screenshot("faults_clicks_08_start_at");
+    ClickDesign(570, 164);
+    ASSERT_TRUE(WaitForLog("Game started: ARCADE", 15)) << testkit::ReadFile(logPath);
+    EXPECT_EQ(LogCount("Game started: ARCADE, start at 5"), 1) << testkit::ReadFile(logPath);
+
+    // Closed during a game that has read its online lists (or tried to): the process ends
+    // within moments of its window.
+    int exitCode = -2;
+    double seconds = CloseAndTimeExit(20, &exitCode);
+    ASSERT_GE(seconds, 0.0) << "the program ended; log:\n" << testkit::ReadFile(logPath);
+    printf("[ measured ] closed during a game: the process ended %.2f s after its window was closed\n", seconds);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_LT(seconds, 5.0);
+}
+
+} // namespace
