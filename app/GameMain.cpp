@@ -12,6 +12,7 @@
 #include "EngWindow.h"
 #include "Game.h"
 #include "GameAds.h"
+#include "Main.h"
 #include "Program.h"
 #include "Resolution.h"
 #include "Updater.h"
@@ -29,14 +30,15 @@ _EngCreateWindowParms s_windowParms;
 
 } // namespace
 
+// The start-up settings' links: 1 the home page, 2 the forum, as the menus open them.
 const char *MainGetWebPageUrl(int page)
 {
     switch (page)
     {
     case 1:
-        return "https://www.fernbrooks.example/";
+        return MainGetSitePageUrl(MAIN_WEB_HOME_PAGE);
     case 2:
-        return "https://www.fernbrooks.example/forum/";
+        return MainGetSitePageUrl(MAIN_WEB_FORUMS);
     default:
         return nullptr;
     }

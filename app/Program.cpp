@@ -21,6 +21,7 @@
 #include "GameStill.h"
 #include "GameState.h"
 #include "MWin.h"
+#include "PlatformGraphics.h"
 #include "Play.h"
 #include "Plinx.h"
 #include "PlinxMWinSetup.h"
@@ -292,6 +293,8 @@ bool GameCreateFreeTypeFont()
 bool GameMenuCreateGraphics()
 {
     bool ok = AppViewCreateMenuGraphics();
+    if (!PlatformCreateGraphics())
+        ok = false;
     if (!CountryCreateGraphics())
         ok = false;
     return ok;
@@ -334,6 +337,7 @@ void Program::ReleaseGraphicsObjectsCB()
     PlinxGetMainFont()->Destroy();
     AppViewReleasePlayGraphics();
     GameMenuReleaseGraphics();
+    PlatformReleaseGraphics();
     UserScreensReleaseGraphics();
     SplashReleaseGraphics();
 }

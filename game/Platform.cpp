@@ -1,5 +1,6 @@
-// Platform letters, icon cells of the atlas and the progress tones. Drawing goes through
-// the atlas texture (PlatformGraphics*.cpp); the choices are made here.
+// Platform letters, icon cells of the atlas and the progress tones. The atlas itself is
+// loaded and drawn by the play screen's library (view/PlatformGraphics.cpp); the choices
+// are made here.
 #include "Platform.h"
 
 #include <cstdio>

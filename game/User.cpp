@@ -135,6 +135,9 @@ bool UserIsValidCountry(const char *country)
     size_t length = strnlen(country, USER_COUNTRY_SIZE);
     if (length > USER_COUNTRY_SIZE - 1)
         return false;
+    // A player made where no country is known keeps that mark.
+    if (strcmp(country, "??") == 0)
+        return true;
     for (size_t i = 0; i < length; i++)
         if (!isalpha((unsigned char)country[i]) || (unsigned char)country[i] > 0x7F)
             return false;

@@ -91,7 +91,8 @@ bool ModulesEngPictureTextureFileOverwriteCB(const char *folder, const char *fil
 // Whether `name` can name a player file: 1 to 20 printable ASCII characters, none of
 // / \ : * ? " < > |.
 bool UserIsValidName(const char *name);
-// Whether `country` can be a player's country: up to 2 letters (empty: none).
+// Whether `country` can be a player's country: up to 2 letters (empty: none), or "??"
+// (no country known).
 bool UserIsValidCountry(const char *country);
 // The "Users" sub-folder of the per-user folder.
 const char *UserGetUsersFolder(char create);

@@ -279,11 +279,8 @@ char *EngInternetThreadWorker::GetWorkerDataRead(uint32_t *size)
     MutexGuard guard(mutex);
     if (!guard.locked)
         return nullptr;
-    if (!buffer)
-    {
-        DebugError(ENG_FUNC, "Not reading data");
-        return nullptr;
-    }
+    // The status is read again here, under the lock: a worker that ended since the
+    // owner looked has taken its reply with it.
     if (status == ENG_INTERNET_READ_READING)
     {
         DebugError(ENG_FUNC, "Reading has not finished");
@@ -292,6 +289,11 @@ char *EngInternetThreadWorker::GetWorkerDataRead(uint32_t *size)
     if (status != ENG_INTERNET_READ_DONE)
     {
         DebugError(ENG_FUNC, "Reading did not complete ok");
+        return nullptr;
+    }
+    if (!buffer)
+    {
+        DebugError(ENG_FUNC, "Not reading data");
         return nullptr;
     }
     uint32_t count = bytesRead;
@@ -475,18 +477,12 @@ int EngInternetThreadWorker::ExitCB(bool destroying)
         delete backEnd;
         backEnd = nullptr;
     }
+    // The reply goes with the thread: an owner that polls from now on sees no reading.
+    // A failure stays what it was, so that it is never taken for an empty answer.
     MutexGuard guard(mutex);
     startReading = 0;
-    // The outcome waits for the owner however long it takes to come for it; a finished
-    // reply keeps its buffer. Only a read that never came to an end reads as none.
-    if (status == ENG_INTERNET_READ_DONE)
-    {
-        EngFree(url, false, "EngInternetThreadWorker::ExitCB");
-        url = nullptr;
-        return 0;
-    }
     FreeBuffers();
-    if (status == ENG_INTERNET_READ_READING)
+    if (status == ENG_INTERNET_READ_READING || status == ENG_INTERNET_READ_DONE)
         status = ENG_INTERNET_READ_NONE;
     return 0;
 }

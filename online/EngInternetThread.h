@@ -5,9 +5,11 @@
 // worker share the status, the flags and the reply under the worker's EngMutex, which is
 // never held across a network call.
 //
-// The outcome (and a finished reply) stays with the worker until the owner takes it or
-// goes, however late the owner polls. Destroying the owner aborts a transfer in progress
-// and waits only a short, bounded time.
+// The outcome (and a finished reply) stays with the worker while its thread runs: a
+// finished read keeps the thread one more tick (0.1 s) for the owner to take the reply.
+// Once the worker has ended, a finished read's status reads 0 and the reply is gone, so
+// an owner polls every frame; a failure (-1, -2, -3) keeps its status. Destroying the owner aborts a transfer in progress and waits only a short,
+// bounded time.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -17,7 +19,7 @@
 // The status of a background read.
 enum _EngInternetThreadReadResult
 {
-    ENG_INTERNET_READ_NONE = 0,       // no reading: not started, or the worker ended without an outcome
+    ENG_INTERNET_READ_NONE = 0,       // no reading: not started, or the worker ended without a failure
     ENG_INTERNET_READ_READING = 1,
     ENG_INTERNET_READ_DONE = 2,
     ENG_INTERNET_READ_TIMEOUT = -1,

@@ -114,8 +114,7 @@ void ScoresPlaceFormat(const _ScoresPlaceEntry *entry, bool detail, char *out, i
 ScoresInGameScores::ScoresInGameScores()
     : setup(0), program(0), gameVersion(0), listSize(0), set(0), valid(nullptr), refreshMinutes(0),
       upperCaseNames(0), detail(0), calcTime(0), calcAtOnce(0), list(nullptr), done{}, lastPlace(-2),
-      placeText(nullptr), entries(nullptr), numEntries(0), capacity(0),
-      retrySeconds(SCORES_PLACE_FIRST_RETRY_SECONDS), waitingRetry(0)
+      placeText(nullptr), entries(nullptr), numEntries(0), capacity(0), waitingRetry(0)
 {
     placeText = (char *)EngMalloc(SCORES_PLACE_TEXT_SIZE, "ScoresInGameScores::ScoresInGameScores", true);
 }
@@ -153,7 +152,6 @@ void ScoresInGameScores::Reset()
         placeText[0] = 0;
     calcTime = 0;
     calcAtOnce = 0;
-    retrySeconds = SCORES_PLACE_FIRST_RETRY_SECONDS;
     waitingRetry = 0;
     DeleteList();
 }
@@ -301,13 +299,12 @@ bool ScoresInGameScores::CalcPlaceInOnlineScoresList(int32_t score)
 
     if (numEntries == 0)
     {
-        // Nothing to place against: the lists are read again later, each time after a
-        // longer wait, so that an empty or unreachable service costs next to nothing.
+        // Nothing to place against: the lists are read again at the calculation 30 s
+        // ahead (from their cache while it is fresh), not at every score before it.
         lastPlace = -2;
         memset(done, 0, sizeof(done));
         waitingRetry = 1;
-        Schedule(retrySeconds, false);
-        retrySeconds = std::min(retrySeconds * 2, (int32_t)SCORES_PLACE_MAX_RETRY_SECONDS);
+        Schedule(SCORES_PLACE_RETRY_SECONDS, false);
         return false;
     }
     const int place = ScoresPlaceFind(entries, numEntries, score);

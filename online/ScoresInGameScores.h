@@ -13,8 +13,7 @@ class ScoresMain;
 enum
 {
     SCORES_PLACE_TEXT_SIZE = 128,
-    SCORES_PLACE_FIRST_RETRY_SECONDS = 30, // no rows at all: the lists are read again after this,
-    SCORES_PLACE_MAX_RETRY_SECONDS = 480,  // doubling each time up to this
+    SCORES_PLACE_RETRY_SECONDS = 30, // no rows at all: the lists are read again after this
 };
 
 // One merged row: the range and position (from 0) of the list it came from.
@@ -95,7 +94,6 @@ private:
     _ScoresPlaceEntry *entries;
     int numEntries;
     int capacity;
-    int32_t retrySeconds; // the wait before the lists are read again when none had rows
     uint8_t waitingRetry; // no list is read again until the scheduled calculation
 };
 

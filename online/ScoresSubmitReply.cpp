@@ -45,9 +45,9 @@ int ScoresSubmitReadReply(const char *reply, uint32_t size, uint16_t gameVersion
     if (length > 0 && reply[length - 1] == '\r')
         length--;
     CopyPrintable(reply, length, out->text, sizeof(out->text));
-    if (size > SUBMIT_REPLY_MAX_BYTES)
-        return Finish(out, SUBMIT_REPLY_BAD_LENGTH);
-    if (length < SUBMIT_REPLY_MIN_BYTES)
+    // The lengths count the reply as it came, line end and all; what is read is the
+    // answer before the line end, a blank and a letter at least.
+    if (size > SUBMIT_REPLY_MAX_BYTES || size < SUBMIT_REPLY_MIN_BYTES || length < 2)
         return Finish(out, SUBMIT_REPLY_BAD_LENGTH);
     if (reply[0] != ' ')
         return Finish(out, SUBMIT_REPLY_UNKNOWN);

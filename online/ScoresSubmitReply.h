@@ -1,14 +1,15 @@
 // The scores script's answer to a submission, read into what it means: a blank and one
 // letter, then an argument from the fourth character (" A", " B 5000", " V 240 241",
-// " X reason"). A trailing line feed (with or without a carriage return) is not part of
-// the answer. The reply may hold any bytes: reads are bounded by its length, and a number
+// " X reason"). The script ends every answer with a line feed, so a reply counts at
+// least 3 bytes; the line feed (with or without a carriage return) is not part of the
+// answer. The reply may hold any bytes: reads are bounded by its length, and a number
 // that does not read whole and in range refuses the reply instead of being guessed.
 #pragma once
 #include <cstdint>
 
 enum _ScoresSubmitReplyKind
 {
-    SUBMIT_REPLY_BAD_LENGTH = 0,  // shorter than a blank and a letter, or longer than any answer
+    SUBMIT_REPLY_BAD_LENGTH = 0,  // shorter than a blank, a letter and the line end, or longer than any answer
     SUBMIT_REPLY_STORED = 1,      // 'A'
     SUBMIT_REPLY_TOO_LOW = 2,     // 'B': `minimum` holds the list's minimum score
     SUBMIT_REPLY_BETTER_EXISTS = 3, // 'D'
@@ -21,7 +22,7 @@ enum _ScoresSubmitReplyKind
 
 enum
 {
-    SUBMIT_REPLY_MIN_BYTES = 2,  // " A"
+    SUBMIT_REPLY_MIN_BYTES = 3,  // " A\n": a reply of a blank and a letter alone is cut short
     SUBMIT_REPLY_MAX_BYTES = 19,
     SUBMIT_REPLY_TEXT_SIZE = 96,
 };

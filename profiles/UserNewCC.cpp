@@ -292,15 +292,8 @@ bool UserNewCC::CreateAction(bool reset)
                 EngLanguagesGetStringOrDefault("UserNew_ThatPlayerAlreadyExists", "That user already exists"));
         return false;
     }
-    // A player's country is a row of the table; "??" (no country known) is not one.
+    // "??" (no country known) is kept as it is: the player can choose one later.
     const char *code = CountryGetNewPlayerCountryCode();
-    if (CountryGetCountry(CountryGetCountryNumFromCode(code, true)) == nullptr)
-    {
-        if (mwin)
-            mwin->PopupMessageText(
-                EngLanguagesGetStringOrDefault("Country_PleaseSelectACountryFirst", "Please select a country first"));
-        return false;
-    }
     if (!user->CreateNewUser(name, code, reset ? 1 : 0))
         return false;
     UserScreensAfterLoadOrCreate(user, 1);

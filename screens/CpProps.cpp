@@ -13,11 +13,11 @@
 #include "EngProgram.h"
 #include "EngWindow.h"
 #include "GameState.h"
+#include "Main.h"
 #include "Pause.h"
 #include "PlinxScreens.h"
 #include "Puzzles.h"
 #include "ScreensBuild.h"
-#include "ScreensOnline.h"
 
 namespace
 {
@@ -45,9 +45,9 @@ const _ScreensWidgetRow kNormal[CPPROPS_NUM_WIDGETS] = {
     LABEL("LandUpText", "MOVE UP AMOUNT WHEN BALL LANDS", 290),
     CHOICE("LandUp", "5", 420, 290),
     // In capitals like the other labels: the rows are too low for the tails of g and y.
-    LABEL("DifffText", "SUGGESTED DIFFICULTY", 341),
+    LABEL("DifffText", "Suggested Difficulty", 341),
     CHOICE("Diff", "Unset", 420, 341),
-    LABEL("LevelText", "SUGGESTED LEVEL", 368),
+    LABEL("LevelText", "Suggested Level", 368),
     CHOICE("Level", "Unset", 419, 368),
     BIG("Edit", "PUZZLE DESIGN", 216, 208),
     BIG("Test", "TEST", 0, 130),
@@ -171,12 +171,6 @@ void StartTest(MWinScreens *screens)
 
 void OpenHelpPage(MWinScreens *screens)
 {
-    char url[SCREENS_MAX_URL_LENGTH + 1];
-    if (!ScreensGetPuzzleHelpUrl(url, sizeof(url)))
-    {
-        Popup(GetMWin(screens), "COULD NOT FIND THE PUZZLE HELP PAGE");
-        return;
-    }
     // In full screen the program ends first: what was typed is kept.
     if (!EngScreenSettings.windowed)
     {
@@ -184,7 +178,8 @@ void OpenHelpPage(MWinScreens *screens)
             return;
         PuzzlesSaveToFile();
     }
-    ScreensGoOnline(GetMWin(screens), nullptr, url, false, false, true, false);
+    if (!MainGoOnline(MAIN_WEB_PUZZLE_HELP, 0))
+        Popup(GetMWin(screens), "COULD NOT FIND THE PUZZLE HELP PAGE");
 }
 
 void HelpAnsweredCB(MWin *mwin, char button, void *user)

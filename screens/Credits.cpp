@@ -2,10 +2,10 @@
 #include "Credits.h"
 
 #include "EngDebug.h"
+#include "Main.h"
 #include "PlinxScreens.h"
 #include "Resolution.h"
 #include "ScreensBuild.h"
-#include "ScreensOnline.h"
 
 namespace
 {
@@ -102,14 +102,13 @@ bool CreditsCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)
     if (!button)
         return false;
     MWinScreens *screens = GetScreens();
-    MWin *mwin = screens ? screens->GetMWin() : nullptr;
     if (button == W(CREDITS_FORUMS) || button == W(CREDITS_HOME_PAGE))
     {
         // Back first: in full screen the program then ends before the page opens.
-        int page = button == W(CREDITS_FORUMS) ? 2 : 1;
+        const char page = button == W(CREDITS_FORUMS) ? MAIN_WEB_FORUMS : MAIN_WEB_HOME_PAGE;
         if (screens)
             screens->GoBack();
-        ScreensOpenMakerPage(mwin, page);
+        MainGoOnline(page, 1);
         return true;
     }
     if (button == W(CREDITS_LOGS))

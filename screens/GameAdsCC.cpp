@@ -22,11 +22,10 @@ const ScreenId kGameAdsScreen = EngFourCC("GADS");
 #define DESC(id, text, y) {id, MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, text, 25, y, 590, 16, 0.7f, 0.7f, 0.7f, 1, 1, 1, 1}
 #define BUTTON(id, text, x, w) {id, MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, text, x, 400, w, 30, 1, 1, 1, 0.7f, 1, 1, 1}
 
-// "Pic1" shows its picture as a custom texture: it needs no texture button of its own.
 const _ScreensWidgetRow kNormal[GameAdsCollectionController::NUM_WIDGETS] = {
     {"Title", MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, "GAME TITLE", 150, 0, 341, 35, 1, 1, 1, 0.8f, 1.6f, 1.74f, 1},
     {"Pic1Bg", MWIN_BUTTON_PUSH, "Back1", "", 50, 115, 261, 266, 0, 0, 0, 0.7f, 1, 1, 1},
-    {"Pic1", MWIN_BUTTON_STATIC, MWIN_TEXBUT_NONE, "", 52, 117, 257, 262, 0, 0, 0, 0.7f, 1, 1, 1},
+    {"Pic1", MWIN_BUTTON_STATIC, "Back3", "", 52, 117, 257, 262, 0, 0, 0, 0.7f, 1, 1, 1},
     {"Pic2Bg", MWIN_BUTTON_PUSH, "Back1", "", 327, 115, 261, 266, 0, 0, 0, 0.7f, 1, 1, 1},
     {"Pic2", MWIN_BUTTON_STATIC, MWIN_TEXBUT_NONE, "", 329, 117, 257, 262, 0, 0, 0, 0.7f, 1, 1, 1},
     {"PicCen", MWIN_BUTTON_STATIC, "Back1", "", 125, 102, 390, 290, 0, 0, 0, 0.7f, 1, 1, 1},
@@ -87,10 +86,18 @@ MWinCollection *GameAdsCollectionController::AddCollectionToDesktop(MWin *mwin, 
 
 GameAdsCC::GameAdsCC(MWinScreens *screens)
     : prev(nullptr), next(nullptr), back(nullptr), download(nullptr), pictures(), enteredFromMenu(false),
-      pending(nullptr), pulse(false), throbAngle(0.0f), remembered()
+      pending(nullptr), pulse(false), throbAngle(0.0f), displayValues{0.0f, 1.0f, 0.75f}, remembered()
 {
     ClearButtonPointers();
     SetScreensVar(screens);
+}
+
+void GameAdsCC::SetDisplayValues(float throb, float downloadAlpha, float third)
+{
+    displayValues[0] = throb;
+    displayValues[1] = downloadAlpha;
+    displayValues[2] = third;
+    throbAngle = throb;
 }
 
 bool GameAdsCC::IsCurrent()
@@ -202,7 +209,7 @@ void GameAdsCC::StartingCB(void *data)
         bool canDownload = GameAdsCanDownload();
         download->SetEnabled(canDownload);
         pulse = canDownload;
-        download->SetAlpha(1.0f);
+        download->SetAlpha(displayValues[1]);
     }
 
     if (!files->picture2[0])

@@ -45,6 +45,12 @@ class GameAdsCC : public GameAdsCollectionController
 public:
     explicit GameAdsCC(MWinScreens *screens);
     void SetEnteredFromMenu() { enteredFromMenu = true; }
+    // The main menu's display values for the next opening: where the download button's
+    // pulse starts (its throb state), the button's alpha when a product shows, and a
+    // third value kept for the catalogue's other layouts (the desktop page reads only
+    // the first two).
+    void SetDisplayValues(float throb, float downloadAlpha, float third);
+    float GetDisplayValue(int index) const { return index >= 0 && index < 3 ? displayValues[index] : 0.0f; }
     void StartingCB(void *data) override;
     void TickCB() override;
     bool ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info) override;
@@ -73,5 +79,6 @@ private:
     MWinButton *pending;
     bool pulse;
     float throbAngle;
+    float displayValues[3]; // throb start, download alpha, third (see SetDisplayValues)
     _Dimension remembered[LAYOUTS][PICTURES]; // a width of 0: not yet seen
 };

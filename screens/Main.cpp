@@ -554,7 +554,8 @@ void MainCC::TickCB()
 
 void MainCC::RenderCB(int pass)
 {
-    // The online rows' flags are drawn by the table's own cell hook, inside its clipping.
+    // The online rows' flags and platform icons are drawn by the table's own cell hook,
+    // inside its clipping.
 }
 
 bool MainCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)

@@ -5,7 +5,7 @@
 // difficulty, or their online list with its time range, with the last score's submission.
 //
 // The layout and behaviour live in Main.cpp; the score table (cells, rows, highlight and
-// the online list) in MainScores.cpp.
+// the online list) in MainScores.cpp; the web pages in MainWeb.cpp.
 #pragma once
 #include "MWin.h"
 #include "ScreensBuild.h"
@@ -73,6 +73,28 @@ void MainUpdateGameSetupButtons();
 void MainRefreshGameSetupScreen();
 // The next tick without a popup submits the last score online.
 void MainRequestAutoSubmitScore();
+
+// ---- Web pages (MainWeb.cpp) -----------------------------------------------------------------------
+// The pages MainGoOnline opens: the maker's home page, forum and support page, and the
+// local help page on making puzzles.
+enum _MainWebPage
+{
+    MAIN_WEB_HOME_PAGE = 0,
+    MAIN_WEB_FORUMS = 1,
+    MAIN_WEB_SUPPORT = 2,
+    MAIN_WEB_SITE_PAGES = 3, // pages of the maker's site; the help page is not one
+    MAIN_WEB_PUZZLE_HELP = 3,
+};
+// The address of a page of the maker's site (home page, forum, support); NULL for any
+// other number.
+const char *MainGetSitePageUrl(int where);
+// Opens a page: in full screen without `now` the player is saved, the program ends and
+// the page opens after it; otherwise it opens at once through the browser service (which
+// in full screen also ends the program first). Another target logs "Where ? (%d)" and
+// opens nothing. False when nothing opens.
+char MainGoOnline(char where, char now);
+// Opens the last page MainGoOnline chose; also the program's exit action.
+void MainOpenWebPage();
 
 // ---- The score table (MainScores.cpp) --------------------------------------------------------------
 // Online range names by range number: "ALL TIME", "YEARLY", "MONTHLY", "WEEKLY", "DAILY".

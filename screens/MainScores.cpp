@@ -16,6 +16,7 @@
 #include "Main.h"
 #include "MWinTabPanel.h"
 #include "OnlineScores.h"
+#include "PlatformGraphics.h"
 #include "Resolution.h"
 #include "Scores.h"
 
@@ -187,19 +188,31 @@ const char *Number(uint32_t value)
     return s_scores.text;
 }
 
-// The flags of the online rows, drawn in their cells inside the table's clipping.
+// The flags and platform icons of the online rows, drawn in their cells inside the
+// table's clipping, each 20 design units wide (times the aspect factor) and centred.
 void DrawCell(int row, int column, const _Dimension *cell, MWinTabPanel *panel)
 {
-    if (!s_scores.online || KindOfColumn(column) != COLUMN_FLAG)
+    const int kind = KindOfColumn(column);
+    if (!s_scores.online || (kind != COLUMN_FLAG && kind != COLUMN_PLATFORM))
         return;
     const _ScoresScore *score = OnlineRow(row);
     if (!score)
         return;
+    const float halfWidth = 10.0f * EngScreenSettings.widthCorrection;
+    const float left = cell->x + cell->w * 0.5f - halfWidth;
+    if (kind == COLUMN_PLATFORM)
+    {
+        // '?': the row does not say where it came from.
+        if (score->plat == '?')
+            return;
+        const _Dimension icon = {left, cell->y + 1.0f, 2.0f * halfWidth, cell->h - 2.0f};
+        PlatformDrawIcon(score->plat, &icon, 1.0f);
+        return;
+    }
     const int country = CountryGetCountryNumFromCode(ViewOf(*score).country, true);
     if (country < 0)
         return;
-    const float halfWidth = 10.0f * EngScreenSettings.widthCorrection;
-    _Dimension flag = {cell->x + cell->w * 0.5f - halfWidth, cell->y, 2.0f * halfWidth, cell->h};
+    const _Dimension flag = {left, cell->y, 2.0f * halfWidth, cell->h};
     CountryDrawFlagWithAlpha(country, &flag, 1.0f);
 }
 
@@ -266,6 +279,8 @@ void MainSetupScoresTable(bool fetch)
         }
         if (!CountryIsAtlasLoaded() && EngMainDevice)
             CountryCreateGraphics();
+        if (!PlatformIsAtlasLoaded() && EngMainDevice)
+            PlatformCreateGraphics();
     }
     else
     {

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include "EngDebug.h"
-#include "Resolution.h"
 #include "Various.h"
 
 namespace
@@ -35,19 +34,6 @@ void ScreensGoOnline(MWin *mwin, const char *question, const char *url, bool ask
     }
     ScreensPageOpenerFn opener = s_opener ? s_opener : VariousGoOnline;
     opener(mwin, question, url, askFullScreen, askWindowed, exitFirstFullScreen, exitFirstWindowed);
-}
-
-bool ScreensOpenMakerPage(MWin *mwin, int page)
-{
-    const ResolutionSetupValues *values = ResolutionGetSetupValues();
-    const char *url = values && values->linkProvider ? values->linkProvider(page) : nullptr;
-    if (!url || !url[0])
-    {
-        DebugError(ENG_FUNC, "No web page %d", page);
-        return false;
-    }
-    ScreensGoOnline(mwin, nullptr, url, false, false, true, false);
-    return true;
 }
 
 bool ScreensMakeFileUrl(const char *folder, const char *relativePath, char *out, size_t size)

@@ -17,11 +17,6 @@ void ScreensSetPageOpener(ScreensPageOpenerFn opener);
 void ScreensGoOnline(MWin *mwin, const char *question, const char *url, bool askFullScreen, bool askWindowed,
                      bool exitFirstFullScreen, bool exitFirstWindowed);
 
-// The maker's page `page` (1 home page, 2 forum) opened with no question, at once in a
-// window and after the program has ended in full screen. False (logged) when the program
-// knows no such page.
-bool ScreensOpenMakerPage(MWin *mwin, int page);
-
 // "file://" + the folder + "/" + `relativePath` with every character outside the
 // unreserved set and "/" written as %XX, into out (size bytes). False, logged and out
 // empty when the folder is missing or the address does not fit.

@@ -160,7 +160,7 @@ TEST_F(ScoresInGameTest, CachedListsAnswerWithoutTheServer)
     EXPECT_EQ(server.RequestCount(), 4u);
 }
 
-TEST_F(ScoresInGameTest, EmptyListsAreReadAgainAfterAWaitThatGrowsToItsCap)
+TEST_F(ScoresInGameTest, EmptyListsAreReadAgainEveryThirtySeconds)
 {
     server.SetResponder([](const testkit::HttpRequest &) { return testkit::HttpReply::Ok("Y \n*\n"); });
     ScoresInGameScores finder;
@@ -175,13 +175,13 @@ TEST_F(ScoresInGameTest, EmptyListsAreReadAgainAfterAWaitThatGrowsToItsCap)
     EXPECT_FALSE(finder.Tick(500));
     EXPECT_NEAR(SecondsToNextCalc(finder), 30, 1);
 
-    for (double wait : {60, 120, 240, 480, 480})
+    for (int retry = 1; retry <= 3; retry++)
     {
-        SCOPED_TRACE(wait);
+        SCOPED_TRACE(retry);
         finder.SetCalcPlaceTime(0, true);
         EXPECT_FALSE(finder.Tick(500));
         EXPECT_FALSE(Settle(finder, 500));
-        EXPECT_NEAR(SecondsToNextCalc(finder), wait, 1);
+        EXPECT_NEAR(SecondsToNextCalc(finder), 30, 1);
     }
     // The empty lists came from their cache files: the server was not asked again.
     EXPECT_EQ(server.RequestCount(), 4u);

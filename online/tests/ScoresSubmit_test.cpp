@@ -198,7 +198,6 @@ TEST_F(ScoresSubmitTest, EachReplyGivesItsResultPopupAndMinimum)
     const char *problem = "Problem encountered communicating with Fernbrooks";
     const Case cases[] = {
         {" A\n", 200, SCORES_SUBMIT_STORED, "Congratulations!", "Your score was submitted successfully!", 3, 77},
-        {" A", 200, SCORES_SUBMIT_STORED, "Congratulations!", "Your score was submitted successfully!", 3, 77},
         {" A\r\n", 200, SCORES_SUBMIT_STORED, "Congratulations!", "Your score was submitted", 3, 77},
         {" B 5000\n", 200, SCORES_SUBMIT_TOO_LOW, "Sorry",
          "Your score is too low for the internet high scores list.\n\nThe current minimum score needed is: 5000", 0,
@@ -222,6 +221,8 @@ TEST_F(ScoresSubmitTest, EachReplyGivesItsResultPopupAndMinimum)
         {" X banned\n", 200, SCORES_SUBMIT_FAILED, "Sorry", "There was a problem submitting your score.", 0, 77},
         {"OK\n", 200, SCORES_SUBMIT_FAILED, "Sorry", "Unknown problem while submitting.", 0, 77},
         {" Q\n", 200, SCORES_SUBMIT_FAILED, "Sorry", "Unknown problem while submitting.", 0, 77},
+        // Two bytes are a reply cut short, even a blank and a known letter.
+        {" A", 200, SCORES_SUBMIT_TRANSFER_FAILED, "Error", problem, 0, 77},
         {"A", 200, SCORES_SUBMIT_TRANSFER_FAILED, "Error", problem, 0, 77},
         {"\n", 200, SCORES_SUBMIT_TRANSFER_FAILED, "Error", problem, 0, 77},
         {"", 200, SCORES_SUBMIT_TRANSFER_FAILED, "Error", problem, 0, 77},
@@ -386,6 +387,11 @@ TEST(ScoresSubmitReply, LengthsAndNumbersAtTheirBounds)
         {std::string(20, ' '), SUBMIT_REPLY_BAD_LENGTH},
         {" ", SUBMIT_REPLY_BAD_LENGTH},
         {"\r\n", SUBMIT_REPLY_BAD_LENGTH},
+        {" A", SUBMIT_REPLY_BAD_LENGTH},
+        {" D", SUBMIT_REPLY_BAD_LENGTH},
+        {" \r\n", SUBMIT_REPLY_BAD_LENGTH},
+        {" D\n", SUBMIT_REPLY_BETTER_EXISTS},
+        {" A\r\n", SUBMIT_REPLY_STORED},
     };
     for (const Case &c : cases)
     {

@@ -265,7 +265,7 @@ TEST_F(ProfileScreensTest, ContinueRefusesBadNamesTakenNamesAndNoCountry)
     EXPECT_FALSE(user->IsLoaded());
 }
 
-TEST_F(ProfileScreensTest, WithoutALocalCountryAPlayerNeedsAChosenOne)
+TEST_F(ProfileScreensTest, WithoutALocalCountryThePlayerIsCreatedWithNone)
 {
     setenv("LANG", "C.UTF-8", 1);
     Login() = "Zed";
@@ -273,11 +273,23 @@ TEST_F(ProfileScreensTest, WithoutALocalCountryAPlayerNeedsAChosenOne)
     Click(Users(USERS_NEW));
     EXPECT_EQ(Text(New(USER_NEW_COUNTRY)), "(Unknown Country)");
     Click(New(USER_NEW_CONTINUE));
-    ASSERT_TRUE(mwin->IsPopupOn());
-    EXPECT_EQ(PopupMessage(), "Please select a country first");
-    Click(PopupButton("OK"));
-    EXPECT_FALSE(user->IsLoaded());
+    EXPECT_FALSE(mwin->IsPopupOn()) << PopupMessage();
+    ASSERT_TRUE(user->IsLoaded());
+    EXPECT_STREQ(user->GetInfo()->country, "??");
+    // The player's file loads again with its unknown country.
+    char country[4] = "";
+    ASSERT_TRUE(user->Save(1));
+    user->UnloadUser();
+    ASSERT_TRUE(user->LoadUser("Zed", 0, nullptr, country));
+    EXPECT_STREQ(country, "??");
+}
 
+TEST_F(ProfileScreensTest, WithoutALocalCountryTheCountryScreenWantsAChoice)
+{
+    setenv("LANG", "C.UTF-8", 1);
+    Login() = "Zed";
+    Start();
+    Click(Users(USERS_NEW));
     // The country screen: nothing chosen yet, so Continue asks for a country.
     Click(New(USER_NEW_COUNTRY));
     ASSERT_EQ(Current(), country_screen);

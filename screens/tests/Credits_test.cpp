@@ -31,11 +31,6 @@ void RecordPage(MWin *, const char *, const char *url, bool askFullScreen, bool 
     Opened().push_back({url, exitFirstFullScreen, exitFirstWindowed, askFullScreen || askWindowed});
 }
 
-const char *Pages(int page)
-{
-    return page == 1 ? "https://home.test/" : page == 2 ? "https://home.test/forum/" : nullptr;
-}
-
 std::string &Clipboard()
 {
     static std::string text;
@@ -61,8 +56,6 @@ protected:
     void SetUp() override
     {
         ScreensFixture::SetUp();
-        ResolutionShutdown();
-        ResolutionSetup(2, 0, 2.42f, 2.2f, Pages, false, true, true, false, false, nullptr, 0, 0);
         ScreensSetPageOpener(RecordPage);
         EngClipboardSetFunctions(&kClipboard);
         Opened().clear();
@@ -135,7 +128,8 @@ TEST_F(CreditsTest, ForumAndHomePageGoBackFirstThenOpenThroughTheBrowserAfterExi
     {
         int widget;
         const char *url;
-    } rows[] = {{CREDITS_FORUMS, "https://home.test/forum/"}, {CREDITS_HOME_PAGE, "https://home.test/"}};
+    } rows[] = {{CREDITS_FORUMS, "https://www.fernbrooks.example/plinx/forums/index.html"},
+                {CREDITS_HOME_PAGE, "https://www.fernbrooks.example/plinx/index.html"}};
     for (const auto &row : rows)
     {
         SCOPED_TRACE(row.url);

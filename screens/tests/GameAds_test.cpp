@@ -135,6 +135,10 @@ TEST_F(GameAdsTest, TheScreenShowsTheRowWithItsPicturesAndStepsOneTickLate)
 {
     Open();
     EXPECT_EQ(Title(), "MARBLE TIDE");
+    // The main menu's display values: the pulse from its start, the button at full alpha.
+    EXPECT_EQ(Screen()->GetDisplayValue(0), 0.0f);
+    EXPECT_EQ(Screen()->GetDisplayValue(1), 1.0f);
+    EXPECT_EQ(Screen()->GetDisplayValue(2), 0.75f);
     EXPECT_TRUE(GameAdsGetPicTexture1()->IsLoaded()) << LogText();
     EXPECT_TRUE(GameAdsGetPicTexture2()->IsLoaded());
     EXPECT_TRUE(Screen()->GetPicture("Pic1")->IsVisible());
