@@ -66,6 +66,16 @@ struct Shot
 
 using testkit::Shell;
 
+// Deadlines are what an idle machine needs times this: a loaded machine (two cores and
+// other work, or several copies of these tests at once) is slower by far, and only a real
+// fault should reach a deadline. PLINX_TEST_PATIENCE sets another factor.
+inline double Patience()
+{
+    const char *text = getenv("PLINX_TEST_PATIENCE");
+    double factor = text ? atof(text) : 0.0;
+    return factor > 0.0 ? factor : 4.0;
+}
+
 class GameDriverTest : public testing::Test
 {
 protected:
@@ -120,16 +130,17 @@ protected:
         return count;
     }
 
-    // Waits until the log holds `text` `times` times.
+    // Waits until the log holds `text` `times` times (`seconds` on an idle machine).
     bool WaitForLog(const std::string &text, double seconds, int times = 1)
     {
-        for (int i = 0; i < seconds * 20; i++)
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds((int)(seconds * Patience() * 1000));
+        while (LogCount(text) < times)
         {
-            if (LogCount(text) >= times)
-                return true;
+            if (std::chrono::steady_clock::now() > end)
+                return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        return false;
+        return true;
     }
 
     bool WaitForWindow(const std::string &name, double seconds)
@@ -213,14 +224,19 @@ protected:
     }
 
     // Takes screenshots (kept as e2e_<name>.png) until `ready` holds for one or `seconds`
-    // have passed; the last one.
+    // (on an idle machine) have passed; the last one.
     template <class Ready>
     Shot WaitForShot(const std::string &name, double seconds, Ready ready)
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds((int)(seconds * 1000));
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds((int)(seconds * Patience() * 1000));
         Shot shot = Screenshot(name);
-        while (!ready(shot) && std::chrono::steady_clock::now() < end)
+        while (!ready(shot))
         {
+            if (std::chrono::steady_clock::now() >= end)
+            {
+                fprintf(stderr, "[e2e] %s: not shown within the deadline\n", name.c_str());
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             shot = Screenshot(name);
         }
@@ -250,9 +266,42 @@ protected:
         return shot.Colours(r[0], r[1], r[2], r[3]);
     }
 
+    // Waits for a screenshot whose design rectangle holds more than `colours` colours (a
+    // screen not yet drawn, or black mid-fade, holds fewer); whether one did.
+    bool ShowsColours(const std::string &name, float x, float y, float w, float h, int colours,
+                      double seconds = 10)
+    {
+        Shot shot = WaitForShot(name, seconds, [&](const Shot &s) { return ColoursDesign(s, x, y, w, h) > colours; });
+        return ColoursDesign(shot, x, y, w, h) > colours;
+    }
+
+    // Waits until the picture settles: two screenshots running whose brightness differs by
+    // less than a trace (a fade or a screen being built changes it by far more; a sparkle or
+    // a blinking caret hardly); the last one, kept as e2e_<name>.png.
+    Shot Settled(const std::string &name, double seconds = 3)
+    {
+        Shot last = Screenshot(name);
+        return WaitForShot(name, seconds, [&](const Shot &shot) {
+            double now = shot.Mean(0, 0, shot.width, shot.height), before = last.Mean(0, 0, last.width, last.height);
+            last = shot;
+            return std::fabs(now - before) < 0.3 && now > 2.0;
+        });
+    }
+
+    // Waits for a screenshot in which the design rectangle differs from `before` (a popup
+    // opened, a value changed); the last one taken.
+    Shot WaitForChange(const std::string &name, const Shot &before, float x, float y, float w, float h,
+                       double seconds = 10)
+    {
+        return WaitForShot(name, seconds, [&](const Shot &shot) {
+            return std::fabs(MeanDesign(shot, x, y, w, h) - MeanDesign(before, x, y, w, h)) > 1.0 ||
+                   ColoursDesign(shot, x, y, w, h) != ColoursDesign(before, x, y, w, h);
+        });
+    }
+
     int WaitForExit(double seconds)
     {
-        for (int i = 0; i < seconds * 20; i++)
+        for (int i = 0; i < seconds * Patience() * 20; i++)
         {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid)
@@ -281,46 +330,46 @@ protected:
             KeyIn("^Internet Test Failed", "Escape", 3);
 
         ASSERT_TRUE(WaitForLog("Splash started", 30)) << testkit::ReadFile(logPath);
-        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-        Shot splash = Screenshot(prefix + "02_splash");
-        double middle = MeanDesign(splash, 250, 170, 140, 140), corner = MeanDesign(splash, 0, 0, 100, 100);
         // The maker's picture is dark green on black: its middle is some 15 levels above the
         // black round it once faded in, a little less while it still fades in.
+        auto splashShows = [](const Shot &shot) {
+            return MeanDesign(shot, 250, 170, 140, 140) > MeanDesign(shot, 0, 0, 100, 100) + 10.0 &&
+                   MeanDesign(shot, 0, 0, 100, 100) < 10.0;
+        };
+        Shot splash = WaitForShot(prefix + "02_splash", 10, splashShows);
+        double middle = MeanDesign(splash, 250, 170, 140, 140), corner = MeanDesign(splash, 0, 0, 100, 100);
         EXPECT_GT(middle, corner + 10.0) << "the splash picture shows in the middle";
         EXPECT_LT(corner, 10.0) << "around it the screen is black";
 
         ASSERT_TRUE(WaitForLog("Screen uUSR", 20)) << testkit::ReadFile(logPath);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        Shot players = Screenshot(prefix + "03_players");
-        EXPECT_GT(ColoursDesign(players, 15, 430, 120, 35), 3) << "the New Player button is drawn";
+        EXPECT_TRUE(ShowsColours(prefix + "03_players", 15, 430, 120, 35, 3)) << "the New Player button is drawn";
 
         // New player: the name through its popup, a country from the country screen.
         ClickDesign(75, 447);
         ASSERT_TRUE(WaitForLog("Screen uNEW", 10)) << testkit::ReadFile(logPath);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Shot form = WaitForShot(prefix + "04_new_player_form", 10, [](const Shot &shot) {
+            return ColoursDesign(shot, 220, 200, 200, 35) > 3;
+        });
+        // The name field opens its popup: typed once it is drawn over the form.
         ClickDesign(320, 217);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        WaitForChange(prefix + "04_new_player_popup", form, 170, 150, 300, 150);
         KeyInGame("ctrl+a BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
         TypeInGame("Tester");
-        Screenshot(prefix + "04_new_player_name");
+        Shot typed = Screenshot(prefix + "04_new_player_name");
         KeyInGame("Return");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        WaitForChange(prefix + "04_new_player_named", typed, 170, 150, 300, 150);
         ClickDesign(320, 292);
         ASSERT_TRUE(WaitForLog("Screen mCTY", 10)) << testkit::ReadFile(logPath);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        Screenshot(prefix + "05_country");
+        EXPECT_TRUE(ShowsColours(prefix + "05_country", 170, 300, 300, 50, 3)) << "the country rows are drawn";
         // The country screen: the row of Austria, then its continue button.
         ClickDesign(320, 323);
         ClickDesign(320, 443);
         ASSERT_TRUE(WaitForLog("Screen uNEW", 10, 2)) << testkit::ReadFile(logPath);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        Screenshot(prefix + "06_new_player");
+        ShowsColours(prefix + "06_new_player", 220, 430, 200, 35, 3);
         ClickDesign(320, 447);
 
         ASSERT_TRUE(WaitForLog("Main menu for player Tester", 15)) << testkit::ReadFile(logPath);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        Shot menu = Screenshot(prefix + "07_main_menu");
-        EXPECT_GT(ColoursDesign(menu, 209, 195, 221, 51), 3) << "the ARCADE button is drawn";
+        EXPECT_TRUE(ShowsColours(prefix + "07_main_menu", 209, 195, 221, 51, 3)) << "the ARCADE button is drawn";
         EXPECT_TRUE(testkit::FileExists(userFolder + "/Users/Tester.usr"));
         // A normal start names no texture it does not build and always has its player object.
         EXPECT_EQ(LogCount("Cannot set name if not"), 0);

@@ -27,9 +27,10 @@ TEST_F(MenuExtrasTest, HelpCreditsAndTheLogViewer)
     const double sceneTimes[] = {2.0, 8.7, 14.3, 21.0, 26.8, 35.9};
     for (int scene = 0; scene < 6; scene++)
     {
+        // From the middle of the scene on (a loaded machine may be late), until one shows it.
         std::this_thread::sleep_until(opened + std::chrono::milliseconds((int)(sceneTimes[scene] * 1000)));
-        Shot shot = Screenshot("extras_help_scene" + std::to_string(scene + 1));
-        EXPECT_GT(ColoursDesign(shot, 170, 140, 300, 250), 12) << "scene " << scene + 1 << ": balls in the frame";
+        EXPECT_TRUE(ShowsColours("extras_help_scene" + std::to_string(scene + 1), 170, 140, 300, 250, 12, 1.0))
+            << "scene " << scene + 1 << ": balls in the frame";
     }
     KeyInGame("Escape");
     ASSERT_TRUE(WaitForLog("Main menu for player Tester", 10, 2)) << testkit::ReadFile(logPath);
@@ -37,9 +38,7 @@ TEST_F(MenuExtrasTest, HelpCreditsAndTheLogViewer)
     // EXTRA: the credits; LOGS: the log viewer; copy every line to the clipboard.
     ClickDesign(60, 352);
     ASSERT_TRUE(WaitForLog("Screen CRED", 10)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    Shot credits = Screenshot("extras_credits");
-    EXPECT_GT(ColoursDesign(credits, 170, 130, 300, 190), 6) << "the credits panel is drawn";
+    EXPECT_TRUE(ShowsColours("extras_credits", 170, 130, 300, 190, 6)) << "the credits panel is drawn";
     // A long log: more lines than the viewer lists, so it keeps the newest.
     if (FILE *log = fopen(logPath.c_str(), "a"))
     {
@@ -49,13 +48,10 @@ TEST_F(MenuExtrasTest, HelpCreditsAndTheLogViewer)
     }
     ClickDesign(65, 451);
     ASSERT_TRUE(WaitForLog("Screen LOGS", 10)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    Shot logs = Screenshot("extras_logs");
-    EXPECT_GT(ColoursDesign(logs, 20, 60, 600, 350), 6) << "the log lines are listed";
+    EXPECT_TRUE(ShowsColours("extras_logs", 20, 60, 600, 350, 6)) << "the log lines are listed";
     ClickDesign(225, 452);
     ASSERT_TRUE(WaitForLog("log lines copied to the clipboard", 10)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    Screenshot("extras_logs_copied");
+    Shot copied = Settled("extras_logs_copied");
     // What another program pastes: the heading, then the lines as listed ('|' shown as
     // '>'), the newest kept and the oldest left out.
     const std::string pasted = displaytest::Shell("timeout 5 xclip -o -selection clipboard 2>/dev/null");
@@ -64,9 +60,10 @@ TEST_F(MenuExtrasTest, HelpCreditsAndTheLogViewer)
     EXPECT_NE(pasted.find("Filler line 24999 > for the viewer\n"), std::string::npos) << pasted.substr(0, 400);
     EXPECT_EQ(pasted.find("Filler line 0 >"), std::string::npos);
     KeyInGame("Return");
+    WaitForChange("extras_logs_notice_closed", copied, 170, 180, 300, 120);
     // Back (the title bar's button) to the credits, Back to the main menu, Exit.
     KeyInGame("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(WaitForLog("Screen CRED", 10, 2)) << testkit::ReadFile(logPath);
     ClickDesign(575, 451);
     ASSERT_TRUE(WaitForLog("Main menu for player Tester", 10, 3)) << testkit::ReadFile(logPath);
 
@@ -74,16 +71,15 @@ TEST_F(MenuExtrasTest, HelpCreditsAndTheLogViewer)
     // right arrow key steps on to one shown with a single picture.
     ClickDesign(60, 402);
     ASSERT_TRUE(WaitForLog("Screen GADS", 10)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    Shot products = Screenshot("extras_products");
+    Shot products = WaitForShot("extras_products", 10, [](const Shot &shot) {
+        return ColoursDesign(shot, 60, 150, 240, 240) > 40 && ColoursDesign(shot, 340, 150, 240, 240) > 40;
+    });
     EXPECT_GT(ColoursDesign(products, 60, 150, 240, 240), 40) << "the first picture shows";
     EXPECT_GT(ColoursDesign(products, 340, 150, 240, 240), 40) << "the second picture shows";
     ClickDesign(514, 445);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    Screenshot("extras_products_next");
+    Shot next = WaitForChange("extras_products_next", products, 60, 150, 520, 240);
     KeyInGame("Right Right Right");
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    Shot single = Screenshot("extras_products_single");
+    Shot single = WaitForChange("extras_products_single", next, 60, 150, 520, 240);
     EXPECT_GT(ColoursDesign(single, 140, 150, 360, 250), 40) << "the centred picture shows";
     KeyInGame("Escape");
     ASSERT_TRUE(WaitForLog("Main menu for player Tester", 10, 4)) << testkit::ReadFile(logPath);

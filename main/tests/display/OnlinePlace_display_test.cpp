@@ -34,7 +34,6 @@ protected:
     void WaitForScreen(const std::string &id, int times = 1)
     {
         ASSERT_TRUE(WaitForLog("Screen " + id, 15, times)) << testkit::ReadFile(logPath);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     }
 
     testkit::LoopbackHttpServer server;
@@ -77,9 +76,7 @@ TEST_F(OnlinePlaceTest, ThePlaceBoxNamesTheListAndPositionAsTheScoreClimbs)
     if (LogCount("Online place: ") == 0 && LogCount("Game over, score 0\n") > 0)
         GTEST_SKIP() << "the game ended without points";
     ASSERT_GT(LogCount("Online place: "), 0) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    Shot shot = Screenshot("online_place_box");
-    EXPECT_GT(ColoursDesign(shot, 130, 4, 380, 32), 3) << "the place box and its text are drawn";
+    EXPECT_TRUE(ShowsColours("online_place_box", 130, 4, 380, 32, 3)) << "the place box and its text are drawn";
     EXPECT_TRUE(WaitForLog(" POSITION ", 1)) << testkit::ReadFile(logPath);
     for (const testkit::HttpRequest &request : server.Requests())
         EXPECT_EQ(request.method, "GET") << "nothing is sent during a game";

@@ -25,28 +25,33 @@ TEST_F(OptionsDisplayTest, MenuMusicVolumeChosenInTheOptionsIsKeptForTheNextStar
     ASSERT_TRUE(WaitForLog("Screen OPTN", 10)) << testkit::ReadFile(logPath);
     ASSERT_TRUE(WaitForLog("menu music 7,", 5)) << testkit::ReadFile(logPath);
     MoveDesign(600, 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    Shot options = Screenshot("options_08_options");
+    Shot options = WaitForShot("options_08_options", 10, [](const Shot &shot) {
+        return ColoursDesign(shot, 177, 175, 285, 121) > 8 && ColoursDesign(shot, 339, 216, 97, 13) > 3 &&
+               ColoursDesign(shot, 145, 360, 160, 24) > 3;
+    });
+    options = Settled("options_08_options");
     EXPECT_GT(ColoursDesign(options, 177, 175, 285, 121), 8) << "the volumes group is drawn";
     EXPECT_GT(ColoursDesign(options, 339, 216, 97, 13), 3) << "the menu music choice is drawn";
     EXPECT_GT(ColoursDesign(options, 145, 360, 160, 24), 3) << "the AUTO-SUBMIT button is drawn";
     // The mouse over CONTROLS lights the button up.
     double before = MeanDesign(options, 340, 333, 150, 18);
     MoveDesign(415, 342);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    Shot hover = Screenshot("options_09_hover");
+    Shot hover = WaitForShot("options_09_hover", 5, [&](const Shot &shot) {
+        return std::abs(MeanDesign(shot, 340, 333, 150, 18) - before) > 2.0;
+    });
     EXPECT_GT(std::abs(MeanDesign(hover, 340, 333, 150, 18) - before), 2.0) << "hover feedback on CONTROLS";
 
     // Two steps down with the left arrow of MENU MUSIC.
     ClickDesign(342, 222.5f);
     ClickDesign(342, 222.5f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Screenshot("options_10_volume_changed");
+    Shot changed = Settled("options_10_volume_changed");
 
     // SHOW POSITION asks with three answers; Escape is "No" and keeps the options open.
     ClickDesign(415, 402);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    Shot popup = Screenshot("options_10b_online_position");
+    Shot popup = WaitForShot("options_10b_online_position", 10, [&](const Shot &shot) {
+        return ColoursDesign(shot, 220, 200, 200, 80) > 8 &&
+               std::abs(MeanDesign(shot, 220, 200, 200, 80) - MeanDesign(changed, 220, 200, 200, 80)) > 1.0;
+    });
     EXPECT_GT(ColoursDesign(popup, 220, 200, 200, 80), 8) << "the popup is drawn";
     KeyInGame("Escape");
     ASSERT_TRUE(WaitForLog("Online position mode 2", 10)) << testkit::ReadFile(logPath);
@@ -55,9 +60,7 @@ TEST_F(OptionsDisplayTest, MenuMusicVolumeChosenInTheOptionsIsKeptForTheNextStar
     // The controls screen, left with Escape.
     ClickDesign(415, 342);
     ASSERT_TRUE(WaitForLog("Screen CTRL", 10)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    Shot controls = Screenshot("options_11_controls");
-    EXPECT_GT(ColoursDesign(controls, 86, 135, 467, 250), 8) << "the controls frame is drawn";
+    EXPECT_TRUE(ShowsColours("options_11_controls", 86, 135, 467, 250, 8)) << "the controls frame is drawn";
     KeyInGame("Escape");
     ASSERT_TRUE(WaitForLog("Screen OPTN", 10, 2)) << testkit::ReadFile(logPath);
     EXPECT_EQ(LogCount("menu music 5,"), 1) << testkit::ReadFile(logPath);
@@ -65,7 +68,6 @@ TEST_F(OptionsDisplayTest, MenuMusicVolumeChosenInTheOptionsIsKeptForTheNextStar
     // BACK to the main menu, then EXIT.
     ClickDesign(570, 452);
     ASSERT_TRUE(WaitForLog("Main menu for player Tester", 10, 2)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ClickDesign(60, 452);
     EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
 
@@ -73,19 +75,15 @@ TEST_F(OptionsDisplayTest, MenuMusicVolumeChosenInTheOptionsIsKeptForTheNextStar
     unlink(logPath.c_str());
     ASSERT_TRUE(Start());
     ASSERT_TRUE(WaitForLog("Screen uUSR", 40)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ClickDesign(320, 447);
     ASSERT_TRUE(WaitForLog("Main menu for player Tester", 15)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     ClickDesign(580, 452);
     ASSERT_TRUE(WaitForLog("Screen OPTN", 10)) << testkit::ReadFile(logPath);
     EXPECT_TRUE(WaitForLog("menu music 5,", 5)) << testkit::ReadFile(logPath);
     MoveDesign(600, 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    Screenshot("options_12_second_start");
+    Settled("options_12_second_start");
     ClickDesign(570, 452);
     ASSERT_TRUE(WaitForLog("Main menu for player Tester", 10, 2)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ClickDesign(60, 452);
     EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
 }

@@ -22,12 +22,10 @@ using displaytest::Shot;
 class PlayRoadTest : public displaytest::GameDriverTest
 {
 protected:
-    // Waits for the log to name the screen `id` for the `times`-th time, then for the frame
-    // to settle.
+    // Waits for the log to name the screen `id` for the `times`-th time.
     void WaitForScreen(const std::string &id, int times = 1)
     {
         ASSERT_TRUE(WaitForLog("Screen " + id, 15, times)) << testkit::ReadFile(logPath);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     }
 
     // The score and level kept in the saved ARCADE game (offsets of the game snapshot).
@@ -47,11 +45,9 @@ protected:
         unlink(logPath.c_str());
         ASSERT_TRUE(Start());
         ASSERT_TRUE(WaitForLog("Screen uUSR", 40)) << testkit::ReadFile(logPath);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        Screenshot(step + "_players");
+        EXPECT_TRUE(ShowsColours(step + "_players", 220, 430, 200, 35, 3)) << "Continue is drawn";
         ClickDesign(320, 447);
         ASSERT_TRUE(WaitForLog("Main menu for player Tester", 15)) << testkit::ReadFile(logPath);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     }
 
 };
@@ -71,8 +67,8 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     // The ARCADE set-up screen: the title, the choices and an empty score table.
     ClickDesign(kArcade[0], kArcade[1]);
     WaitForScreen("MAIN");
-    Shot setUp = Screenshot("08_arcade_setup");
-    EXPECT_GT(ColoursDesign(setUp, 150, 110, 340, 30), 3) << "the title is drawn";
+    EXPECT_TRUE(ShowsColours("08_arcade_setup", 150, 110, 340, 30, 3)) << "the title is drawn";
+    Shot setUp = Settled("08_arcade_setup");
     EXPECT_GT(ColoursDesign(setUp, 15, 240, 520, 25), 3) << "the table's heading is drawn";
 
     // Its OPTIONS: the menu music two steps down, then BACK to the set-up screen.
@@ -81,7 +77,7 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     ASSERT_TRUE(WaitForLog("menu music 7,", 5)) << testkit::ReadFile(logPath);
     ClickDesign(342, 222.5f);
     ClickDesign(342, 222.5f);
-    Screenshot("09_options_volume");
+    Settled("09_options_volume");
     ClickDesign(570, 452);
     WaitForScreen("MAIN", 2);
 
@@ -90,17 +86,16 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     ClickDesign(222, 163);
     for (int i = 0; i < 3; i++)
         ClickDesign(418, 197);
-    Screenshot("10_arcade_setup_chosen");
+    Settled("10_arcade_setup_chosen");
 
     // START: the turret at the bottom and the balls at the top; a few shots.
     ClickDesign(kStart[0], kStart[1]);
     ASSERT_TRUE(WaitForLog("Game started: ARCADE", 10)) << testkit::ReadFile(logPath);
     // The level's caption grows in over the field, then fades.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    Shot caption = Screenshot("11_arcade_caption");
-    EXPECT_GT(ColoursDesign(caption, 120, 170, 400, 70), 8) << "the level caption is drawn";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-    Shot game = Screenshot("11_arcade");
+    EXPECT_TRUE(ShowsColours("11_arcade_caption", 120, 170, 400, 70, 8, 3)) << "the level caption is drawn";
+    Shot game = WaitForShot("11_arcade", 10, [](const Shot &shot) {
+        return ColoursDesign(shot, 200, 380, 240, 100) > 8 && ColoursDesign(shot, 150, 20, 340, 120) > 8;
+    });
     EXPECT_GT(ColoursDesign(game, 200, 380, 240, 100), 8) << "the turret is drawn";
     EXPECT_GT(ColoursDesign(game, 150, 20, 340, 120), 8) << "balls hang from the top";
     for (float x : {250.0f, 390.0f})
@@ -116,8 +111,7 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     ASSERT_TRUE(WaitForLog("Left the game after", 10)) << testkit::ReadFile(logPath);
     EXPECT_EQ(LogCount("Left the game after 0 shots"), 0) << testkit::ReadFile(logPath);
     WaitForScreen("PAUS");
-    Shot pause = Screenshot("13_pause");
-    EXPECT_GT(ColoursDesign(pause, 262, 187, 115, 105), 3) << "the RESUME button is drawn";
+    EXPECT_TRUE(ShowsColours("13_pause", 262, 187, 115, 105, 3)) << "the RESUME button is drawn";
     ClickDesign(kResume[0], kResume[1]);
     ASSERT_TRUE(WaitForLog("Game started: ARCADE", 10, 2)) << testkit::ReadFile(logPath);
 
@@ -135,25 +129,25 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     }
     ASSERT_TRUE(WaitForLog("Game over, score", 5)) << testkit::ReadFile(logPath);
     EXPECT_EQ(LogCount("Game over, score 0\n"), 0) << "the game scored";
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    Screenshot("14_game_over");
+    Settled("14_game_over");
     KeyInGame("Escape");
     WaitForScreen("MAIN", 3);
     // A first score asks about automatic submission: No, then Enter closes the notice
     // that follows.
-    Screenshot("15_auto_submit_question");
+    Shot question = Settled("15_auto_submit_question");
     ClickDesign(350, 262);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Shot notice = WaitForChange("15_auto_submit_notice", question, 170, 180, 300, 120);
     KeyInGame("Return");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    WaitForChange("15_auto_submit_closed", notice, 170, 180, 300, 120);
     // The finished game is the table's first row: its cells now hold text.
-    Shot scores = Screenshot("15_score_in_table");
-    EXPECT_GT(ColoursDesign(scores, 30, 262, 480, 18), ColoursDesign(setUp, 30, 262, 480, 18) + 3)
-        << "the first row of the local table is drawn";
+    const int emptyRow = ColoursDesign(setUp, 30, 262, 480, 18);
+    Shot scores = WaitForShot("15_score_in_table", 10, [&](const Shot &shot) {
+        return ColoursDesign(shot, 30, 262, 480, 18) > emptyRow + 3;
+    });
+    EXPECT_GT(ColoursDesign(scores, 30, 262, 480, 18), emptyRow + 3) << "the first row of the local table is drawn";
     EXPECT_FALSE(testkit::FileExists(userFolder + "/SavedGame0_0.dat")) << "a finished game leaves no saved game";
     ClickDesign(kSetUpBack[0], kSetUpBack[1]);
     ASSERT_TRUE(WaitForLog("Main menu for player Tester", 10, 2)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ClickDesign(kExit[0], kExit[1]);
     EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
     EXPECT_TRUE(testkit::FileExists(userFolder + "/Resolution.dat"));
@@ -163,9 +157,10 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     StartAndContinue("16_second_start");
     ClickDesign(kArcade[0], kArcade[1]);
     WaitForScreen("MAIN");
-    Shot kept = Screenshot("17_second_start_setup");
-    EXPECT_GT(ColoursDesign(kept, 30, 262, 480, 18), ColoursDesign(setUp, 30, 262, 480, 18) + 3)
-        << "the score row was kept in the player file";
+    Shot kept = WaitForShot("17_second_start_setup", 10, [&](const Shot &shot) {
+        return ColoursDesign(shot, 30, 262, 480, 18) > emptyRow + 3;
+    });
+    EXPECT_GT(ColoursDesign(kept, 30, 262, 480, 18), emptyRow + 3) << "the score row was kept in the player file";
     // The menu music volume chosen in the first start.
     ClickDesign(575, 452);
     WaitForScreen("OPTN");
@@ -174,16 +169,16 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     WaitForScreen("MAIN", 2);
     ClickDesign(kStart[0], kStart[1]);
     ASSERT_TRUE(WaitForLog("Game started: ARCADE", 10)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+    // Escape counts once play has begun (the level's caption comes first): pressed until
+    // the game is left.
     MoveDesign(300, 100);
     KeyInGame("space");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    KeyInGame("Escape");
+    for (int press = 0; press < 10 && !WaitForLog("Left the game after", 1.0); press++)
+        KeyInGame("Escape");
     WaitForScreen("PAUS");
     ClickDesign(kSaveLater[0], kSaveLater[1]);
     ASSERT_TRUE(WaitForLog("Main menu for player Tester", 10, 2)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    Screenshot("18_saved_for_later");
+    Settled("18_saved_for_later");
     int savedScore = -1, savedLevel = -1;
     ASSERT_TRUE(SavedGame(&savedScore, &savedLevel));
     ClickDesign(kExit[0], kExit[1]);
@@ -193,11 +188,10 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     StartAndContinue("19_third_start");
     ClickDesign(kArcade[0], kArcade[1]);
     WaitForScreen("PAUS");
-    Screenshot("20_resumed_pause");
+    EXPECT_TRUE(ShowsColours("20_resumed_pause", 262, 187, 115, 105, 3)) << "the RESUME button is drawn";
     ClickDesign(kResume[0], kResume[1]);
     ASSERT_TRUE(WaitForLog("Game started: ARCADE", 10)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    Screenshot("21_resumed_game");
+    EXPECT_TRUE(ShowsColours("21_resumed_game", 200, 380, 240, 100, 8)) << "the turret is drawn";
     KeyInGame("Escape");
     const std::string left = "Left the game after 0 shots, score " + std::to_string(savedScore);
     ASSERT_TRUE(WaitForLog(left, 10)) << testkit::ReadFile(logPath);
@@ -211,7 +205,6 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     WaitForScreen("MAIN");
     ClickDesign(kSetUpBack[0], kSetUpBack[1]);
     ASSERT_TRUE(WaitForLog("Main menu for player Tester", 10, 2)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
 
     // A STRATEGIC game and a system PUZZLE, each from its set-up screen.
     struct
@@ -226,21 +219,19 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
         const int menus = LogCount("Main menu for player Tester");
         ClickDesign(type.button[0], type.button[1]);
         WaitForScreen("MAIN", setUps + 1);
-        Screenshot(std::string(type.shot) + "_setup");
+        Settled(std::string(type.shot) + "_setup");
         ClickDesign(kStart[0], kStart[1]);
         ASSERT_TRUE(WaitForLog(std::string("Game started: ") + type.name, 10)) << testkit::ReadFile(logPath);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-        Screenshot(std::string(type.shot) + "_caption");
-        std::this_thread::sleep_for(std::chrono::milliseconds(2800));
-        Shot shot = Screenshot(type.shot);
-        EXPECT_GT(ColoursDesign(shot, 150, 20, 340, 120), 8) << "balls hang from the top";
-        KeyInGame("Escape");
+        ShowsColours(std::string(type.shot) + "_caption", 120, 170, 400, 70, 8, 3);
+        EXPECT_TRUE(ShowsColours(type.shot, 150, 20, 340, 120, 8)) << "balls hang from the top";
+        const int left = LogCount("Left the game after");
+        for (int press = 0; press < 10 && !WaitForLog("Left the game after", 1.0, left + 1); press++)
+            KeyInGame("Escape");
         WaitForScreen("PAUS", pauses + 1);
         ClickDesign(kQuit[0], kQuit[1]);
         WaitForScreen("MAIN", setUps + 2);
         ClickDesign(kSetUpBack[0], kSetUpBack[1]);
         ASSERT_TRUE(WaitForLog("Main menu for player Tester", 10, menus + 1)) << testkit::ReadFile(logPath);
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
     }
     ClickDesign(kExit[0], kExit[1]);
     EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
@@ -254,17 +245,20 @@ TEST_F(PlayRoadTest, AnOwnPuzzleIsCreatedDesignedTestedAndPlayed)
     ASSERT_NO_FATAL_FAILURE(NewPlayerToMainMenu("puzzle_"));
     ClickDesign(kMyPuzzles[0], kMyPuzzles[1]);
     WaitForScreen("MAIN");
-    Shot none = Screenshot("p01_my_puzzles_none");
-    EXPECT_GT(ColoursDesign(none, 175, 190, 85, 20), 3) << "CREATE is drawn";
+    EXPECT_TRUE(ShowsColours("p01_my_puzzles_none", 175, 190, 85, 20, 3)) << "CREATE is drawn";
+    Shot none = Settled("p01_my_puzzles_none");
 
     // CREATE: the name popup, then the puzzle's properties.
     ClickDesign(kCreate[0], kCreate[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    WaitForChange("p02_create_popup", none, 170, 150, 300, 150);
     TypeInGame("testone");
     Screenshot("p02_create_name");
     KeyInGame("Return");
     WaitForScreen("CPPR");
-    Shot props = Screenshot("p03_properties");
+    Shot props = WaitForShot("p03_properties", 10, [](const Shot &shot) {
+        return ColoursDesign(shot, 420, 72, 181, 22) > 3 && ColoursDesign(shot, 60, 125, 340, 260) > 3 &&
+               ColoursDesign(shot, 0, 430, 640, 45) > 6;
+    });
     EXPECT_GT(ColoursDesign(props, 420, 72, 181, 22), 3) << "the name box is drawn";
     EXPECT_GT(ColoursDesign(props, 60, 125, 340, 260), 3) << "the labels are drawn";
     EXPECT_GT(ColoursDesign(props, 0, 430, 640, 45), 6) << "the buttons along the bottom are drawn";
@@ -275,22 +269,24 @@ TEST_F(PlayRoadTest, AnOwnPuzzleIsCreatedDesignedTestedAndPlayed)
     auto topHasBalls = [](const Shot &shot) { return ColoursDesign(shot, 170, 25, 300, 30) > 100; };
     ClickDesign(kDesign[0], kDesign[1]);
     ASSERT_TRUE(WaitForLog("Game started: MY PUZZLES", 10)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    Shot empty = Screenshot("p04_editor_empty");
+    // The editor's field: drawn once the turret at the bottom shows.
+    Shot empty = WaitForShot("p04_editor_empty", 10, [](const Shot &shot) {
+        return ColoursDesign(shot, 200, 380, 240, 100) > 8;
+    });
     EXPECT_FALSE(topHasBalls(empty)) << "a new puzzle starts empty";
     KeyInGame("0 Right 0 Right 1 Right 1 Right 2 Right 2 Right 3 Right 3");
     // The balls to shoot: Tab switches to the list below the field.
     KeyInGame("Tab 1 Right 2 Right 3 Right 0 Right 1 Right 2 Tab");
     EXPECT_TRUE(topHasBalls(WaitForShot("p05_editor", 5, topHasBalls))) << "the balls put in are drawn";
+    // T: the test run, whose keys are listed on the left instead of the editor's.
+    Shot designed = Settled("p05_editor");
     KeyInGame("t");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    WaitForChange("p06_test_run_start", designed, 0, 10, 140, 260);
     MoveDesign(330, 150);
     KeyInGame("space");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    Screenshot("p06_test_run");
+    Shot tested = Settled("p06_test_run");
     KeyInGame("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    Screenshot("p07_editor_after_test");
+    WaitForChange("p07_editor_after_test", tested, 0, 10, 140, 260);
     KeyInGame("Escape");
     WaitForScreen("CPPR", 2);
     const std::string file = userFolder + "/MyPuzzles/TESTONE.qpz";

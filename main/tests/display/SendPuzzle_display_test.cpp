@@ -17,18 +17,19 @@ TEST_F(SendPuzzleDisplayTest, TheUploadScreenIsReachedFromThePuzzleProperties)
     ASSERT_NO_FATAL_FAILURE(NewPlayerToMainMenu("spuz_"));
     ClickDesign(320, 385);
     ASSERT_TRUE(WaitForLog("Screen MAIN", 10)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_TRUE(ShowsColours("spuz_my_puzzles", 175, 190, 85, 20, 3)) << "CREATE is drawn";
+    Shot none = Settled("spuz_my_puzzles");
     ClickDesign(217, 197);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    WaitForChange("spuz_create_popup", none, 170, 150, 300, 150);
     TypeInGame("upload");
     KeyInGame("Return");
     ASSERT_TRUE(WaitForLog("Screen CPPR", 10)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    Screenshot("spuz_properties");
+    Settled("spuz_properties");
     ClickDesign(90, 21);
     ASSERT_TRUE(WaitForLog("Screen SPUZ", 10)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    Shot upload = Screenshot("spuz_upload");
+    Shot upload = WaitForShot("spuz_upload", 10, [](const Shot &shot) {
+        return ColoursDesign(shot, 272, 155, 280, 32) > 2 && ColoursDesign(shot, 253, 299, 133, 52) > 2;
+    });
     EXPECT_GT(ColoursDesign(upload, 272, 155, 280, 32), 2) << "the name field shows";
     EXPECT_GT(ColoursDesign(upload, 253, 299, 133, 52), 2) << "SEND shows";
     KeyInGame("Escape");
