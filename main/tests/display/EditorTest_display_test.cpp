@@ -131,13 +131,14 @@ TEST_F(EditorTestRunTest, ShotsAreUndoneRecordedAndReplayed)
     ASSERT_NO_FATAL_FAILURE(NewPlayerToMainMenu("edt_"));
     ClickDesign(kMyPuzzles[0], kMyPuzzles[1]);
     ASSERT_TRUE(WaitForLog("Screen MAIN", 15)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    ASSERT_TRUE(ShowsColours("edt_my_puzzles", 175, 190, 85, 20, 3)) << "CREATE is drawn";
+    Shot none = Settled("edt_my_puzzles");
     ClickDesign(kCreate[0], kCreate[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    WaitForChange("edt_create_popup", none, 170, 150, 300, 150);
     TypeInGame("undo");
     KeyInGame("Return");
     ASSERT_TRUE(WaitForLog("Screen CPPR", 15)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    Settled("edt_properties");
 
     // The design: a top row of one colour, and six balls of other colours to shoot, so
     // that no shot matches anything.

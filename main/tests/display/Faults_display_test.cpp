@@ -116,7 +116,7 @@ TEST_F(FaultsDisplayTest, EveryQuickClickOnAnArrowCounts)
     ASSERT_NO_FATAL_FAILURE(NewPlayerToMainMenu("faults_clicks_"));
     ClickDesign(320, 220);
     ASSERT_TRUE(WaitForLog("Screen MAIN", 15)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    ASSERT_TRUE(ShowsColours("faults_clicks_08_setup", 150, 110, 340, 30, 3)) << "the set-up screen is drawn";
     int x, y, w, h;
     ASSERT_TRUE(GameWindow(&x, &y, &w, &h));
     Shell("xdotool search --name '^Plinx!$' mousemove --window %1 " + std::to_string(418 * w / 640) + " " +

@@ -31,7 +31,6 @@ protected:
     void WaitForScreen(const std::string &id)
     {
         ASSERT_TRUE(WaitForLog("Screen " + id, 15)) << testkit::ReadFile(logPath);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     }
 
     testkit::LoopbackHttpServer server;
@@ -52,7 +51,8 @@ TEST_F(OnlineTableTest, EachRowOfTheOnlineTableShowsItsFlagAndPlatformIcon)
     // ARCADE, then the table's ONLINE button.
     ClickDesign(320, 220);
     WaitForScreen("MAIN");
-    Shot local = Screenshot("table_local");
+    ASSERT_TRUE(ShowsColours("table_local", 150, 110, 340, 30, 3)) << "the set-up screen is drawn";
+    Shot local = Settled("table_local");
     ClickDesign(582, 251);
     // The rows' icons fill the platform column once the list has come.
     Shot online = WaitForShot("table_online", 15, [&](const Shot &shot) {
