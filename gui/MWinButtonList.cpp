@@ -420,8 +420,14 @@ static bool ListUpdate(MWinButton *button)
     if (data->delayMs < 5)
         data->delayMs = 5;
     data->offset += direction;
+    // The highlight's callback may change the screen and delete the button with its data.
+    MWin *mwin = button->GetMWin();
+    _MWinStillExistsInfo record;
+    button->FillStillExistsCheckInfo(&record);
     button->ListSetHighlight(data->highlight + direction, 0);
-    button->GetMWin()->PlaySound(MWIN_SOUND_CHANGED);
+    if (!button->DoWeStillExist(&record))
+        return true;
+    mwin->PlaySound(MWIN_SOUND_CHANGED);
     button->ListCalcOpenListVariables();
     return true;
 }
