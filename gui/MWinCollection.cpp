@@ -470,9 +470,18 @@ bool MWinCollection::HandleButtonPressed(int which, bool pressed, int flag)
         return false;
     if (activeWindow && !activeWindow->IsModal())
         activeWindow->Deactivate();
-    MWinWindow *under = WindowUnderMouse(modal);
-    if (under && mwin->IsOn() && under->GetMWin() == mwin)
-        under->Activate();
+    // The first window under the mouse becomes active; this press is not its.
+    MWin *root = mwin;
+    for (MWinWindow *window = windows[layout]; window; window = window->GetNext())
+    {
+        if (window->GetMWin() != root || !root->IsOn())
+            break;
+        if (window->IsShown() && (!modal || window->IsModal()) && window->IsMouseOver())
+        {
+            window->Activate();
+            break;
+        }
+    }
     return true;
 }
 
