@@ -92,7 +92,7 @@ void SelectCollectionController::ClearButtonPointers()
 MWinCollection *SelectCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)
 {
     s_select.collection = nullptr;
-    MWinCollection *collection = ScreensAddCollection(mwin, desktop, "Select");
+    MWinCollection *collection = MWinBuildAddCollection(mwin, desktop, "Select");
     if (!collection)
         return nullptr;
     AddMainWinWindowToCollection(collection, collection->GetScreenLayout());
