@@ -17,9 +17,13 @@
 #include "MWinColourPicker.h"
 #include "MWinScrollbar.h"
 #include "MWinTabPanel.h"
+#include "TestkitPixels.h"
 
 namespace
 {
+using testkit::B;
+using testkit::G;
+using testkit::R;
 constexpr int kWidth = 640, kHeight = 480;
 
 // One standard slot of the game's look: four regions (a zero right edge: no picture),
@@ -110,18 +114,10 @@ protected:
         DeviceTest::TearDown();
     }
 
-    uint32_t At(int x, int y) const { return frame[(size_t)y * kWidth + x]; }
-    static int R(uint32_t c) { return (c >> 16) & 0xFF; }
-    static int G(uint32_t c) { return (c >> 8) & 0xFF; }
-    static int B(uint32_t c) { return c & 0xFF; }
-    template <typename F> int Count(const _Dimension *a, F test) const
+    // Pixels of a button's area that pass `test`.
+    template <typename F> int CountIn(const _Dimension *a, F test) const
     {
-        int count = 0;
-        for (int y = (int)a->y; y < (int)(a->y + a->h) && y < kHeight; y++)
-            for (int x = (int)a->x; x < (int)(a->x + a->w) && x < kWidth; x++)
-                if (x >= 0 && y >= 0 && test(At(x, y)))
-                    count++;
-        return count;
+        return frame.CountArea(a->x, a->y, a->w, a->h, test);
     }
 
     void RegisterArt()
@@ -177,7 +173,7 @@ protected:
 
     MWin *mwin = nullptr;
     EngFont font;
-    std::vector<uint32_t> frame;
+    testkit::Frame frame{kWidth, kHeight};
 };
 
 const char *PlayerRow(int row, MWinButton *, void *)
@@ -333,40 +329,34 @@ TEST_F(GuiKindsDemoTest, EveryKindAndAnOpenPopup)
     mwin->RenderMain();
     mwin->RenderPopups();
     device->EndRendering();
-    frame.assign((size_t)kWidth * kHeight, 0);
-    ASSERT_EQ(PLAT_D3D_OK, PlatD3dDeviceReadBackBuffer(EngDeviceDX9GetD3dDevice(), frame.data(), kWidth, kHeight));
+    ASSERT_EQ(PLAT_D3D_OK, PlatD3dDeviceReadBackBuffer(EngDeviceDX9GetD3dDevice(), frame.Clear(), kWidth, kHeight));
     std::string saved = std::string(PLINX_DATA_DIR);
     saved = saved.substr(0, saved.rfind('/')) + "/gui_kinds_demo.png";
-    rendertest::Image image;
-    image.width = kWidth;
-    image.height = kHeight;
-    for (uint32_t c : frame)
-        image.pixels.push_back(c | 0xFF000000u);
-    ASSERT_TRUE(rendertest::WriteImage(saved, image));
+    ASSERT_TRUE(rendertest::WriteFrame(saved, frame));
 
     // The popup: lighter than the dimmed screen around it, with white text on its buttons.
     for (const char *id : {"OK", "CANCEL"})
     {
         SCOPED_TRACE(id);
         const _Dimension *a = mwin->PopupGetButton(id)->GetScreenAreaP();
-        EXPECT_GT(Count(a, [](uint32_t c) { return B(c) > R(c) + 40; }), (int)(a->w * a->h / 4));
-        EXPECT_GT(Count(a, [](uint32_t c) { return R(c) > 200 && G(c) > 200 && B(c) > 200; }), 15);
+        EXPECT_GT(CountIn(a, [](uint32_t c) { return B(c) > R(c) + 40; }), (int)(a->w * a->h / 4));
+        EXPECT_GT(CountIn(a, [](uint32_t c) { return R(c) > 200 && G(c) > 200 && B(c) > 200; }), 15);
     }
     // Below the popup, every kind left its mark though dimmed: the ring's orange pie, the
     // checked box, the steel-blue choice bar, the panel's selected row and the table.
     auto orange = [](uint32_t c) { return R(c) > 90 && R(c) > B(c) + 50 && G(c) > 40; };
-    EXPECT_GT(Count(ring->GetScreenAreaP(), orange), 300);
+    EXPECT_GT(CountIn(ring->GetScreenAreaP(), orange), 300);
     // The name being edited: its text and cursor are light.
-    EXPECT_GT(Count(name->GetScreenAreaP(), [](uint32_t c) { return R(c) > 100 && G(c) > 100; }), 30);
+    EXPECT_GT(CountIn(name->GetScreenAreaP(), [](uint32_t c) { return R(c) > 100 && G(c) > 100; }), 30);
     for (MWinButton *button : {speed, level, list, players})
     {
         SCOPED_TRACE(button->GetID());
-        EXPECT_GT(Count(button->GetScreenAreaP(), [](uint32_t c) { return B(c) > 45 && B(c) > R(c) + 12; }),
+        EXPECT_GT(CountIn(button->GetScreenAreaP(), [](uint32_t c) { return B(c) > 45 && B(c) > R(c) + 12; }),
                   (int)(button->GetScreenAreaP()->w * button->GetScreenAreaP()->h / 6));
     }
     // The colour picker: its green-blue swatch and the hue bar's spectrum.
-    EXPECT_GT(Count(picker->GetScreenAreaP(), [](uint32_t c) { return G(c) > R(c) + 40; }), 100);
+    EXPECT_GT(CountIn(picker->GetScreenAreaP(), [](uint32_t c) { return G(c) > R(c) + 40; }), 100);
     const _Dimension *t = table->GetScreenAreaP();
-    EXPECT_GT(Count(t, [](uint32_t c) { return R(c) > 100 && G(c) > 100 && B(c) > 100; }), 200);
+    EXPECT_GT(CountIn(t, [](uint32_t c) { return R(c) > 100 && G(c) > 100 && B(c) > 100; }), 200);
 }
 } // namespace
