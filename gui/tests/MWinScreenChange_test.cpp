@@ -74,20 +74,24 @@ protected:
         };
     }
 
-    // The screen of the tests: a window with the button under test and a second window
-    // after it in an active collection, and an inactive collection after that one.
-    void MakeScreen()
+    // The screen of the tests, built anew: a window with the button under test (its
+    // callback changes the screen as Removal says) and a second window after it in an
+    // active collection, and an inactive collection after that one.
+    MWinButton *MakeScreenWith(const char *id, _MWinButtonType kind, float w, float h)
     {
-        MWinWindow *other = MakeWindow("Other", "OtherWin", 400, 10, 100, 50);
-        ASSERT_NE(nullptr, other);
+        mwin->GetDesktop()->RemoveAllCollections();
+        MakeWindow("Other", "OtherWin", 400, 10, 100, 50);
         window = MakeWindow("Screen", "MainWin", 100, 100, 300, 200);
         MakeWindow("Screen", "SecondWin", 450, 300, 100, 100);
         MWinCollection *screen = mwin->GetDesktop()->GetCollectionFromID("Screen", true);
-        ASSERT_NE(nullptr, screen);
         screen->Activate();
         // Both windows of the screen tick.
         for (int n = 0; n < screen->GetNumWindows(); n++)
             screen->GetNthWindow(n)->Activate();
+        MWinButton *button = window->AddButton(id, kind, "", id, 10, 10, w, h, RemovingCallback, 0, 0);
+        if (button)
+            button->SetFont("Main");
+        return button;
     }
 
     MWinWindow *window = nullptr;
@@ -98,10 +102,7 @@ TEST_F(MWinScreenChangeTest, ACheckboxWhoseCallbackRemovesItsScreenIsNotTouchedA
     for (const RemovalRow &row : Removals())
     {
         SCOPED_TRACE(row.name);
-        mwin->GetDesktop()->RemoveAllCollections();
-        MakeScreen();
-        MWinButton *box =
-            window->AddButton("Box", MWIN_BUTTON_CHECKBOX, "", "Box", 10, 10, 120, 30, RemovingCallback, 0, 0);
+        MWinButton *box = MakeScreenWith("Box", MWIN_BUTTON_CHECKBOX, 120, 30);
         ASSERT_NE(nullptr, box);
         Removal() = row.remove;
         Calls() = 0;
@@ -129,12 +130,8 @@ TEST_F(MWinScreenChangeTest, AnOpenListSteppingOnItsArrowRowInATickMayRemoveItsS
     for (const RemovalRow &row : Removals())
     {
         SCOPED_TRACE(row.name);
-        mwin->GetDesktop()->RemoveAllCollections();
-        MakeScreen();
-        MWinButton *list =
-            window->AddButton("List", MWIN_BUTTON_LIST, "", "List", 10, 10, 150, 20, RemovingCallback, 0, 0);
+        MWinButton *list = MakeScreenWith("List", MWIN_BUTTON_LIST, 150, 20);
         ASSERT_NE(nullptr, list);
-        list->SetFont("Main");
         ASSERT_TRUE(list->ListSetStrings(40, items));
         Move(130, 115);
         Press();
