@@ -435,6 +435,16 @@ void MWin::RemoveAnyQueuedMessagesForButton(MWinButton *button, MWinWindow *wind
         DebugErrorCode(ENG_FUNC, EngFourCC("BAPA"));
         return;
     }
+    // Found again by its own ids, a different button means two buttons of the window share
+    // an id: the window's buttons are listed for whoever mends the screen.
+    MWinButton *found = GetButtonFromIDs(collection->GetID(), window->GetID(), button->GetID(), false);
+    if (found && found != button)
+    {
+        for (MWinGroup *group = window->GetFirstGroup(); group; group = group->GetNext())
+            for (MWinButton *other = group->GetFirstButton(); other; other = other->GetNext())
+                DebugError(ENG_FUNC, "(%s) [w:%s] [b:%s]", collection->GetID(), window->GetID(), other->GetID());
+        DebugErrorCode(ENG_FUNC, EngFourCC("IERR"));
+    }
     if (queueCount < 1)
         return;
     if (queueObject == button || (!queueObject && MWinIDsEqual(queueButton, button->GetID()) &&
@@ -632,8 +642,6 @@ MWinScreens *MWin::GetScreens()
 
 void MWin::SetScreens(MWinScreens *screensObject)
 {
-    if (screens == screensObject)
-        return;
     DebugFatalIfFalse(screens == nullptr, "MWin::SetScreens", "Screens already set");
     screens = screensObject;
 }

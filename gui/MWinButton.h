@@ -245,6 +245,9 @@ public:
     void EndClipping();
     bool StartClippingToWindow();
     bool StartClippingToRect(const float *rect);
+    // While the button clips, narrows the clip to its part inside `area`; StartClipping
+    // puts the button's own clip back. False when not clipping or nothing is left.
+    bool NarrowClipping(const _Dimension *area);
     void RenderBack(int state);
     void RenderText(int state);
     void RenderTexButState(int state, const float *rect);
@@ -339,6 +342,9 @@ public:
     bool PanelGetRowArea(int row, float *area);
     const char *PanelGetString(int row);
     void PanelSetExtraRenderCallback(MWinPanelRowRenderFn hook, void *user);
+    // Row texts in their own colours: `rows` RGBA quadruples (copied); rows beyond the
+    // table keep the button's text colour. NULL or 0 rows removes the table.
+    bool PanelSetRowColours(int rows, const float *rgba);
     bool PanelRegisterIntVariable(int *variable, char notify);
     void PanelUpdateNumPerPageVar(int n);
     bool PanelIsScrollbarShown() const;

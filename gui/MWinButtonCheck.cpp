@@ -70,6 +70,8 @@ bool MWinButton::CheckboxSet(char state, char notify)
     }
     checkboxState = (uint8_t)state;
     MWinKindWriteBoundInt(this, state);
+    // The redraw is asked for first: the callback may delete this button.
+    RequestRedraw();
     if (notify && MWinKindHasListener(this))
     {
         _MWinButtonCallbackInfo info;
@@ -77,7 +79,6 @@ bool MWinButton::CheckboxSet(char state, char notify)
         info.checkboxState = (uint8_t)state;
         CallCallback(&info);
     }
-    RequestRedraw();
     return true;
 }
 

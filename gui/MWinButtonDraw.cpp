@@ -12,6 +12,7 @@
 #include "EngLanguages.h"
 #include "EngTexture.h"
 #include "MWin.h"
+#include "MWinKinds.h"
 
 #define KIND_OPS(name) (MWinButtonGetKindOps(kind) ? MWinButtonGetKindOps(kind)->name : nullptr)
 
@@ -375,6 +376,23 @@ void MWinButton::EndClipping()
     clippingOn = false;
 }
 
+bool MWinButton::NarrowClipping(const _Dimension *area)
+{
+    if (!clippingOn || !EngMainDevice || !area)
+        return false;
+    float left = area->x > clipArea.x ? area->x : clipArea.x;
+    float top = area->y > clipArea.y ? area->y : clipArea.y;
+    float right = area->x + area->w < clipArea.x + clipArea.w ? area->x + area->w : clipArea.x + clipArea.w;
+    float bottom = area->y + area->h < clipArea.y + clipArea.h ? area->y + area->h : clipArea.y + clipArea.h;
+    if (right <= left || bottom <= top)
+        return false;
+    if (EngMainDevice->IsViewportFullScreen())
+        EngMainDevice->TurnOnCrop(left, top, right - left, bottom - top);
+    else
+        EngMainDevice->TurnOnCropInViewport(left, top, right - left, bottom - top);
+    return true;
+}
+
 bool MWinButton::StartClippingToWindow()
 {
     return StartClippingToRect(nullptr);
@@ -559,11 +577,16 @@ void MWinButton::GetTextRange(float *left, float *right, float margin)
 {
     if (margin < 0)
         margin = textMargin;
-    float l = screenArea.x + margin, r = screenArea.x + screenArea.w - margin;
+    float leftInset = margin, rightInset = margin;
+    // A checkbox's box and its gap lie at the right; the text stays centred between equal
+    // insets, the wider of the two.
+    if (kind == MWIN_BUTTON_CHECKBOX)
+        rightInset += 2.0f * (MWinKindLayout(this, MWIN_LF_CHECK_BOX_W) + MWinKindLayout(this, MWIN_LF_CHECK_BOX_GAP));
+    float inset = leftInset > rightInset ? leftInset : rightInset;
     if (left)
-        *left = l;
+        *left = screenArea.x + inset;
     if (right)
-        *right = r;
+        *right = screenArea.x + screenArea.w - inset;
 }
 
 void MWinButton::Render()

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "EngDebug.h"
+#include "EngDevice.h"
 #include "EngLanguages.h"
 #include "MWinKinds.h"
 
@@ -402,6 +403,10 @@ static bool ListUpdate(MWinButton *button)
     ListData *data = ListOf(button);
     if (!data || !data->open)
         return false;
+    // An open list is drawn anew every frame (its rows follow the mouse and the scrolling);
+    // a closed one asks for nothing.
+    if (EngMainDevice)
+        button->GetMWin()->RequestRedraw();
     int direction = 0;
     if (data->moreAbove && data->highlight == data->firstShown - 1)
         direction = -1;
@@ -420,8 +425,14 @@ static bool ListUpdate(MWinButton *button)
     if (data->delayMs < 5)
         data->delayMs = 5;
     data->offset += direction;
+    // The highlight's callback may change the screen and delete the button with its data.
+    MWin *mwin = button->GetMWin();
+    _MWinStillExistsInfo record;
+    button->FillStillExistsCheckInfo(&record);
     button->ListSetHighlight(data->highlight + direction, 0);
-    button->GetMWin()->PlaySound(MWIN_SOUND_CHANGED);
+    if (!button->DoWeStillExist(&record))
+        return true;
+    mwin->PlaySound(MWIN_SOUND_CHANGED);
     button->ListCalcOpenListVariables();
     return true;
 }
@@ -565,6 +576,11 @@ static void ListRenderOnTop(MWinButton *button)
     MWinKindDrawStd(button, MWIN_STD_LIST_OPEN_TOP, state, x, data->boxTop, w, h / 4);
     MWinKindDrawStd(button, MWIN_STD_LIST_OPEN_BOT, state, x, data->boxTop + data->boxH - h / 4, w, h / 4);
     float arrow = h * 0.6f;
+    // Under the arrows, the arrow rows are drawn with the box's main piece again.
+    if (data->moreAbove)
+        MWinKindDrawStd(button, MWIN_STD_LIST_OPEN_MAIN, state, x, data->upRowY, w, h);
+    if (data->moreBelow)
+        MWinKindDrawStd(button, MWIN_STD_LIST_OPEN_MAIN, state, x, data->downRowY, w, h);
     if (data->moreAbove)
         MWinKindDrawStd(button, MWIN_STD_UP_ARROW, state, x + (w - arrow) / 2, data->upRowY + (h - arrow) / 2, arrow,
                         arrow);

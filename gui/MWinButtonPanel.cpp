@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "EngDebug.h"
+#include "EngFont.h"
 #include "EngLanguages.h"
 #include "MWinKinds.h"
 
@@ -38,6 +39,8 @@ struct PanelData
     float thumbX, thumbW, thumbTop, thumbBottom, thumbH;
     float trackTop, trackBottom, trackH;
     float extra;    // height added to reach the minimum thumb height
+    float *rowColours; // RGBA per row, or NULL: the rows' own text colours
+    int colourRows;
 };
 } // namespace
 
@@ -83,7 +86,10 @@ static void PanelInit(MWinButton *button)
 static void PanelDestroy(MWinButton *button)
 {
     if (PanelData *data = PanelOf(button))
+    {
         free(data->flags);
+        free(data->rowColours);
+    }
     free(button->GetKindData());
     button->SetKindData(nullptr);
 }
@@ -225,6 +231,9 @@ void MWinButton::PanelClear()
         return;
     free(data->flags);
     data->flags = nullptr;
+    free(data->rowColours);
+    data->rowColours = nullptr;
+    data->colourRows = 0;
     data->scroll = 0;
     data->sel = data->anchor = 0;
     data->rows = 0;
@@ -232,6 +241,31 @@ void MWinButton::PanelClear()
     data->strings = nullptr;
     PanelLayout(this);
     RequestRedraw();
+}
+
+bool MWinButton::PanelSetRowColours(int rows, const float *rgba)
+{
+    PanelData *data = PanelOf(this);
+    if (!data)
+    {
+        DebugError(ENG_FUNC, "Button is not a panel");
+        return false;
+    }
+    free(data->rowColours);
+    data->rowColours = nullptr;
+    data->colourRows = 0;
+    RequestRedraw();
+    if (!rgba || rows < 1)
+        return true;
+    data->rowColours = (float *)malloc((size_t)rows * 4 * sizeof(float));
+    if (!data->rowColours)
+    {
+        DebugErrorCode(ENG_FUNC, EngFourCC("OMEM"));
+        return false;
+    }
+    memcpy(data->rowColours, rgba, (size_t)rows * 4 * sizeof(float));
+    data->colourRows = rows;
+    return true;
 }
 
 void MWinButton::PanelAllowNoSelection()
@@ -759,15 +793,32 @@ static bool PanelRenderText(MWinButton *button, int state)
         first = 0;
     float fraction = data->scroll - (int)data->scroll;
     MWin *mwin = button->GetMWin();
+    // The texts are cut to the rows' area inside the margins, never under the scrollbar.
+    _Dimension rowArea = {left, screen->y, right - left, screen->h};
+    bool narrowed = rowArea.w > 0 && button->NarrowClipping(&rowArea);
+    EngFont *font = button->GetEngFont();
+    _ColourRGBA textColour = {};
+    if (font)
+        font->GetColour(&textColour);
     for (int row = first; row <= first + data->perPage && row < data->rows; row++)
     {
         float y = (row - first - fraction) * data->rowH + screen->y;
         _Dimension box = {left, y, right - left, data->rowH};
         if (box.w <= 0)
             break;
+        bool coloured = font && data->rowColours && row < data->colourRows;
+        if (coloured)
+        {
+            const float *rgba = data->rowColours + 4 * row;
+            font->SetColour(rgba[0], rgba[1], rgba[2], rgba[3]);
+        }
         mwin->DrawFontText(button->GetFontNum(), button->GetTextAlign(), 0, &box, nullptr, button->PanelGetString(row),
                            0, true, true);
+        if (coloured)
+            font->SetColourRGBA(&textColour);
     }
+    if (narrowed)
+        button->StartClipping();
     return true;
 }
 

@@ -614,23 +614,12 @@ static void TextEditLoseFocus(MWinButton *button)
 
 // ---- Drawing ------------------------------------------------------------------------------
 
-static bool TextEditRenderText(MWinButton *button, int state)
+// Draws `text` (the field's text, or its masked copy) with the cursor while editing.
+static bool TextEditRenderShown(MWinButton *button, TextEditData *data, const char *text)
 {
-    TextEditData *data = EditOf(button);
-    if (!data)
-        return false;
     MWin *mwin = button->GetMWin();
     const _Dimension *screen = button->GetScreenAreaP();
-    const char *text = button->IsEditing() && data->buffer ? data->buffer : (button->HasText() ? button->GetTextP() : "");
     EngFont *font = button->GetEngFont();
-    int length = (int)strlen(text);
-    char stars[TEXT_EDIT_MAX_LENGTH + 1];
-    if (data->password)
-    {
-        memset(stars, '*', (size_t)length);
-        stars[length] = 0;
-        text = stars;
-    }
     float inset = MWinKindLayout(button, MWIN_LF_EDIT_INSET);
     float room = screen->w - 2 * inset;
     bool showCursor = button->IsEditing() && data->cursorVisible;
@@ -676,6 +665,30 @@ static bool TextEditRenderText(MWinButton *button, int state)
     font->SetScale(sx, sy);
     font->SetColourRGBA(&colour);
     return true;
+}
+
+static bool TextEditRenderText(MWinButton *button, int state)
+{
+    TextEditData *data = EditOf(button);
+    if (!data)
+        return false;
+    const char *text = button->IsEditing() && data->buffer ? data->buffer : (button->HasText() ? button->GetTextP() : "");
+    if (!data->password)
+        return TextEditRenderShown(button, data, text);
+    // The button's text may be longer than an edit allows (set as a plain button text), so
+    // the masked copy is as long as the text.
+    size_t length = strlen(text);
+    char *stars = (char *)malloc(length + 1);
+    if (!stars)
+    {
+        DebugErrorCode(ENG_FUNC, EngFourCC("OMEM"));
+        return false;
+    }
+    memset(stars, '*', length);
+    stars[length] = 0;
+    bool drawn = TextEditRenderShown(button, data, stars);
+    free(stars);
+    return drawn;
 }
 
 // ---- Handler table ------------------------------------------------------------------------

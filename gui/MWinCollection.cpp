@@ -42,6 +42,9 @@ MWinCollection::MWinCollection(MWin *mwinPointer, const char *idText, MWinDeskto
 
 MWinCollection::~MWinCollection()
 {
+    // Counted even without windows, so that a walk over the collections sees it went.
+    if (mwin)
+        mwin->NoteDeletion();
     for (int l = 0; l < MWIN_NUM_LAYOUTS; l++)
     {
         int keep = layout;
@@ -279,9 +282,19 @@ void MWinCollection::ChooseActiveWindow()
 bool MWinCollection::Tick()
 {
     bool changed = false;
-    for (MWinWindow *window = windows[layout]; window; window = window->GetNext())
+    // A callback fired by a window's tick may delete windows, or this collection with them;
+    // after any deletion nothing here is touched again.
+    MWin *root = mwin;
+    uint32_t deletions = root ? root->GetDeleteCount() : 0;
+    MWinWindow *window = windows[layout];
+    while (window)
+    {
         if (window->IsActive() && window->Tick())
             changed = true;
+        if (root && root->GetDeleteCount() != deletions)
+            return true;
+        window = window->GetNext();
+    }
     return changed;
 }
 
@@ -457,9 +470,18 @@ bool MWinCollection::HandleButtonPressed(int which, bool pressed, int flag)
         return false;
     if (activeWindow && !activeWindow->IsModal())
         activeWindow->Deactivate();
-    MWinWindow *under = WindowUnderMouse(modal);
-    if (under && mwin->IsOn() && under->GetMWin() == mwin)
-        under->Activate();
+    // The first window under the mouse becomes active; this press is not its.
+    MWin *root = mwin;
+    for (MWinWindow *window = windows[layout]; window; window = window->GetNext())
+    {
+        if (window->GetMWin() != root || !root->IsOn())
+            break;
+        if (window->IsShown() && (!modal || window->IsModal()) && window->IsMouseOver())
+        {
+            window->Activate();
+            break;
+        }
+    }
     return true;
 }
 

@@ -162,9 +162,17 @@ bool MWinDesktop::Tick()
 {
     bool changed = false;
     uint32_t before = state;
-    for (MWinCollection *collection = first; collection && state == before; collection = collection->GetNext())
+    MWinCollection *collection = first;
+    while (collection)
+    {
         if (collection->IsActive() && collection->Tick())
             changed = true;
+        // A callback that changed the screen may have deleted this collection and the rest of
+        // the list: the step to the next one is taken only while the list is as it was.
+        if (state != before)
+            return true;
+        collection = collection->GetNext();
+    }
     return changed;
 }
 

@@ -711,6 +711,17 @@ static void PopupDrawFrame()
     EngMiscRenderFrameNow(true, false, false);
 }
 
+// The popup's window and every button in it drawn at `alpha`.
+static void PopupSetAlpha(PopupState *state, float alpha)
+{
+    if (!state->window)
+        return;
+    state->window->SetAlpha(alpha);
+    for (MWinGroup *group = state->window->GetFirstGroup(); group; group = group->GetNext())
+        for (MWinButton *button = group->GetFirstButton(); button; button = button->GetNext())
+            button->SetAlpha(alpha);
+}
+
 static void PopupFadeStep(MWin *mwin, bool in)
 {
     PopupState *state = PopupOf(mwin);
@@ -723,8 +734,7 @@ static void PopupFadeStep(MWin *mwin, bool in)
             alpha = 1;
         if (alpha < 0)
             alpha = 0;
-        if (state->window)
-            state->window->SetAlpha(in ? alpha : 1 - alpha);
+        PopupSetAlpha(state, in ? alpha : 1 - alpha);
         PopupDrawFrame();
         if (passed >= 0.1)
             break;
@@ -741,9 +751,9 @@ bool MWin::PopupNoticeForTime(const char *title, const char *text, double second
     if (fade && seconds > 0.2)
     {
         GetDesktop()->SetDim(false, 0.5f);
+        PopupSetAlpha(state, 0);
         PopupFadeStep(this, true);
-        if (state->window)
-            state->window->SetAlpha(1);
+        PopupSetAlpha(state, 1);
         PopupDrawFrame();
         EngMiscWaitSeconds(seconds - 0.2);
         PopupFadeStep(this, false);

@@ -322,10 +322,11 @@ void MWinVertScrollbar::Render()
     float x = screenArea.x + (screenArea.w - knobW) / 2;
     float arrowH = MWinKindLayout(this, MWIN_LF_SCROLL_ARROW_H);
     float inset = MWinKindLayout(this, MWIN_LF_SCROLL_ARROW_INSET);
+    // The ends take the step arrows' slots (the choice's arrows), as the sheet lays them out.
     if (upArrow)
-        MWinKindDrawStd(this, MWIN_STD_UP_ARROW, state, x, screenArea.y + inset, knobW, arrowH);
+        MWinKindDrawStd(this, MWIN_STD_LEFT_ARROW, state, x, screenArea.y + inset, knobW, arrowH);
     if (downArrow)
-        MWinKindDrawStd(this, MWIN_STD_DOWN_ARROW, state, x, screenArea.y + screenArea.h - arrowH - inset, knobW,
+        MWinKindDrawStd(this, MWIN_STD_RIGHT_ARROW, state, x, screenArea.y + screenArea.h - arrowH - inset, knobW,
                         arrowH);
     MWinKindDrawStd(this, MWIN_STD_VSCROLL_BUTTON, MWIN_TEXSTATE_NORMAL, x, GetKnobTop(), knobW, GetKnobHeight());
     EndClipping();

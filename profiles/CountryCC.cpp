@@ -64,28 +64,12 @@ CountryCollectionController::CountryCollectionController()
     ClearButtonPointers();
 }
 
-void CountryCollectionController::SetScreensVar(MWinScreens *screens)
-{
-    DebugFatalIfFalseInFunction(screens && screens->GetMWin(), ENG_FUNC, "No screens");
-    SetScreens(screens);
-}
-
 void CountryCollectionController::ClearButtonPointers()
 {
     s_country.collection = nullptr;
     s_country.window = nullptr;
     for (MWinButton *&widget : s_country.widgets)
         widget = nullptr;
-}
-
-bool CountryCollectionController::CreateCollection(MWin *mwin)
-{
-    if (!mwin)
-    {
-        DebugError(ENG_FUNC, "No mwinp");
-        return false;
-    }
-    return AddCollectionToDesktop(mwin, mwin->GetDesktop()) != nullptr;
 }
 
 MWinCollection *CountryCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)

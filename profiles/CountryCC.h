@@ -4,17 +4,16 @@
 // callback when one is set.
 #pragma once
 #include "MWin.h"
+#include "MWinBuild.h"
 
 class UserScreens;
 
-class CountryCollectionController : public MWinCollectionController
+class CountryCollectionController : public MWinScreenController
 {
 public:
     CountryCollectionController();
-    void SetScreensVar(MWinScreens *screens);
-    bool CreateCollection(MWin *mwin) override;
     void ClearButtonPointers() override;
-    MWinCollection *AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop);
+    MWinCollection *AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop) override;
 };
 
 class CountryCC : public CountryCollectionController

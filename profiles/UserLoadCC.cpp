@@ -47,25 +47,6 @@ MWinButton *Widget(int widget)
     return s_load.widgets[widget];
 }
 
-const char *UserLoadPanelRowCB(int row, MWinButton *button, void *user)
-{
-    const char *name = UserListGetUserName(row);
-    return name ? name : "";
-}
-
-// The row's player's flag at the right end of the row.
-void UserSelectPanelExtraRenderCB(MWinButton *button, const _Dimension *area, int state, int row, void *user)
-{
-    const char *country = UserListGetUserCountryCode(row);
-    if (country[0])
-        CountryDrawFlagOnRightSideOfButton(CountryGetCountryNumFromCode(country, true), area);
-}
-
-MWin *ScreensMWin(MWinCollectionController *controller)
-{
-    return controller->GetScreens() ? controller->GetScreens()->GetMWin() : nullptr;
-}
-
 } // namespace
 
 MWinButton *UserLoadGetWidget(int widget)
@@ -80,25 +61,9 @@ UserLoadCollectionController::UserLoadCollectionController()
     ClearButtonPointers();
 }
 
-void UserLoadCollectionController::SetScreensVar(MWinScreens *screens)
-{
-    DebugFatalIfFalseInFunction(screens && screens->GetMWin(), ENG_FUNC, "No screens");
-    SetScreens(screens);
-}
-
 void UserLoadCollectionController::ClearButtonPointers()
 {
     s_load = {};
-}
-
-bool UserLoadCollectionController::CreateCollection(MWin *mwin)
-{
-    if (!mwin)
-    {
-        DebugError(ENG_FUNC, "No mwinp");
-        return false;
-    }
-    return AddCollectionToDesktop(mwin, mwin->GetDesktop()) != nullptr;
 }
 
 MWinCollection *UserLoadCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)
@@ -170,8 +135,8 @@ void UserLoadCC::StartingCB(void *data)
     const int players = GetNumUsers();
     if (MWinButton *panel = Widget(USER_LOAD_PANEL))
     {
-        panel->PanelSetStringsCallback(players, 0, UserLoadPanelRowCB, nullptr);
-        panel->PanelSetExtraRenderCallback(UserSelectPanelExtraRenderCB, nullptr);
+        panel->PanelSetStringsCallback(players, 0, UserScreensPlayerRowCB, nullptr);
+        panel->PanelSetExtraRenderCallback(UserScreensPlayerFlagCB, nullptr);
     }
     for (int widget : {USER_LOAD_PANEL, USER_LOAD_LOAD, USER_LOAD_SETTINGS, USER_LOAD_DELETE})
         if (Widget(widget))
@@ -201,7 +166,7 @@ bool UserLoadCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)
 {
     if (!button)
         return false;
-    MWin *mwin = ScreensMWin(this);
+    MWin *mwin = UserScreensMWin(this);
     if (button == Widget(USER_LOAD_PANEL) || button == Widget(USER_LOAD_SETTINGS))
         return true;
     if (button == Widget(USER_LOAD_DELETE))
@@ -235,7 +200,7 @@ void UserLoadCC::LoadChosenUser()
         UserScreensAfterLoadOrCreate(user, 0);
         return;
     }
-    MWin *mwin = ScreensMWin(this);
+    MWin *mwin = UserScreensMWin(this);
     if (!mwin)
         return;
     // Escape presses the second button: it must be the harmless one, so Delete goes to

@@ -3,18 +3,17 @@
 // delete. It owns the player-name list the other profile screens read (UserList).
 #pragma once
 #include "MWin.h"
+#include "MWinBuild.h"
 #include "UserList.h"
 
 class UserScreens;
 
-class UserLoadCollectionController : public MWinCollectionController
+class UserLoadCollectionController : public MWinScreenController
 {
 public:
     UserLoadCollectionController();
-    void SetScreensVar(MWinScreens *screens);
-    bool CreateCollection(MWin *mwin) override;
     void ClearButtonPointers() override;
-    MWinCollection *AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop);
+    MWinCollection *AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop) override;
 };
 
 class UserLoadCC : public UserLoadCollectionController

@@ -49,11 +49,6 @@ MWinButton *Widget(int widget)
     return s_new.widgets[widget];
 }
 
-MWin *ScreensMWin(MWinCollectionController *controller)
-{
-    return controller->GetScreens() ? controller->GetScreens()->GetMWin() : nullptr;
-}
-
 // The chosen country's flag at the right end of "Country".
 void UserNewCountyButtonExtraRenderCB(MWinButton *button, const _Dimension *area, int state, int value, void *user)
 {
@@ -83,25 +78,9 @@ UserNewCollectionController::UserNewCollectionController()
     ClearButtonPointers();
 }
 
-void UserNewCollectionController::SetScreensVar(MWinScreens *screens)
-{
-    DebugFatalIfFalseInFunction(screens && screens->GetMWin(), ENG_FUNC, "No screens");
-    SetScreens(screens);
-}
-
 void UserNewCollectionController::ClearButtonPointers()
 {
     s_new = {};
-}
-
-bool UserNewCollectionController::CreateCollection(MWin *mwin)
-{
-    if (!mwin)
-    {
-        DebugError(ENG_FUNC, "No mwinp");
-        return false;
-    }
-    return AddCollectionToDesktop(mwin, mwin->GetDesktop()) != nullptr;
 }
 
 MWinCollection *UserNewCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)
@@ -183,7 +162,7 @@ void UserNewCC::StartingCB(void *data)
 
 void UserNewCC::OpenNamePopup()
 {
-    MWin *mwin = ScreensMWin(this);
+    MWin *mwin = UserScreensMWin(this);
     if (!mwin)
         return;
     EngSafeStrcpy(savedName, name, sizeof(savedName));
@@ -209,7 +188,7 @@ void UserNewCC::AfterNamePopupCB(MWin *mwin, char value, void *user)
 
 void UserNewCC::ValidateName()
 {
-    MWin *mwin = ScreensMWin(this);
+    MWin *mwin = UserScreensMWin(this);
     bool tooLong = false;
     const char *refusal = nullptr;
     if (!UserNameIsAcceptable(name, &tooLong))
@@ -272,7 +251,7 @@ bool UserNewCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)
 
 bool UserNewCC::CreateAction(bool reset)
 {
-    MWin *mwin = ScreensMWin(this);
+    MWin *mwin = UserScreensMWin(this);
     bool tooLong = false;
     if (!UserNameIsAcceptable(name, &tooLong))
     {
@@ -314,7 +293,7 @@ bool UserNewCC::ResetAndLoadUser(const char *newName)
     }
     EngSafeStrcpy(name, newName, sizeof(name));
     ShowName();
-    if (MWin *mwin = ScreensMWin(this))
+    if (MWin *mwin = UserScreensMWin(this))
         mwin->PopupCloseIfOn();
     CreateAction(true);
     return true;

@@ -4,18 +4,17 @@
 // it creates the fresh player of the old name at once.
 #pragma once
 #include "MWin.h"
+#include "MWinBuild.h"
 #include "UserName.h"
 
 class UserScreens;
 
-class UserNewCollectionController : public MWinCollectionController
+class UserNewCollectionController : public MWinScreenController
 {
 public:
     UserNewCollectionController();
-    void SetScreensVar(MWinScreens *screens);
-    bool CreateCollection(MWin *mwin) override;
     void ClearButtonPointers() override;
-    MWinCollection *AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop);
+    MWinCollection *AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop) override;
 };
 
 class UserNewCC : public UserNewCollectionController

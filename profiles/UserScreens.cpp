@@ -19,7 +19,9 @@
 #include "EngProgram.h"
 #include "EngTexture.h"
 #include "Resolution.h"
+#include "MWinBuild.h"
 #include "User.h"
+#include "UserList.h"
 #include "UserLoadCC.h"
 #include "UserNewCC.h"
 #include "UserSelectCC.h"
@@ -260,6 +262,24 @@ void UserScreensSetupLanguageFlagButton(MWin *mwin, MWinButton *button)
     button->SetExtraRenderCallback(index >= 0 ? UserScreensLanguageFlagRenderCB : nullptr, index, nullptr);
 }
 
+MWin *UserScreensMWin(MWinCollectionController *controller)
+{
+    return controller->GetScreens() ? controller->GetScreens()->GetMWin() : nullptr;
+}
+
+const char *UserScreensPlayerRowCB(int row, MWinButton *button, void *user)
+{
+    const char *name = UserListGetUserName(row);
+    return name ? name : "";
+}
+
+void UserScreensPlayerFlagCB(MWinButton *button, const _Dimension *area, int state, int row, void *user)
+{
+    const char *country = UserListGetUserCountryCode(row);
+    if (country[0])
+        CountryDrawFlagOnRightSideOfButton(CountryGetCountryNumFromCode(country, true), area);
+}
+
 static const char *UsersLanguageRowCB(int row, MWinButton *button, void *user)
 {
     const char *name = EngLanguagesGetLanguageNameNative(row);
@@ -331,43 +351,12 @@ MWinCollection *UserScreensBuildScreen(MWinCollectionController *controller, MWi
     for (int i = 0; i < count; i++)
         widgets[i] = nullptr;
     *windowOut = nullptr;
-    if (!mwin)
-    {
-        DebugError(ENG_FUNC, "No mwinp");
-        return nullptr;
-    }
-    if (!desktop)
-        desktop = mwin->GetDesktop();
-    if (!desktop)
-    {
-        DebugError(ENG_FUNC, "Could not get default desktop");
-        return nullptr;
-    }
-    MWinCollection *collection = desktop->AddCollection(collectionId);
+    MWinCollection *collection = MWinBuildAddCollection(mwin, desktop, collectionId);
     if (!collection)
-    {
-        DebugError(ENG_FUNC, "Could not create collection <%s>", collectionId);
         return nullptr;
-    }
-    // The desktop has the Normal layout only; every layout value builds it.
-    collection->SetScreenLayout(mwin->GetScreenLayout());
-    _MWinWindowCreateInfo info = {};
-    info.kind = MWIN_WINDOW_ORDINARY;
-    info.w = 640.0f;
-    info.h = 480.0f;
-    MWinCopyID(info.titleTexBut, MWIN_TEXBUT_NONE);
-    MWinCopyID(info.bodyTexBut, MWIN_TEXBUT_NONE);
-    MWinCopyID(info.font, MWIN_FONT_DEFAULT);
-    MWinWindow *window = collection->AddWindow("MainWin", &info);
+    MWinWindow *window = MWinBuildAddMainWindow(collection, nullptr);
     if (!window)
-    {
-        DebugError(ENG_FUNC, "Could not add window");
         return collection;
-    }
-    window->SetTitleTextColour(1.0f, 1.0f, 1.0f, 1.0f);
-    window->SetTitleTextScale(1.0f, 1.0f);
-    window->SetTextAlign(MWIN_ALIGN_LEFT);
-    window->SetScrollSize(0.0f, 0.0f);
     bool ok = true;
     for (int i = 0; i < count; i++)
     {
@@ -378,12 +367,9 @@ MWinCollection *UserScreensBuildScreen(MWinCollectionController *controller, MWi
             ok = false;
             continue;
         }
-        button->SetFont("Main");
-        button->SetTextColourRGBA(row.r, row.g, row.b, row.a);
-        button->SetTextScale(row.scaleX, row.scaleY);
-        button->SetTextAlign(row.align);
-        if (row.multiplierAlpha > 0.0f)
-            button->SetColourMultiplier(1.0f, 1.0f, 1.0f, row.multiplierAlpha);
+        const float colour[4] = {row.r, row.g, row.b, row.a};
+        const float multiplier[4] = {1.0f, 1.0f, 1.0f, row.multiplierAlpha};
+        MWinBuildStyleWidget(button, colour, row.scaleX, row.scaleY, row.align, multiplier);
         // A text from a token follows the chosen language.
         if (row.token && EngLanguagesDoesTokenExist(row.token))
             button->SetTextLanguageToken(row.token);

@@ -113,6 +113,13 @@ MWinScreens *UserScreensGetStack();
 // the main menu) and drop pending input.
 void UserScreensAfterLoadOrCreate(UserClass *user, char saveFirst);
 
+// The root of the registry `controller` is registered with (NULL when none).
+MWin *UserScreensMWin(MWinCollectionController *controller);
+// A panel of the players (UserList): a row's name ("" outside the list), and its
+// player's flag at the right end of the row.
+const char *UserScreensPlayerRowCB(int row, MWinButton *button, void *user);
+void UserScreensPlayerFlagCB(MWinButton *button, const _Dimension *area, int state, int row, void *user);
+
 // ---- Building a screen: one window "MainWin" over 640 x 480 with its widgets ---------------
 struct _UserScreensWidget
 {

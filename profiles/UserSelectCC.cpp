@@ -48,24 +48,6 @@ MWinButton *Widget(int widget)
     return s_select.widgets[widget];
 }
 
-const char *UserSelectRowCB(int row, MWinButton *button, void *user)
-{
-    const char *name = UserListGetUserName(row);
-    return name ? name : "";
-}
-
-void UserSelectRowFlagCB(MWinButton *button, const _Dimension *area, int state, int row, void *user)
-{
-    const char *country = UserListGetUserCountryCode(row);
-    if (country[0])
-        CountryDrawFlagOnRightSideOfButton(CountryGetCountryNumFromCode(country, true), area);
-}
-
-MWin *ScreensMWin(MWinCollectionController *controller)
-{
-    return controller->GetScreens() ? controller->GetScreens()->GetMWin() : nullptr;
-}
-
 } // namespace
 
 MWinButton *UserSelectGetWidget(int widget)
@@ -80,25 +62,9 @@ UserSelectCollectionController::UserSelectCollectionController()
     ClearButtonPointers();
 }
 
-void UserSelectCollectionController::SetScreensVar(MWinScreens *screens)
-{
-    DebugFatalIfFalseInFunction(screens && screens->GetMWin(), ENG_FUNC, "No screens");
-    SetScreens(screens);
-}
-
 void UserSelectCollectionController::ClearButtonPointers()
 {
     s_select = {};
-}
-
-bool UserSelectCollectionController::CreateCollection(MWin *mwin)
-{
-    if (!mwin)
-    {
-        DebugError(ENG_FUNC, "No mwinp");
-        return false;
-    }
-    return AddCollectionToDesktop(mwin, mwin->GetDesktop()) != nullptr;
 }
 
 MWinCollection *UserSelectCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)
@@ -127,8 +93,8 @@ void UserSelectCC::StartingCB(void *data)
     const int players = loadCC->GetNumUsers();
     if (MWinButton *panel = Widget(USER_SELECT_PANEL))
     {
-        panel->PanelSetStringsCallback(players, 0, UserSelectRowCB, nullptr);
-        panel->PanelSetExtraRenderCallback(UserSelectRowFlagCB, nullptr);
+        panel->PanelSetStringsCallback(players, 0, UserScreensPlayerRowCB, nullptr);
+        panel->PanelSetExtraRenderCallback(UserScreensPlayerFlagCB, nullptr);
         panel->SetEnabled(players > 0);
     }
     if (Widget(USER_SELECT_DELETE))
@@ -138,7 +104,7 @@ void UserSelectCC::StartingCB(void *data)
 
     UserScreensCreateGraphics();
     UserScreensSetupTitlePicture(Widget(USER_SELECT_TITLE_PIC));
-    UserScreensSetupLanguageFlagButton(ScreensMWin(this), Widget(USER_SELECT_LANG_FLAG));
+    UserScreensSetupLanguageFlagButton(UserScreensMWin(this), Widget(USER_SELECT_LANG_FLAG));
     if (!ModulesGetSetupInfo()->countryFeatureOff)
         CountryCreateGraphics();
 
@@ -203,7 +169,7 @@ void UserSelectCC::AutoLoadFailed()
     // Not again each frame: the screen comes back whole, with the reason.
     autoLoadFailed = true;
     GetScreens()->ReloadCurrentScreen();
-    if (MWin *mwin = ScreensMWin(this))
+    if (MWin *mwin = UserScreensMWin(this))
         mwin->PopupMessage(EngLanguagesGetStringOrDefault("Common_Error", "Error"), "Unable to load user.");
 }
 
@@ -217,7 +183,7 @@ void UserSelectCC::LoadPressedPlayer()
         return;
     char chosen[USER_LIST_NAME_SIZE];
     EngSafeStrcpy(chosen, name, sizeof(chosen));
-    MWin *mwin = ScreensMWin(this);
+    MWin *mwin = UserScreensMWin(this);
     if (mwin)
         mwin->PopupNoticeDrawNow("", EngLanguagesGetStringOrDefault("Common_Loading", "Loading..."));
     UserClass *user = GameGetUser();
@@ -236,7 +202,7 @@ bool UserSelectCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)
 {
     if (!button)
         return false;
-    MWin *mwin = ScreensMWin(this);
+    MWin *mwin = UserScreensMWin(this);
     if (button == Widget(USER_SELECT_PANEL))
     {
         LoadPressedPlayer();
@@ -253,7 +219,7 @@ bool UserSelectCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)
                                 : 400.0f;
         if (mwin)
             mwin->PopupPanel(EngLanguagesGetStringOrDefault("Users_DeleteSelect", "Select User to Delete"), "",
-                             UserListGetNumUsers(), 0, width, 300.0f, UserSelectRowCB, 1, &selection, nullptr,
+                             UserListGetNumUsers(), 0, width, 300.0f, UserScreensPlayerRowCB, 1, &selection, nullptr,
                              DeletePanelAnsweredCB, this);
         return true;
     }

@@ -3,18 +3,17 @@
 // the first screen there.
 #pragma once
 #include "MWin.h"
+#include "MWinBuild.h"
 #include "UserList.h"
 
 class UserScreens;
 
-class UserSelectCollectionController : public MWinCollectionController
+class UserSelectCollectionController : public MWinScreenController
 {
 public:
     UserSelectCollectionController();
-    void SetScreensVar(MWinScreens *screens);
-    bool CreateCollection(MWin *mwin) override;
     void ClearButtonPointers() override;
-    MWinCollection *AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop);
+    MWinCollection *AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop) override;
 };
 
 class UserSelectCC : public UserSelectCollectionController

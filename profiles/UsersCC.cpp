@@ -74,25 +74,9 @@ UsersCollectionController::UsersCollectionController()
     ClearButtonPointers();
 }
 
-void UsersCollectionController::SetScreensVar(MWinScreens *screens)
-{
-    DebugFatalIfFalseInFunction(screens && screens->GetMWin(), ENG_FUNC, "No screens");
-    SetScreens(screens);
-}
-
 void UsersCollectionController::ClearButtonPointers()
 {
     s_users = {};
-}
-
-bool UsersCollectionController::CreateCollection(MWin *mwin)
-{
-    if (!mwin)
-    {
-        DebugError(ENG_FUNC, "No mwinp");
-        return false;
-    }
-    return AddCollectionToDesktop(mwin, mwin->GetDesktop()) != nullptr;
 }
 
 MWinCollection *UsersCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)

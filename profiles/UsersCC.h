@@ -3,17 +3,16 @@
 // always loaded), a new player, the load screen, the language and the way out.
 #pragma once
 #include "MWin.h"
+#include "MWinBuild.h"
 
 class UserScreens;
 
-class UsersCollectionController : public MWinCollectionController
+class UsersCollectionController : public MWinScreenController
 {
 public:
     UsersCollectionController();
-    void SetScreensVar(MWinScreens *screens);
-    bool CreateCollection(MWin *mwin) override;
     void ClearButtonPointers() override;
-    MWinCollection *AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop);
+    MWinCollection *AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop) override;
 };
 
 class UsersCC : public UsersCollectionController

@@ -114,7 +114,7 @@ MWinCollection *KeyInputCollectionController::AddCollectionToDesktop(MWin *mwin,
         DebugError(ENG_FUNC, "Not mobile.");
         return nullptr;
     }
-    MWinCollection *collection = ScreensAddCollection(mwin, desktop, "KeyInput");
+    MWinCollection *collection = MWinBuildAddCollection(mwin, desktop, "KeyInput");
     if (!collection)
         return nullptr;
     AddMainWinWindowToCollection(collection, collection->GetScreenLayout());

@@ -34,12 +34,9 @@ bool AddWidgets(MWinWindow *window, const _ScreensWidgetRow *rows, int count, MW
             ok = false;
             continue;
         }
-        button->SetFont("Main");
-        button->SetTextColourRGBA(row.r, row.g, row.b, row.a);
-        button->SetTextScale(row.scaleX, row.scaleY);
-        button->SetTextAlign((_MWinTextAlign)row.align);
-        if (row.ma > 0.0f)
-            button->SetColourMultiplier(row.mr, row.mg, row.mb, row.ma);
+        const float colour[4] = {row.r, row.g, row.b, row.a};
+        const float multiplier[4] = {row.mr, row.mg, row.mb, row.ma};
+        MWinBuildStyleWidget(button, colour, row.scaleX, row.scaleY, (_MWinTextAlign)row.align, multiplier);
         widgets[i] = button;
     }
     if (!ok)
@@ -49,46 +46,6 @@ bool AddWidgets(MWinWindow *window, const _ScreensWidgetRow *rows, int count, MW
 
 } // namespace
 
-void ScreensCollectionController::SetScreensVar(MWinScreens *screens)
-{
-    DebugFatalIfFalseInFunction(screens && screens->GetMWin(), ENG_FUNC, "No screens");
-    SetScreens(screens);
-}
-
-bool ScreensCollectionController::CreateCollection(MWin *mwin)
-{
-    if (!mwin)
-    {
-        DebugError(ENG_FUNC, "No mwinp");
-        return false;
-    }
-    return AddCollectionToDesktop(mwin, mwin->GetDesktop()) != nullptr;
-}
-
-MWinCollection *ScreensAddCollection(MWin *mwin, MWinDesktop *desktop, const char *collectionId)
-{
-    if (!mwin)
-    {
-        DebugError(ENG_FUNC, "No mwinp");
-        return nullptr;
-    }
-    if (!desktop)
-        desktop = mwin->GetDesktop();
-    if (!desktop)
-    {
-        DebugError(ENG_FUNC, "Could not get default desktop");
-        return nullptr;
-    }
-    MWinCollection *collection = desktop->AddCollection(collectionId);
-    if (!collection)
-    {
-        DebugError(ENG_FUNC, "Could not create collection <%s>", collectionId);
-        return nullptr;
-    }
-    collection->SetScreenLayout(mwin->GetScreenLayout());
-    return collection;
-}
-
 MWinCollection *ScreensBuildCollection(MWin *mwin, MWinDesktop *desktop, const char *collectionId,
                                        const _ScreensWidgetRow *rows, int count, MWinButton **widgets,
                                        MWinWindow **window, MWinCollectionController *controller,
@@ -97,29 +54,12 @@ MWinCollection *ScreensBuildCollection(MWin *mwin, MWinDesktop *desktop, const c
     *window = nullptr;
     for (int i = 0; i < count; i++)
         widgets[i] = nullptr;
-    // The desktop build has one geometry; every layout value builds it.
-    MWinCollection *collection = ScreensAddCollection(mwin, desktop, collectionId);
+    MWinCollection *collection = MWinBuildAddCollection(mwin, desktop, collectionId);
     if (!collection)
         return nullptr;
-    _MWinWindowCreateInfo info = {};
-    info.kind = MWIN_WINDOW_ORDINARY;
-    info.w = 640.0f;
-    info.h = 480.0f;
-    MWinCopyID(info.titleTexBut, MWIN_TEXBUT_NONE);
-    MWinCopyID(info.bodyTexBut, MWIN_TEXBUT_NONE);
-    MWinCopyID(info.font, MWIN_FONT_DEFAULT);
-    if (windowInfo)
-        info = *windowInfo;
-    MWinWindow *win = collection->AddWindow("MainWin", &info);
+    MWinWindow *win = MWinBuildAddMainWindow(collection, windowInfo);
     if (!win)
-    {
-        DebugError(ENG_FUNC, "Could not add window");
         return collection;
-    }
-    win->SetTitleTextColour(1.0f, 1.0f, 1.0f, 1.0f);
-    win->SetTitleTextScale(1.0f, 1.0f);
-    win->SetTextAlign(MWIN_ALIGN_LEFT);
-    win->SetScrollSize(0.0f, 0.0f);
     if (!AddWidgets(win, rows, count, widgets))
         DebugError(ENG_FUNC, "Could not add buttons to window");
     win->SetController(controller);

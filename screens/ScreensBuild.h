@@ -4,19 +4,10 @@
 #include <cstdint>
 
 #include "MWin.h"
+#include "MWinBuild.h"
 
-// The layout half that the table-built screens share: it takes the registry and builds the
-// screen's collection on the root's desktop through the screen's own
-// AddCollectionToDesktop.
-class ScreensCollectionController : public MWinCollectionController
-{
-public:
-    // Stops the program when `screens` or its root is missing.
-    void SetScreensVar(MWinScreens *screens);
-    // False (logged "No mwinp") without a root, or when no collection was made.
-    bool CreateCollection(MWin *mwin) override;
-    virtual MWinCollection *AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop) = 0;
-};
+// The layout half that the table-built screens share (MWinBuild.h).
+using ScreensCollectionController = MWinScreenController;
 
 struct _ScreensWidgetRow
 {
@@ -30,10 +21,6 @@ struct _ScreensWidgetRow
     int align;              // 0 left, 1 centre, 2 right
     float mr, mg, mb, ma;   // colour multiplier; ma 0: none
 };
-
-// Adds the empty collection `collectionId` to `desktop` (the root's own when NULL) in the
-// root's screen layout. NULL and a logged error without a root, a desktop or the collection.
-MWinCollection *ScreensAddCollection(MWin *mwin, MWinDesktop *desktop, const char *collectionId);
 
 // Builds the collection `collectionId` on `desktop` (the root's own when NULL) with the
 // window "MainWin" of `count` widgets from `rows`; `widgets` gets one pointer per row

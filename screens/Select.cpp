@@ -93,7 +93,7 @@ void SelectCollectionController::ClearButtonPointers()
 MWinCollection *SelectCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)
 {
     s_select.collection = nullptr;
-    MWinCollection *collection = ScreensAddCollection(mwin, desktop, "Select");
+    MWinCollection *collection = MWinBuildAddCollection(mwin, desktop, "Select");
     if (!collection)
         return nullptr;
     AddMainWinWindowToCollection(collection, collection->GetScreenLayout());
@@ -106,26 +106,10 @@ MWinWindow *SelectCollectionController::AddMainWinWindowToCollection(MWinCollect
     s_select.window = nullptr;
     if (layout < SCREEN_LAYOUT_NORMAL || layout > SCREEN_LAYOUT_IPAD_LANDSCAPE)
         layout = SCREEN_LAYOUT_NORMAL;
-    _MWinWindowCreateInfo info = {};
-    info.kind = MWIN_WINDOW_ORDINARY;
-    info.x = 0.0f;
-    info.y = 0.0f;
-    info.w = 640.0f;
-    info.h = 480.0f;
-    MWinCopyID(info.titleTexBut, MWIN_TEXBUT_NONE);
-    MWinCopyID(info.bodyTexBut, MWIN_TEXBUT_NONE);
-    MWinCopyID(info.font, MWIN_FONT_DEFAULT);
     collection->SetScreenLayout(layout);
-    MWinWindow *window = collection->AddWindow("MainWin", &info);
+    MWinWindow *window = MWinBuildAddMainWindow(collection, nullptr);
     if (!window)
-    {
-        DebugError(ENG_FUNC, "Could not add window");
         return nullptr;
-    }
-    window->SetTitleTextColour(1.0f, 1.0f, 1.0f, 1.0f);
-    window->SetTitleTextScale(1.0f, 1.0f);
-    window->SetTextAlign(MWIN_ALIGN_LEFT);
-    window->SetScrollSize(0.0f, 0.0f);
     if (!AddMainWinWindowButtonsToWindow(window, layout))
         DebugError(ENG_FUNC, "Could not add buttons to window");
     window->SetController(this);

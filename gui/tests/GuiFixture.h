@@ -139,6 +139,27 @@ protected:
     std::string sheetPath;
 };
 
+// A recorded quad as left, top, right, bottom (design units) and u1, v1, u2, v2.
+struct Quad
+{
+    float left, top, right, bottom, u1, v1, u2, v2;
+};
+
+// Every quad the recorder saw drawn, in order.
+inline std::vector<Quad> Quads(const PlatD3dRecorder *recorder)
+{
+    std::vector<Quad> quads;
+    for (const PlatD3dRecord *draw : rendertest::Draws(recorder))
+    {
+        int floats = (int)draw->c / 4;
+        std::vector<float> tl = rendertest::VertexFloats(draw, 1, floats);
+        std::vector<float> br = rendertest::VertexFloats(draw, 2, floats);
+        quads.push_back({(tl[0] + 1) * 320, (1 - tl[1]) * 240, (br[0] + 1) * 320, (1 - br[1]) * 240, tl[floats - 2],
+                         tl[floats - 1], br[floats - 2], br[floats - 1]});
+    }
+    return quads;
+}
+
 // Records the callbacks of plain buttons (no controller) in order.
 struct CallbackLog
 {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "EngProgram.h"
 #include "MWinKeyboard.h"
 
 namespace
@@ -537,6 +538,51 @@ TEST_F(MWinKeyboardTest, MismatchesAndBadRowsAreReported)
     EXPECT_FALSE(mwin->PopupGetText("Name", "", text, sizeof(text), Results::Record, nullptr));
     EXPECT_FALSE(mwin->IsPopupOn());
     EXPECT_TRUE(window->GetCollection()->IsActive());
+}
+
+// Sees, at every frame drawn outside the main loop, the alpha the popup's window and its
+// buttons are drawn with (a button's alpha is 1 while it has no colour multiplier).
+class FadeWatcher : public EngProgram
+{
+public:
+    explicit FadeWatcher(MWin *root) : mwin(root) {}
+    void RenderCB() override
+    {
+        MWinWindow *window = mwin->PopupGetWindow();
+        if (!window)
+            return;
+        std::vector<float> alphas;
+        for (MWinGroup *group = window->GetFirstGroup(); group; group = group->GetNext())
+            for (MWinButton *button = group->GetFirstButton(); button; button = button->GetNext())
+            {
+                const float *multiplier = button->KindMultiplierColour();
+                alphas.push_back(multiplier ? multiplier[3] : 1.0f);
+            }
+        frames.push_back(alphas);
+    }
+    MWin *mwin;
+    std::vector<std::vector<float>> frames;
+};
+
+TEST_F(MWinPopupTest, ATimedNoticeFadesItsWindowAndEveryButtonInAndOut)
+{
+    FadeWatcher watcher(mwin);
+    ASSERT_TRUE(mwin->PopupNoticeForTime("Saved", "The game was saved.", 0.25, true));
+    EXPECT_FALSE(mwin->IsPopupOn());
+    // Fade in, one frame at full alpha, fade out: every frame shows all buttons alike, the
+    // first nearly clear, one whole, the last nearly clear.
+    ASSERT_GE(watcher.frames.size(), 3u);
+    bool wholeSeen = false;
+    for (const std::vector<float> &alphas : watcher.frames)
+    {
+        ASSERT_FALSE(alphas.empty());
+        for (float alpha : alphas)
+            EXPECT_FLOAT_EQ(alphas[0], alpha);
+        wholeSeen = wholeSeen || alphas[0] == 1.0f;
+    }
+    EXPECT_LT(watcher.frames.front()[0], 1.0f);
+    EXPECT_TRUE(wholeSeen);
+    EXPECT_LT(watcher.frames.back()[0], 0.5f);
 }
 
 } // namespace

@@ -220,6 +220,20 @@ TEST_F(MWinTextEditTest, ATextLongerThanTheFieldStaysWholeAndDraws)
     mwin->RenderMain();
 }
 
+TEST_F(MWinTextEditTest, AMaskedFieldDrawsATextOfAnyLength)
+{
+    // A plain button text is not held to the edit's length limit.
+    edit->TextEditSetOptions(false, false, true, false);
+    for (size_t length : {0u, 511u, 512u, 4000u})
+    {
+        SCOPED_TRACE(length);
+        std::string text(length, 'p');
+        ASSERT_TRUE(edit->SetText(text.c_str()));
+        mwin->RenderMain();
+        EXPECT_EQ(text, edit->HasText() ? std::string(edit->GetTextP()) : std::string());
+    }
+}
+
 TEST_F(MWinTextEditTest, MouseStartsAndEndsAnEditAndAFieldWithoutLengthIsDeaf)
 {
     Click(150, 125);

@@ -64,6 +64,16 @@ bool WriteImage(const std::string &path, const Image &image)
     return false;
 }
 
+bool WriteFrame(const std::string &path, const testkit::Frame &frame)
+{
+    Image image;
+    image.width = frame.Width();
+    image.height = frame.Height();
+    for (uint32_t pixel : frame.Pixels())
+        image.pixels.push_back(pixel | 0xFF000000u);
+    return WriteImage(path, image);
+}
+
 Image ReadImage(const std::string &path)
 {
     Image image;

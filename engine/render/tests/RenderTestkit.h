@@ -8,6 +8,7 @@
 
 #include "DeviceFixture.h"
 #include "PlatD3dExecutor.h"
+#include "TestkitPixels.h"
 
 class EngTexture;
 
@@ -27,6 +28,8 @@ struct Image
 Image Pattern(int width, int height);
 // Written by the file's extension: png, bmp, tga or jpg.
 bool WriteImage(const std::string &path, const Image &image);
+// A frame read back from the back buffer, written opaque (for a person to look at).
+bool WriteFrame(const std::string &path, const testkit::Frame &frame);
 // Read back with stb_image; an empty image when it cannot be read.
 Image ReadImage(const std::string &path);
 // A texture's level 0 as read through a lock.

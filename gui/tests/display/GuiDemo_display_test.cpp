@@ -11,9 +11,13 @@
 #include "EngFont.h"
 #include "EngTexture.h"
 #include "MWin.h"
+#include "TestkitPixels.h"
 
 namespace
 {
+using testkit::B;
+using testkit::G;
+using testkit::R;
 constexpr int kWidth = 640, kHeight = 480;
 
 class GuiDemoTest : public devicetest::DeviceTest
@@ -27,29 +31,6 @@ protected:
         mwin = nullptr;
         font.Destroy();
         DeviceTest::TearDown();
-    }
-
-    uint32_t At(int x, int y) const { return frame[(size_t)y * kWidth + x]; }
-    static int R(uint32_t c) { return (c >> 16) & 0xFF; }
-    static int G(uint32_t c) { return (c >> 8) & 0xFF; }
-    static int B(uint32_t c) { return c & 0xFF; }
-    template <typename F> int Count(int x0, int y0, int x1, int y1, F test) const
-    {
-        int count = 0;
-        for (int y = y0; y < y1; y++)
-            for (int x = x0; x < x1; x++)
-                if (test(At(x, y)))
-                    count++;
-        return count;
-    }
-    // Mean brightness (r + g + b) of a rectangle.
-    double Brightness(int x0, int y0, int x1, int y1) const
-    {
-        double sum = 0;
-        for (int y = y0; y < y1; y++)
-            for (int x = x0; x < x1; x++)
-                sum += R(At(x, y)) + G(At(x, y)) + B(At(x, y));
-        return sum / ((x1 - x0) * (y1 - y0));
     }
 
     // The texture buttons the demo draws with, cut from the sheet as the game cuts them.
@@ -74,7 +55,7 @@ protected:
 
     MWin *mwin = nullptr;
     EngFont font;
-    std::vector<uint32_t> frame;
+    testkit::Frame frame{kWidth, kHeight};
 };
 
 TEST_F(GuiDemoTest, DemoScreen)
@@ -144,25 +125,19 @@ TEST_F(GuiDemoTest, DemoScreen)
     device->ClearScreenAndZBuffer();
     mwin->RenderMain();
     device->EndRendering();
-    frame.assign((size_t)kWidth * kHeight, 0);
-    ASSERT_EQ(PLAT_D3D_OK, PlatD3dDeviceReadBackBuffer(EngDeviceDX9GetD3dDevice(), frame.data(), kWidth, kHeight));
+    ASSERT_EQ(PLAT_D3D_OK, PlatD3dDeviceReadBackBuffer(EngDeviceDX9GetD3dDevice(), frame.Clear(), kWidth, kHeight));
     std::string saved = std::string(PLINX_DATA_DIR);
     saved = saved.substr(0, saved.rfind('/')) + "/gui_demo.png";
-    rendertest::Image image;
-    image.width = kWidth;
-    image.height = kHeight;
-    for (uint32_t c : frame)
-        image.pixels.push_back(c | 0xFF000000u);
-    ASSERT_TRUE(rendertest::WriteImage(saved, image));
+    ASSERT_TRUE(rendertest::WriteFrame(saved, frame));
 
     // Outside the window: the clear colour.
-    EXPECT_NEAR(0x0D, R(At(10, 10)), 2);
-    EXPECT_NEAR(0x12, G(At(10, 10)), 2);
-    EXPECT_NEAR(0x24, B(At(10, 10)), 2);
+    EXPECT_NEAR(0x0D, R(frame.At(10, 10)), 2);
+    EXPECT_NEAR(0x12, G(frame.At(10, 10)), 2);
+    EXPECT_NEAR(0x24, B(frame.At(10, 10)), 2);
     // The window panel is blue-tinted and lighter than the background; the title bar
     // sits above it and carries white text.
-    EXPECT_GT(B(At(200, 400)), B(At(10, 10)) + 10);
-    EXPECT_GT(Count(180, 62, 460, 88, [](uint32_t c) { return R(c) > 220 && G(c) > 220 && B(c) > 220; }), 100);
+    EXPECT_GT(B(frame.At(200, 400)), B(frame.At(10, 10)) + 10);
+    EXPECT_GT(frame.Count(180, 62, 460, 88, [](uint32_t c) { return R(c) > 220 && G(c) > 220 && B(c) > 220; }), 100);
     // Push buttons: blue bodies with light text, edges crisp (the rim goes from dark to
     // light within a few pixels).
     for (MWinButton *button : buttons)
@@ -170,28 +145,28 @@ TEST_F(GuiDemoTest, DemoScreen)
         const _Dimension *a = button->GetScreenAreaP();
         int x0 = (int)a->x, y0 = (int)a->y, x1 = (int)(a->x + a->w), y1 = (int)(a->y + a->h);
         SCOPED_TRACE(button->GetID());
-        EXPECT_GT(Count(x0 + 10, y0 + 4, x1 - 10, y1 - 4, [](uint32_t c) { return B(c) > R(c) + 40; }),
+        EXPECT_GT(frame.Count(x0 + 10, y0 + 4, x1 - 10, y1 - 4, [](uint32_t c) { return B(c) > R(c) + 40; }),
                   (x1 - x0 - 20) * (y1 - y0 - 8) / 3);
-        EXPECT_GT(Count(x0 + 10, y0 + 8, x1 - 10, y1 - 8, [](uint32_t c) { return R(c) > 200 && G(c) > 200; }), 40);
+        EXPECT_GT(frame.Count(x0 + 10, y0 + 8, x1 - 10, y1 - 8, [](uint32_t c) { return R(c) > 200 && G(c) > 200; }), 40);
         // Anti-aliased text: partly covered pixels between the text and the body.
-        EXPECT_GT(Count(x0 + 10, y0 + 8, x1 - 10, y1 - 8,
+        EXPECT_GT(frame.Count(x0 + 10, y0 + 8, x1 - 10, y1 - 8,
                         [](uint32_t c) { return R(c) > 90 && R(c) < 190 && G(c) > 90 && G(c) < 190; }),
                   10);
     }
     // The three states differ visibly: hover is the brightest, pressed the darkest.
     auto inner = [this](const _Dimension *a) {
-        return Brightness((int)a->x + 8, (int)a->y + 4, (int)a->x + 30, (int)(a->y + a->h) - 4);
+        return frame.Brightness((int)a->x + 8, (int)a->y + 4, (int)a->x + 30, (int)(a->y + a->h) - 4);
     };
     double hover = inner(play), pressed = inner(options), normal = inner(buttons[2]->GetScreenAreaP());
     EXPECT_GT(hover, normal + 20);
     EXPECT_GT(std::fabs(pressed - normal), 20);
     // The two text styles: a yellow heading and light blue body text.
     const _Dimension *h = heading->GetScreenAreaP();
-    EXPECT_GT(Count((int)h->x, (int)h->y, (int)(h->x + h->w), (int)(h->y + h->h),
+    EXPECT_GT(frame.Count((int)h->x, (int)h->y, (int)(h->x + h->w), (int)(h->y + h->h),
                     [](uint32_t c) { return R(c) > 200 && G(c) > 160 && B(c) < 120; }),
               150);
     const _Dimension *b = body->GetScreenAreaP();
-    EXPECT_GT(Count((int)b->x, (int)b->y, (int)(b->x + b->w), (int)(b->y + b->h),
+    EXPECT_GT(frame.Count((int)b->x, (int)b->y, (int)(b->x + b->w), (int)(b->y + b->h),
                     [](uint32_t c) { return B(c) > 200 && G(c) > 170 && R(c) < 190; }),
               80);
 }

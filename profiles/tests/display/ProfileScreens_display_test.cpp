@@ -15,6 +15,7 @@
 #include "EngTexture.h"
 #include "PlatShell.h"
 #include "ProfilesScreensTestkit.h"
+#include "TestkitPixels.h"
 #include "UserLoadCC.h"
 #include "UsersCC.h"
 
@@ -22,6 +23,9 @@ using profilestest::ProfilesEnvironment;
 
 namespace
 {
+using testkit::B;
+using testkit::G;
+using testkit::R;
 constexpr int kWidth = 640, kHeight = 480;
 
 // A texture button of the game's look: four regions (right edge 0: no picture), its
@@ -188,17 +192,11 @@ protected:
         // The first frame measures what some kinds place by their text (the checkbox).
         DrawFrame();
         DrawFrame();
-        frame.assign((size_t)kWidth * kHeight, 0);
         ASSERT_EQ(PLAT_D3D_OK,
-                  PlatD3dDeviceReadBackBuffer(EngDeviceDX9GetD3dDevice(), frame.data(), kWidth, kHeight));
+                  PlatD3dDeviceReadBackBuffer(EngDeviceDX9GetD3dDevice(), frame.Clear(), kWidth, kHeight));
         std::string saved = std::string(PLINX_DATA_DIR);
         saved = saved.substr(0, saved.rfind('/')) + "/profiles_" + name + ".png";
-        rendertest::Image image;
-        image.width = kWidth;
-        image.height = kHeight;
-        for (uint32_t c : frame)
-            image.pixels.push_back(c | 0xFF000000u);
-        ASSERT_TRUE(rendertest::WriteImage(saved, image));
+        ASSERT_TRUE(rendertest::WriteFrame(saved, frame));
     }
 
     void DrawFrame()
@@ -220,39 +218,22 @@ protected:
         device->EndRendering();
     }
 
-    uint32_t At(int x, int y) const { return frame[(size_t)y * kWidth + x]; }
-    static int R(uint32_t c) { return (c >> 16) & 0xFF; }
-    static int G(uint32_t c) { return (c >> 8) & 0xFF; }
-    static int B(uint32_t c) { return c & 0xFF; }
-    // Pixels of an area of the design screen (640 x 480 here) that pass `test`.
-    template <typename F> int Count(float x, float y, float w, float h, F test) const
-    {
-        int count = 0;
-        for (int py = (int)y; py < (int)(y + h) && py < kHeight; py++)
-            for (int px = (int)x; px < (int)(x + w) && px < kWidth; px++)
-                if (px >= 0 && py >= 0 && test(At(px, py)))
-                    count++;
-        return count;
-    }
     int WhiteText(MWinButton *button) const
     {
         const _Dimension *a = button->GetScreenAreaP();
-        return Count(a->x, a->y, a->w, a->h, [](uint32_t c) { return R(c) > 170 && G(c) > 170 && B(c) > 170; });
+        return frame.CountArea(a->x, a->y, a->w, a->h, [](uint32_t c) { return R(c) > 170 && G(c) > 170 && B(c) > 170; });
     }
     // Pixels of a saturated colour (flags are; the menu's greys and blues are not).
     int Colourful(float x, float y, float w, float h) const
     {
-        return Count(x, y, w, h, [](uint32_t c) {
-            int hi = std::max(R(c), std::max(G(c), B(c))), lo = std::min(R(c), std::min(G(c), B(c)));
-            return hi - lo > 90;
-        });
+        return frame.CountArea(x, y, w, h, [](uint32_t c) { return testkit::Saturation(c) > 90; });
     }
 
     ProfilesEnvironment environment;
     MWin *mwin = nullptr;
     EngFont font;
     EngTexture background;
-    std::vector<uint32_t> frame;
+    testkit::Frame frame{kWidth, kHeight};
     char oldFolder[4096] = {};
 };
 

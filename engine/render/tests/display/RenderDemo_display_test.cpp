@@ -13,9 +13,13 @@
 #include "EngPicture.h"
 #include "EngTexture.h"
 #include "EngTriangleList.h"
+#include "TestkitPixels.h"
 
 namespace
 {
+using testkit::B;
+using testkit::G;
+using testkit::R;
 constexpr int kWidth = 640, kHeight = 480;
 
 // Writes a width x height picture made by `pixel` (x, y -> 0xAARRGGBB).
@@ -52,27 +56,13 @@ protected:
         DeviceTest::TearDown();
     }
 
-    // Pixels in [x0, x1) x [y0, y1) for which `test` holds.
-    template <typename F> int Count(int x0, int y0, int x1, int y1, F test) const
-    {
-        int count = 0;
-        for (int y = y0; y < y1; y++)
-            for (int x = x0; x < x1; x++)
-                if (test(At(x, y)))
-                    count++;
-        return count;
-    }
-    uint32_t At(int x, int y) const { return frame[(size_t)y * kWidth + x]; }
-    static int R(uint32_t c) { return (c >> 16) & 0xFF; }
-    static int G(uint32_t c) { return (c >> 8) & 0xFF; }
-    static int B(uint32_t c) { return c & 0xFF; }
 
     EngFont title, shadowed, body;
     EngPicture picture;
     EngTriangleList triangles;
     EngParticles particles;
     EngTexture dot;
-    std::vector<uint32_t> frame;
+    testkit::Frame frame{kWidth, kHeight};
 };
 } // namespace
 
@@ -204,38 +194,37 @@ TEST_F(RenderDemoTest, OneFrameOfEverything)
     device->RestoreAfter2D();
     device->EndRendering();
 
-    frame.assign((size_t)kWidth * kHeight, 0);
-    ASSERT_EQ(PLAT_D3D_OK, PlatD3dDeviceReadBackBuffer(EngDeviceDX9GetD3dDevice(), frame.data(), kWidth, kHeight));
+    ASSERT_EQ(PLAT_D3D_OK, PlatD3dDeviceReadBackBuffer(EngDeviceDX9GetD3dDevice(), frame.Clear(), kWidth, kHeight));
     // The build folder is the one that holds (or will hold) Data/.
     std::string saved = std::string(PLINX_DATA_DIR);
     saved = saved.substr(0, saved.rfind('/')) + "/render_demo.png";
-    WritePng(saved, kWidth, kHeight, [this](int x, int y) { return At(x, y) | 0xFF000000u; });
+    ASSERT_TRUE(rendertest::WriteFrame(saved, frame));
 
     // The clear colour where nothing is drawn.
-    EXPECT_EQ(0xFF0F1428u, At(630, 470) | 0xFF000000u);
+    EXPECT_EQ(0xFF0F1428u, frame.At(630, 470) | 0xFF000000u);
     // The picture fills its draw area only: the sky's top and bottom colours at its
     // edges (left of the ring), the clear colour just outside.
-    uint32_t skyTop = At(370, 44), skyBottom = At(370, 214);
+    uint32_t skyTop = frame.At(370, 44), skyBottom = frame.At(370, 214);
     EXPECT_NEAR(0x44, R(skyTop), 12);
     EXPECT_NEAR(0xFF, R(skyBottom), 12);
     EXPECT_GT(G(skyBottom), G(skyTop));
-    EXPECT_EQ(At(630, 470), At(355, 100));
-    EXPECT_EQ(At(630, 470), At(605, 100));
+    EXPECT_EQ(frame.At(630, 470), frame.At(355, 100));
+    EXPECT_EQ(frame.At(630, 470), frame.At(605, 100));
     // The ring is light and drawn over the sky, around the area's middle.
-    EXPECT_GT(Count(420, 50, 540, 210, [](uint32_t c) { return R(c) > 230 && G(c) > 220 && B(c) > 170; }), 200);
+    EXPECT_GT(frame.Count(420, 50, 540, 210, [](uint32_t c) { return R(c) > 230 && G(c) > 220 && B(c) > 170; }), 200);
     // The star's centre and one of its points are green; between the points is clear.
-    EXPECT_GT(G(At(150, 330)), 160);
-    EXPECT_GT(G(At(225, 330)), 180);
-    EXPECT_LT(R(At(150, 330)), 100);
-    EXPECT_EQ(At(630, 470), At(215, 285));
+    EXPECT_GT(G(frame.At(150, 330)), 160);
+    EXPECT_GT(G(frame.At(225, 330)), 180);
+    EXPECT_LT(R(frame.At(150, 330)), 100);
+    EXPECT_EQ(frame.At(630, 470), frame.At(215, 285));
     // The burst: bright warm dots around its emitter (clip 0.45, -0.45 = 464, 348),
     // added onto the background.
-    EXPECT_GT(Count(380, 270, 550, 430, [](uint32_t c) { return R(c) > 160 && R(c) > B(c) + 60; }), 150);
+    EXPECT_GT(frame.Count(380, 270, 550, 430, [](uint32_t c) { return R(c) > 160 && R(c) > B(c) + 60; }), 150);
     // Text: yellow title, white shadowed text with dark pixels below-right of it, cyan
     // paragraph of several lines.
-    EXPECT_GT(Count(40, 40, 330, 85, [](uint32_t c) { return R(c) > 200 && G(c) > 170 && B(c) < 100; }), 500);
-    EXPECT_GT(Count(40, 110, 250, 145, [](uint32_t c) { return R(c) > 220 && G(c) > 220 && B(c) > 220; }), 300);
-    EXPECT_GT(Count(40, 110, 260, 150, [](uint32_t c) { return R(c) < 10 && G(c) < 10 && B(c) < 20; }), 100);
+    EXPECT_GT(frame.Count(40, 40, 330, 85, [](uint32_t c) { return R(c) > 200 && G(c) > 170 && B(c) < 100; }), 500);
+    EXPECT_GT(frame.Count(40, 110, 250, 145, [](uint32_t c) { return R(c) > 220 && G(c) > 220 && B(c) > 220; }), 300);
+    EXPECT_GT(frame.Count(40, 110, 260, 150, [](uint32_t c) { return R(c) < 10 && G(c) < 10 && B(c) < 20; }), 100);
     EXPECT_GE(lines, 3);
-    EXPECT_GT(Count(40, 170, 330, 270, [](uint32_t c) { return B(c) > 200 && G(c) > 180 && R(c) < 170; }), 300);
+    EXPECT_GT(frame.Count(40, 170, 330, 270, [](uint32_t c) { return B(c) > 200 && G(c) > 180 && R(c) < 170; }), 300);
 }

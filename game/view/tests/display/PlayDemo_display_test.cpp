@@ -29,21 +29,17 @@
 #include "ScriptedPlay.h"
 #include "TextEffects.h"
 #include "Tick.h"
+#include "TestkitPixels.h"
 #include "ViewLooks.h"
 
 namespace
 {
+using testkit::B;
+using testkit::G;
+using testkit::R;
+using testkit::Saturation;
 constexpr int kWidth = 640, kHeight = 480;
 const float kFrame = 1.0f / 60.0f;
-
-int R(uint32_t c) { return (c >> 16) & 0xFF; }
-int G(uint32_t c) { return (c >> 8) & 0xFF; }
-int B(uint32_t c) { return c & 0xFF; }
-// How far a pixel is from grey: balls and tinted borders are coloured.
-int Saturation(uint32_t c)
-{
-    return std::max(R(c), std::max(G(c), B(c))) - std::min(R(c), std::min(G(c), B(c)));
-}
 
 class PlayDemoTest : public devicetest::DeviceTest
 {
@@ -97,25 +93,10 @@ protected:
 
     void Save(const char *name)
     {
-        frame.assign((size_t)kWidth * kHeight, 0);
-        ASSERT_EQ(PLAT_D3D_OK, PlatD3dDeviceReadBackBuffer(EngDeviceDX9GetD3dDevice(), frame.data(), kWidth, kHeight));
-        rendertest::Image image;
-        image.width = kWidth;
-        image.height = kHeight;
-        for (uint32_t pixel : frame)
-            image.pixels.push_back(pixel | 0xFF000000u);
-        ASSERT_TRUE(rendertest::WriteImage(std::string(PLINX_BUILD_DIR) + "/" + name, image));
+        ASSERT_EQ(PLAT_D3D_OK, PlatD3dDeviceReadBackBuffer(EngDeviceDX9GetD3dDevice(), frame.Clear(), kWidth, kHeight));
+        ASSERT_TRUE(rendertest::WriteFrame(std::string(PLINX_BUILD_DIR) + "/" + name, frame));
     }
 
-    uint32_t At(int x, int y) const { return frame[(size_t)y * kWidth + x]; }
-    template <typename F> int Count(int x0, int y0, int x1, int y1, F test) const
-    {
-        int count = 0;
-        for (int y = std::max(0, y0); y < std::min(kHeight, y1); y++)
-            for (int x = std::max(0, x0); x < std::min(kWidth, x1); x++)
-                count += test(At(x, y)) ? 1 : 0;
-        return count;
-    }
     static int PixelX(float x) { return (int)std::lround(320.0f + 240.0f * GameState.fieldScale * x); }
     static int PixelY(float y) { return (int)std::lround(240.0f + 240.0f * y); }
 
@@ -127,8 +108,8 @@ protected:
         const _BordersLayout *layout = BordersGetLayout();
         const int left = (int)(layout->outerX + layout->borderWidth * 0.5f);
         const int right = (int)(layout->outerX + layout->outerWidth - layout->borderWidth * 0.5f);
-        EXPECT_GT(Count(left - 2, 150, left + 3, 350, [](uint32_t c) { return R(c) + G(c) + B(c) > 150; }), 600);
-        EXPECT_GT(Count(right - 2, 150, right + 3, 350, [](uint32_t c) { return R(c) + G(c) + B(c) > 150; }), 600);
+        EXPECT_GT(frame.Count(left - 2, 150, left + 3, 350, [](uint32_t c) { return R(c) + G(c) + B(c) > 150; }), 600);
+        EXPECT_GT(frame.Count(right - 2, 150, right + 3, 350, [](uint32_t c) { return R(c) + G(c) + B(c) > 150; }), 600);
         int balls = 0, coloured = 0;
         for (int column = 1; column < gs.gridColumns - 1; column++)
             for (int row = 0; row < GRID_ROWS; row++)
@@ -137,17 +118,17 @@ protected:
                 if (cell.type < 0 || cell.type >= BALL_NUM_COLOURS || cell.y + gs.scroll > 0.55f)
                     continue;
                 balls++;
-                uint32_t c = At(PixelX(cell.x), PixelY(cell.y + gs.scroll));
+                uint32_t c = frame.At(PixelX(cell.x), PixelY(cell.y + gs.scroll));
                 coloured += R(c) + G(c) + B(c) > 150 ? 1 : 0;
             }
         EXPECT_GT(balls, 10);
         EXPECT_GE(coloured, balls * 9 / 10);
         const int pivotX = PixelX(gs.turretX), pivotY = PixelY(gs.turretY);
-        EXPECT_GT(Count(pivotX - 30, pivotY - 80, pivotX + 30, pivotY - 20,
+        EXPECT_GT(frame.Count(pivotX - 30, pivotY - 80, pivotX + 30, pivotY - 20,
                         [](uint32_t c) { return R(c) + G(c) + B(c) > 300; }),
                   60);
         const _Dimension &box = layout->scoreBox;
-        EXPECT_GT(Count((int)box.x, (int)box.y, (int)(box.x + box.w), (int)(box.y + box.h),
+        EXPECT_GT(frame.Count((int)box.x, (int)box.y, (int)(box.x + box.w), (int)(box.y + box.h),
                         [](uint32_t c) { return R(c) > 200 && G(c) > 180; }),
                   25);
     }
@@ -181,7 +162,7 @@ protected:
     }
 
     std::optional<testkit::WorkingFolder> folder;
-    std::vector<uint32_t> frame;
+    testkit::Frame frame{kWidth, kHeight};
 };
 
 TEST_F(PlayDemoTest, AnArcadeGamePlayedForTenSeconds)
@@ -215,7 +196,7 @@ TEST_F(PlayDemoTest, AStrategicGameAtItsEnd)
     Save("play_over.png");
     CheckField();
     // "GAME  OVER" in warm letters across the middle.
-    EXPECT_GT(Count(100, 150, 540, 250, [](uint32_t c) { return R(c) > 200 && G(c) > 100 && B(c) < 120; }), 1500);
+    EXPECT_GT(frame.Count(100, 150, 540, 250, [](uint32_t c) { return R(c) > 200 && G(c) > 100 && B(c) < 120; }), 1500);
 }
 
 TEST_F(PlayDemoTest, APuzzleWithItsNextBallStrip)
@@ -259,7 +240,7 @@ TEST_F(PlayDemoTest, APuzzleWithItsNextBallStrip)
     // The strip: small coloured balls left of the turret along the bottom.
     const int y = PixelY(1.05f * gs.ballRadius + gs.turretY);
     const int pivotX = PixelX(gs.turretX);
-    EXPECT_GT(Count(pivotX - 90, y - 4, pivotX - 20, y + 4, [](uint32_t c) { return Saturation(c) > 60; }), 40);
+    EXPECT_GT(frame.Count(pivotX - 90, y - 4, pivotX - 20, y + 4, [](uint32_t c) { return Saturation(c) > 60; }), 40);
 }
 
 TEST_F(PlayDemoTest, ThePuzzleEditor)
@@ -280,7 +261,7 @@ TEST_F(PlayDemoTest, ThePuzzleEditor)
     DrawFrame();
     Save("play_editor.png");
     // The key help beside the field: light text in the left margin.
-    EXPECT_GT(Count(0, 0, (int)BordersGetLayout()->outerX, 300, [](uint32_t c) { return R(c) > 180 && G(c) > 150; }),
+    EXPECT_GT(frame.Count(0, 0, (int)BordersGetLayout()->outerX, 300, [](uint32_t c) { return R(c) > 180 && G(c) > 150; }),
               200);
     PuzzlesReleaseEditor();
 }
