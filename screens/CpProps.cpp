@@ -224,8 +224,9 @@ void CpPropsCleanName(const char *typed, char *out, int size)
     int last = length;
     while (last > first && (kept[last - 1] == ' ' || kept[last - 1] == '.'))
         last--;
-    if (last - first > PUZZLE_MAX_NAME_LENGTH)
-        last = first + PUZZLE_MAX_NAME_LENGTH;
+    // A longer base name would be saved but never listed again.
+    if (last - first > PUZZLE_MAX_LISTED_NAME_LENGTH)
+        last = first + PUZZLE_MAX_LISTED_NAME_LENGTH;
     // Cut to the limit, the end may again be a space or dot.
     while (last > first && (kept[last - 1] == ' ' || kept[last - 1] == '.'))
         last--;

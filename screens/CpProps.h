@@ -60,7 +60,8 @@ MWinButton *CpPropsGetWidget(int widget);
 bool PuzzlePropertiesShow(MWinScreens *screens, const char *name);
 
 // A typed name as an own puzzle may carry it: characters a puzzle file name cannot hold
-// dropped, spaces and dots trimmed from both ends, upper case, at most 15 characters.
+// dropped, spaces and dots trimmed from both ends, upper case, at most 14 characters
+// (the longest name the lists show).
 // Empty when nothing is left.
 void CpPropsCleanName(const char *typed, char *out, int size);
 // True when another own puzzle has `name` (letter case aside); the list is read again first.

@@ -152,8 +152,8 @@ TEST_F(CpPropsTest, NamesAreCleanedToWhatAPuzzleFileCanHold)
         const char *typed, *clean;
     } rows[] = {{"my puzzle", "MY PUZZLE"},         {"../../etc/x", "ETCX"},
                 {"  spaced.  ", "SPACED"},          {"a:b*c?d\"e<f>g|h", "ABCDEFGH"},
-                {"tab\there\x01", "TABHERE"},        {"ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNO"},
-                {"ABCDEFGHIJKLMN. X", "ABCDEFGHIJKLMN"}, {"...", ""}};
+                {"tab\there\x01", "TABHERE"},        {"ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMN"},
+                {"ABCDEFGHIJKLM. X", "ABCDEFGHIJKLM"}, {"...", ""}};
     for (const auto &row : rows)
     {
         SCOPED_TRACE(row.typed);

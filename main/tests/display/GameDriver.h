@@ -97,6 +97,10 @@ protected:
     // Where the game finds its online services: a port where nothing listens, unless a
     // test points it at its own loopback server.
     std::string onlineBase = "http://127.0.0.1:1";
+    // The sound output (SDL's driver name: "dummy" plays into nothing) and the program,
+    // which a test may run from a copy of the build folder.
+    std::string audioDriver = "dummy";
+    std::string executable = PLINX_GAME_EXECUTABLE;
 
     bool Start()
     {
@@ -111,13 +115,13 @@ protected:
         environment.push_back("HOME=" + home.Path());
         // The online services stay on this machine.
         environment.push_back("PLINX_ONLINE_BASE_URL=" + onlineBase);
-        environment.push_back("SDL_AUDIODRIVER=dummy");
+        environment.push_back("SDL_AUDIODRIVER=" + audioDriver);
         std::vector<char *> envp;
         for (std::string &text : environment)
             envp.push_back(text.data());
         envp.push_back(nullptr);
-        char *argv[] = {(char *)PLINX_GAME_EXECUTABLE, nullptr};
-        return posix_spawn(&pid, PLINX_GAME_EXECUTABLE, nullptr, nullptr, argv, envp.data()) == 0;
+        char *argv[] = {executable.data(), nullptr};
+        return posix_spawn(&pid, executable.c_str(), nullptr, nullptr, argv, envp.data()) == 0;
     }
 
     // The number of times `text` is in the log.
@@ -312,6 +316,16 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return -1;
+    }
+
+    // Starts the program again (a new log) on the players screen and presses Continue.
+    void StartAndPressContinue(const std::string &step)
+    {
+        unlink(logPath.c_str());
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(WaitForLog("Screen uUSR", 40)) << testkit::ReadFile(logPath);
+        ASSERT_TRUE(ShowsColours(step + "_players", 220, 430, 200, 35, 3)) << "Continue is drawn";
+        ClickDesign(320, 447);
     }
 
     // The first start with an empty HOME up to the main menu: the start-up dialog (Enter

@@ -42,11 +42,7 @@ protected:
     // Starts the program on the players screen and continues with the last player.
     void StartAndContinue(const std::string &step)
     {
-        unlink(logPath.c_str());
-        ASSERT_TRUE(Start());
-        ASSERT_TRUE(WaitForLog("Screen uUSR", 40)) << testkit::ReadFile(logPath);
-        EXPECT_TRUE(ShowsColours(step + "_players", 220, 430, 200, 35, 3)) << "Continue is drawn";
-        ClickDesign(320, 447);
+        ASSERT_NO_FATAL_FAILURE(StartAndPressContinue(step));
         ASSERT_TRUE(WaitForLog("Main menu for player Tester", 15)) << testkit::ReadFile(logPath);
     }
 

@@ -136,7 +136,7 @@ protected:
     // Pixels near `colour` (each channel within 40) in the box.
     int CountNear(int x0, int y0, int x1, int y1, float r, float g, float b) const
     {
-        return Count(x0, y0, x1, y1, [&](uint32_t c) {
+        return frame.Count(x0, y0, x1, y1, [&](uint32_t c) {
             return std::abs(R(c) - (int)(r * 255)) < 40 && std::abs(G(c) - (int)(g * 255)) < 40 &&
                    std::abs(B(c) - (int)(b * 255)) < 40;
         });
@@ -303,6 +303,6 @@ TEST_F(PlayDemoTest, EveryBannerOverThePlayScreen)
         DrawFrame();
     }
     Save("banner_game_over.png");
-    EXPECT_GT(Count(60, 120, 580, 280, [](uint32_t c) { return R(c) > 200 && G(c) > 100 && B(c) < 120; }), 1500);
+    EXPECT_GT(frame.Count(60, 120, 580, 280, [](uint32_t c) { return R(c) > 200 && G(c) > 100 && B(c) < 120; }), 1500);
 }
 } // namespace
