@@ -682,6 +682,7 @@ void EngProgram::Suspend()
     if (pauseFlag)
         return;
     EngDevice *device = mainWindow ? mainWindow->GetDevice() : nullptr;
+    DebugInfo("The system is going to sleep: releasing the graphics objects.");
     if (device && device->IsCreated())
         mainWindow->DoDestroyGraphicsDevice(false);
     SuspendResumeCB(1);
@@ -695,6 +696,7 @@ void EngProgram::Resume()
     if (!pauseFlag)
         return;
     pauseFlag = 0;
+    DebugInfo("The system woke up: making the graphics objects again.");
     EngDevice *device = mainWindow ? mainWindow->GetDevice() : nullptr;
     if (device && device->IsCreated())
         mainWindow->DoCreateGraphicsDevice(false);

@@ -790,15 +790,23 @@ TEST_F(EngProgramDisplayTest, SleepReleasesTheGraphicsObjectsAndWakingMakesThemA
     GDBusConnection *loginManager = bus.ConnectAsLoginManager();
     ASSERT_NE(loginManager, nullptr);
     bool tickedWhileAsleep = false;
+    bool announcedAgain = false;
     int result = Run([&](RecordingProgram &program, int tick) {
+        // Each notice twice: the repeats must change nothing.
         if (tick == 3)
+            for (bool sleeping : {true, true, false, false})
+                PrivateSystemBus::AnnounceSleep(loginManager, sleeping);
+        int notices = program.CountOf("SuspendResumeCB");
+        if (notices % 2 == 1)
+            tickedWhileAsleep = true; // no frame may run between sleep and waking
+        // A second night, announced after the repeats, ends the test.
+        if (notices == 2 && !announcedAgain)
         {
+            announcedAgain = true;
             PrivateSystemBus::AnnounceSleep(loginManager, true);
             PrivateSystemBus::AnnounceSleep(loginManager, false);
         }
-        if (program.CountOf("SuspendResumeCB") == 1)
-            tickedWhileAsleep = true; // no frame may run between sleep and waking
-        if (program.CountOf("SuspendResumeCB") == 2)
+        if (notices == 4)
             program.QuitMainLoop();
     });
     EXPECT_EQ(result, 0);
@@ -807,7 +815,8 @@ TEST_F(EngProgramDisplayTest, SleepReleasesTheGraphicsObjectsAndWakingMakesThemA
         "PreReleaseGraphicsObjectsCB", "ReleaseGraphicsObjectsCB",     "PostReleaseGraphicsObjectsCB",
         "SuspendResumeCB",             "PreCreateGraphicsObjectsCB",   "CreateGraphicsObjectsCB",
         "PostCreateGraphicsObjectsCB", "AfterGraphicsObjectsCreatedCB", "SuspendResumeCB"};
-    EXPECT_EQ(Lifecycle(), Concat(Concat(s_startUp, sleepAndWake), s_shutDown));
+    EXPECT_EQ(Lifecycle(), Concat(Concat(Concat(s_startUp, sleepAndWake), sleepAndWake), s_shutDown));
+    EXPECT_EQ(CountIn(LogText(), "The system is going to sleep"), 2);
     EXPECT_FALSE(LogHas("No suspend and resume notices"));
 }
 

@@ -284,7 +284,7 @@ TEST_F(PlatWinWindowTest, QuitMessageHasNoWindow)
     EXPECT_EQ(Drain(), (std::vector<int32_t>{PLAT_WM_QUIT}));
 }
 
-// The frame loop sleeps in this wait: an event reaching SDL's queue ends it as a message.
+// A pump that waits for work sleeps here: an event reaching SDL's queue ends the wait as a message.
 TEST_F(PlatWinWindowTest, WaitingEndsWithAQueuedMessage)
 {
     EXPECT_FALSE(PlatWinWaitMessage(1));
