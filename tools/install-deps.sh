@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core ttf-bitstream-vera
   xvfb xauth xdotool xclip x11-apps imagemagick desktop-file-utils
+  dbus-daemon
 )
 
 missing=()

@@ -5,7 +5,6 @@
 // shut-down; default callbacks.
 #include "EngProgram.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include "EngDebug.h"
@@ -24,6 +23,26 @@ static struct
     int rounds[3];
     double nextStep;
 } s_adaptive = {{0, 0, 0}, 0.0};
+
+// The clock and sleep of the constant-rate loop: the real ones (reading the clock also
+// publishes the time in EngFrameTiming), or a scripted pair from a test.
+static struct
+{
+    double (*readTime)();
+    void (*sleepMilliseconds)(uint32_t milliseconds);
+} s_loopClock = {EngMainGetTime, EngMiscSleepMilliseconds_PC};
+
+// Declared in the test kit only (TestkitSeams.h); NULL entries restore the real ones.
+void EngProgramSetLoopClockForTests(double (*readTime)(), void (*sleepMilliseconds)(uint32_t))
+{
+    s_loopClock.readTime = readTime ? readTime : EngMainGetTime;
+    s_loopClock.sleepMilliseconds = sleepMilliseconds ? sleepMilliseconds : EngMiscSleepMilliseconds_PC;
+}
+
+static double LoopReadTime()
+{
+    return s_loopClock.readTime();
+}
 
 int EngProgramGetMainDeviceType()
 {
@@ -448,7 +467,7 @@ int EngProgram::RunConstantFrameRateLoop()
     const char *exitText = "Exiting as no eng_main_program.";
     while (!IsQuitting())
     {
-        double start = EngMainGetTime();
+        double start = LoopReadTime();
         // Frame deadlines keep a fixed cadence: the time one wait overshoots its deadline
         // comes off the next wait, so the rate holds at the target on average. A pass
         // that fell a whole period behind starts a new cadence.
@@ -471,8 +490,9 @@ int EngProgram::RunConstantFrameRateLoop()
             return 0;
 
         // Wait out the frame period in short sleeps, handling a window message each round
-        // so that input is not held up by the wait.
-        double now = EngMainGetTime();
+        // so that input is not held up by the wait. The rounds counted tell the adaptive
+        // rate how much of the period the frame left unused.
+        double now = LoopReadTime();
         int rounds = 0;
         for (;;)
         {
@@ -482,19 +502,10 @@ int EngProgram::RunConstantFrameRateLoop()
                 break;
             if (IsQuitting())
                 break;
-            // Short rounds sleep to the deadline at once; a window message ends the
-            // sleep early so that it is handled without delay.
-            uint32_t milliseconds = longSleep ? 10 : 1;
-            if (!longSleep && deadline > now)
-                milliseconds = (uint32_t)ceil((deadline - now) * 1000.0);
+            s_loopClock.sleepMilliseconds(longSleep ? 10 : 1);
             if (pumpWhileWaiting)
-            {
-                EngMiscWaitForMessage_PC(milliseconds);
                 ServiceWindow();
-            }
-            else
-                EngMiscSleepMilliseconds_PC(milliseconds);
-            now = EngMainGetTime();
+            now = LoopReadTime();
             rounds++;
         }
         wakeNow = 0;
@@ -667,7 +678,12 @@ int EngProgram::RunRenderWhenNeededLoop()
 
 void EngProgram::Suspend()
 {
-    if (mainWindow)
+    // One suspend per sleep: a second notice must not release the objects twice.
+    if (pauseFlag)
+        return;
+    EngDevice *device = mainWindow ? mainWindow->GetDevice() : nullptr;
+    DebugInfo("The system is going to sleep: releasing the graphics objects.");
+    if (device && device->IsCreated())
         mainWindow->DoDestroyGraphicsDevice(false);
     SuspendResumeCB(1);
     EngMiscSleepSeconds(3.0);
@@ -676,8 +692,13 @@ void EngProgram::Suspend()
 
 void EngProgram::Resume()
 {
+    // Only after a suspend: creating the objects over live ones would leak them.
+    if (!pauseFlag)
+        return;
     pauseFlag = 0;
-    if (mainWindow)
+    DebugInfo("The system woke up: making the graphics objects again.");
+    EngDevice *device = mainWindow ? mainWindow->GetDevice() : nullptr;
+    if (device && device->IsCreated())
         mainWindow->DoCreateGraphicsDevice(false);
     SuspendResumeCB(0);
 }

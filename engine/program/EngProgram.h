@@ -92,6 +92,8 @@ public:
     int GetMainLoopMode() const { return loopMode; }
     // Modes 0 and 1: a rate above 0 becomes the target; the frame-timing globals follow.
     void ConstantFrameRateLoopSetConstantFrameRate(float rate);
+    // The frame rate modes 0 and 1 aim at (the adaptive rate of mode 0 moves it).
+    float GetTargetFrameRate() const { return targetFrameRate; }
     void SetConstantFrameRateOptions(bool longSleep, bool pumpWhileWaiting, bool adaptiveRate);
     void SetMinimumWaitRounds(int rounds);
     void SetPassSleep(int milliseconds);
@@ -131,7 +133,7 @@ public:
     // Shows the stored popup once the main loop has ended.
     void ShowPopupAfterExiting();
     // Power management: suspend releases the graphics objects and pauses; resume
-    // re-creates them.
+    // re-creates them. A suspend while paused, or a resume while not, does nothing.
     void Suspend();
     void Resume();
 

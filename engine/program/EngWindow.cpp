@@ -300,6 +300,13 @@ bool EngWindow::DoRecreateDevice(int deviceType)
         DebugError(ENG_FUNC, "No device");
         return false;
     }
+    // The mode is made ready before anything is released: a window that cannot take it
+    // keeps the device it has.
+    if (!PrepareMode())
+    {
+        DebugError(ENG_FUNC, "Could not prepare mode");
+        return false;
+    }
     uint8_t wasRecreating = recreating;
     recreating = 1;
     DestroyGraphicsDevice();
@@ -456,6 +463,12 @@ void EngWindow::HandleActivation(bool nowActive)
         EngKeyStates[ENG_VK_F12] = 0;
         if (fullScreen && device && !device->IsCreated())
         {
+            if (!PrepareMode())
+            {
+                program->ForceExitNow("ERROR", "Could not prepare for fullscreen mode", false);
+                EngMainCallExit(-1);
+                return;
+            }
             if (!DoCreateGraphicsDevice(true))
             {
                 program->ForceExitNow("ERROR", "Could not re-create graphics device and/or objects", false);

@@ -126,6 +126,9 @@ private:
     void DestroyOSWindow();
     void GetClientSize(int *width, int *height);
     void MinimiseOSWindow();
+    // Puts the OS window in the mode of the screen settings (full screen in its display
+    // mode, or windowed); the reason of a failure is logged.
+    bool PrepareMode();
     void DispatchOneMessage();
 
     // "Device not created" / "No modes." under the caller's name.

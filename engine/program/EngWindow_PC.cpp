@@ -107,7 +107,13 @@ bool EngWindow::CreateOSWindow()
     }
     s_osWindowCount++;
     if (!recreating)
+    {
         EngWindowSetIcon_PC(osWindow);
+        // The power broadcasts around system sleep; without them the program runs on as
+        // it is and simply cannot let go of the graphics objects first.
+        if (!PlatWinStartPowerNotices())
+            DebugInfo("No suspend and resume notices: %s", PlatWinGetErrorText());
+    }
     minimised = 0;
     maximised = 0;
     mouseOutside = 1;
@@ -124,9 +130,21 @@ void EngWindow::DestroyOSWindow()
     PlatWinDestroyWindow(osWindow);
     osWindow = nullptr;
     s_osWindowCount--;
-    // A window made later from scratch loads the icon afresh.
+    // A window made later from scratch loads the icon afresh and listens again.
     if (!recreating)
+    {
         PlatWinSetWindowIcon(nullptr, nullptr, 0, 0);
+        PlatWinStopPowerNotices();
+    }
+}
+
+bool EngWindow::PrepareMode()
+{
+    const _EngScreenSettings &screen = EngScreenSettings;
+    if (PlatWinSetWindowMode(osWindow, screen.windowed == 0, screen.width, screen.height))
+        return true;
+    DebugError(ENG_FUNC, "%s", PlatWinGetErrorText());
+    return false;
 }
 
 void EngWindow::GetClientSize(int *width, int *height)

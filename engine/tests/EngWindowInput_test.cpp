@@ -59,6 +59,20 @@ protected:
             window->Service();
     }
 
+    // Services the window until `done` answers true (then true) or a generous deadline
+    // passed (then false).
+    template <typename Done> bool PumpUntil(Done done)
+    {
+        for (int round = 0; round < 1000; round++)
+        {
+            Pump();
+            if (done())
+                return true;
+            PlatWinWaitMessage(10);
+        }
+        return false;
+    }
+
     std::vector<InputEvent> Run(const std::vector<PlatInputEvent> &events)
     {
         program->inputs.clear();
@@ -269,16 +283,20 @@ TEST_F(EngWindowInputTest, WindowStateMessagesReachTheProgram)
         EXPECT_EQ(window->IsMinimised(), row.minimised);
     }
 
-    // A new client size (the player resized the window) is published, then announced.
+    // The player drags an edge: the steps change nothing yet; once they stop, the new
+    // client size is published and announced, once.
     program->calls.clear();
-    Run({Change(PLAT_CHANGE_SIZE_CHANGED, 800, 500)});
+    Run({Change(PLAT_CHANGE_SIZE_CHANGED, 700, 450), Change(PLAT_CHANGE_SIZE_CHANGED, 760, 480),
+         Change(PLAT_CHANGE_SIZE_CHANGED, 800, 500)});
+    EXPECT_EQ(EngScreenSettings.width, 640);
+    ASSERT_TRUE(PumpUntil([&] { return !program->calls.empty(); }));
     EXPECT_EQ(EngScreenSettings.width, 800);
     EXPECT_EQ(EngScreenSettings.height, 500);
     EXPECT_FLOAT_EQ(EngScreenSettings.scaleToScreenX, 1.25f);
     EXPECT_EQ(program->calls, (std::vector<std::string>{"AfterGraphicsObjectsCreatedCB"}));
-    // The same size again changes nothing.
+    // The end of a move that left the size as it was changes nothing.
     program->calls.clear();
-    Run({Change(PLAT_CHANGE_SIZE_CHANGED)});
+    PlatWinSendMessage(window->GetOSWindow(), PLAT_WM_EXITSIZEMOVE, 0);
     EXPECT_TRUE(program->calls.empty());
 }
 

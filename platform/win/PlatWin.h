@@ -1,10 +1,15 @@
 // Stand-in for the Windows window, message, cursor, message-box and display services
-// the engine uses, over SDL2. No SDL type crosses this header: windows are opaque
-// handles and messages are plain records with Windows semantics. The clock and sleeps
-// are platform/clock's.
+// the engine uses, over SDL2, and for the power broadcasts around system sleep, over the
+// login manager's notices on the system bus (GDBus). No SDL or GLib type crosses this
+// header: windows are opaque handles and messages are plain records with Windows
+// semantics. The clock and sleeps are platform/clock's.
 //
-// Sections: message boxes; video set-up; windows; messages and the message pump; keys
-// and characters; clipboard; mouse and cursor; display modes; GL context.
+// Not done here: a move or resize has no start message (only its end,
+// PLAT_WM_EXITSIZEMOVE, once its steps stopped); the power broadcasts are only the
+// suspend and resume notices.
+//
+// Sections: message boxes; video set-up; windows; messages and the message pump; power
+// notices; keys and characters; clipboard; mouse and cursor; display modes; GL context.
 #pragma once
 #include <cstdint>
 
@@ -97,6 +102,10 @@ void PlatWinClientToScreen(PlatWindow *window, int32_t *x, int32_t *y);
 bool PlatWinIsFullScreen(PlatWindow *window);
 bool PlatWinIsMinimised(PlatWindow *window);
 void PlatWinMinimiseWindow(PlatWindow *window);
+// Puts the window in the mode it is to be drawn in: full screen in the closest display
+// mode to width x height (at least that large; restored first when minimised), or
+// windowed (its size kept). False with the reason in PlatWinGetErrorText.
+bool PlatWinSetWindowMode(PlatWindow *window, bool fullScreen, int32_t width, int32_t height);
 void PlatWinSetTitle(PlatWindow *window, const char *title);
 // Gives a window (NULL: none now) and every window created after it the icon of
 // `width` x `height` pixels (at most 1024 each way), rows of R, G, B, A bytes, top row
@@ -173,6 +182,17 @@ void PlatWinPostQuitMessage(int32_t exitCode);
 // Sleeps until a message is queued or `milliseconds` have passed, without taking it;
 // true when one is there. Without video it only sleeps.
 bool PlatWinWaitMessage(uint32_t milliseconds);
+
+// ---- Power notices ----------------------------------------------------------------
+// Listens for the login manager's sleep notices on the system bus (the address in
+// DBUS_SYSTEM_BUS_ADDRESS when set, else the system's own); from then on the pump gives
+// the first window PLAT_WM_POWERBROADCAST with PLAT_POWER_SUSPEND before the machine
+// sleeps and PLAT_POWER_RESUME after it woke. False with the reason in
+// PlatWinGetErrorText when there is no bus to listen on; a second start while listening
+// answers true.
+bool PlatWinStartPowerNotices();
+// Stops listening; notices not yet delivered are dropped.
+void PlatWinStopPowerNotices();
 
 // ---- Posted input ----------------------------------------------------------------------
 // Input as the window system delivers it, posted by the layers above (their tests drive

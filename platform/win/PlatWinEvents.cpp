@@ -1,7 +1,8 @@
 // The message queue: SDL events become window messages with Windows semantics (virtual
 // keys, Windows-1252 characters with the control characters of an edit field, double
-// clicks, wheel deltas of 120 per notch, one mouse-leave per request), mouse motion is
-// coalesced, and messages are handed out one at a time.
+// clicks, wheel deltas of 120 per notch, one mouse-leave per request, one end of a move
+// or resize however many steps it took), mouse motion is coalesced, and messages are
+// handed out one at a time.
 #include <cstring>
 
 #include "PlatClock.h"
@@ -11,6 +12,10 @@ enum
 {
     QUEUE_SIZE = 4096,
     DOUBLE_CLICK_DISTANCE = 2, // pixels either way, as a 4x4 double-click rectangle
+    // A move or resize has ended when its steps stopped for this long (milliseconds) and
+    // the left button is up; a button that seems held for longer no longer holds it open.
+    SIZE_MOVE_SETTLE_MS = 250,
+    SIZE_MOVE_HELD_MS = 2000,
 };
 
 static struct
@@ -27,7 +32,10 @@ static struct
     int32_t lastLeftX, lastLeftY;
     bool lastLeftWasDouble;
     bool haveLastLeft;
-} s_events = {{}, 0, 0, 0, 500, nullptr, 0, 0, 0, false, false};
+    // The window being moved or resized (NULL: none) and the time of its last step.
+    PlatWindow *sizeMoveWindow;
+    uint32_t sizeMoveTime;
+} s_events = {{}, 0, 0, 0, 500, nullptr, 0, 0, 0, false, false, nullptr, 0};
 
 // ---- Queue -----------------------------------------------------------------------------
 
@@ -52,6 +60,11 @@ static void PlatWinQueueAdd(PlatWindow *window, int32_t message, int32_t wParam,
     slot->repeat = repeat;
 }
 
+void PlatWinQueueMessage(PlatWindow *window, int32_t message, int32_t wParam)
+{
+    PlatWinQueueAdd(window, message, wParam, 0, 0, PlatClockGetMilliseconds());
+}
+
 static PlatMessage *PlatWinQueueTail()
 {
     return s_events.count > 0 ? PlatWinQueueAt(s_events.count - 1) : nullptr;
@@ -69,6 +82,8 @@ void PlatWinDropMessagesOf(PlatWindow *window)
     s_events.count = kept;
     if (s_events.lastLeftWindow == window)
         s_events.haveLastLeft = false;
+    if (s_events.sizeMoveWindow == window)
+        s_events.sizeMoveWindow = nullptr;
 }
 
 // ---- Translation -------------------------------------------------------------------------
@@ -215,7 +230,10 @@ static void PlatWinTranslateWindowEvent(PlatWindow *window, const SDL_WindowEven
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_MOVED:
-        PlatWinQueueAdd(window, PLAT_WM_EXITSIZEMOVE, 0, 0, 0, event.timestamp);
+        // A step of a move or resize: the window system tells of no end, so the end is
+        // reported once the steps stop (PlatWinEndSizeMoveWhenSettled).
+        s_events.sizeMoveWindow = window;
+        s_events.sizeMoveTime = PlatClockGetMilliseconds();
         break;
     case SDL_WINDOWEVENT_EXPOSED:
         PlatWinQueueAdd(window, PLAT_WM_PAINT, 0, 0, 0, event.timestamp);
@@ -285,14 +303,31 @@ void PlatWinSetDoubleClickTime(uint32_t milliseconds)
 
 // ---- Pump and dispatch -------------------------------------------------------------------
 
+static void PlatWinEndSizeMoveWhenSettled()
+{
+    PlatWindow *window = s_events.sizeMoveWindow;
+    if (!window)
+        return;
+    uint32_t quiet = PlatClockGetMilliseconds() - s_events.sizeMoveTime;
+    if (quiet < SIZE_MOVE_SETTLE_MS)
+        return;
+    if (quiet < SIZE_MOVE_HELD_MS && PlatWinIsMouseButtonDown(PLAT_VK_LBUTTON))
+        return;
+    s_events.sizeMoveWindow = nullptr;
+    PlatWinQueueMessage(window, PLAT_WM_EXITSIZEMOVE, 0);
+}
+
 static void PlatWinPumpEvents()
 {
-    if (!PlatWinIsVideoUp())
-        return;
-    SDL_PumpEvents();
-    SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-        PlatWinFeedSdlEvent(&event);
+    if (PlatWinIsVideoUp())
+    {
+        SDL_PumpEvents();
+        SDL_Event event;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            PlatWinFeedSdlEvent(&event);
+    }
+    PlatWinTakePowerNotices();
+    PlatWinEndSizeMoveWhenSettled();
 }
 
 bool PlatWinPeekMessage(PlatMessage *message, bool remove)
@@ -374,6 +409,10 @@ bool PlatWinWaitMessage(uint32_t milliseconds)
         uint32_t now = SDL_GetTicks();
         if ((int32_t)(end - now) <= 0)
             return false;
-        SDL_WaitEventTimeout(nullptr, (int)(end - now));
+        // A move or resize that is settling ends without an event: look again soon.
+        uint32_t wait = end - now;
+        if (s_events.sizeMoveWindow && wait > 10)
+            wait = 10;
+        SDL_WaitEventTimeout(nullptr, (int)wait);
     }
 }

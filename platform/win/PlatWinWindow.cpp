@@ -300,6 +300,56 @@ void PlatWinMinimiseWindow(PlatWindow *window)
         SDL_MinimizeWindow(window->sdl);
 }
 
+bool PlatWinSetWindowMode(PlatWindow *window, bool fullScreen, int32_t width, int32_t height)
+{
+    if (!window || window->closed)
+    {
+        PlatWinSetError("No window");
+        return false;
+    }
+    if (!fullScreen)
+    {
+        if (PlatWinIsFullScreen(window) && SDL_SetWindowFullscreen(window->sdl, 0) != 0)
+        {
+            PlatWinSetError("Could not leave full screen: %s", SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+    // As at creation: the desktop's own size needs no mode change; any other size takes
+    // the closest display mode at least that large.
+    int display = SDL_GetWindowDisplayIndex(window->sdl);
+    if (display < 0)
+        display = 0;
+    SDL_DisplayMode desktop;
+    bool desktopSize = SDL_GetDesktopDisplayMode(display, &desktop) == 0 && desktop.w == width &&
+                       desktop.h == height;
+    if (!desktopSize)
+    {
+        SDL_DisplayMode wanted = {}, closest = {};
+        wanted.w = width;
+        wanted.h = height;
+        if (!SDL_GetClosestDisplayMode(display, &wanted, &closest))
+        {
+            PlatWinSetError("No display mode near %dx%d", (int)width, (int)height);
+            return false;
+        }
+        if (SDL_SetWindowDisplayMode(window->sdl, &closest) != 0)
+        {
+            PlatWinSetError("Could not set the display mode %dx%d: %s", closest.w, closest.h, SDL_GetError());
+            return false;
+        }
+    }
+    if (PlatWinIsMinimised(window))
+        SDL_RestoreWindow(window->sdl);
+    if (SDL_SetWindowFullscreen(window->sdl, desktopSize ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN) != 0)
+    {
+        PlatWinSetError("Could not go full screen: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 void PlatWinSetTitle(PlatWindow *window, const char *title)
 {
     if (!window)

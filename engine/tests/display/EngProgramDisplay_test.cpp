@@ -25,7 +25,13 @@
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
+#include <gio/gio.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
 
 #include "EngDebug.h"
 #include "EngDevice.h"
@@ -36,6 +42,7 @@
 #include "PlatShell.h"
 #include "PlatWin.h"
 #include "TestkitProgram.h"
+#include "TestkitSeams.h"
 #include "TestkitX11.h"
 
 using testkit::RecordingProgram;
@@ -634,4 +641,379 @@ TEST_F(EngProgramDisplayTest, AnUnusableIconFileOnlyCostsTheIcon)
             EXPECT_EQ(CountIn(log, "Data/PlinxIcon.png"), 1) << log;
         }
     }
+}
+
+// ---- The constant-rate loop's adaptive rate -----------------------------------------------------
+
+// A scripted clock for the loop: a sleep moves it on by exactly its length, and a frame's
+// update and render by what the test says.
+static double s_scriptedNow = 0;
+
+static double ScriptedReadTime()
+{
+    EngFrameTiming.currentTime = s_scriptedNow;
+    return s_scriptedNow;
+}
+
+static void ScriptedSleep(uint32_t milliseconds)
+{
+    s_scriptedNow += milliseconds / 1000.0;
+}
+
+TEST_F(EngProgramDisplayTest, TheAdaptiveRateFollowsTheRoundsAFrameLeavesIdle)
+{
+    struct Row
+    {
+        const char *name;
+        float startRate;
+        double workSeconds; // what update and render take
+        int minimumRounds;
+        float finalRate;
+    } rows[] = {
+        // 2 ms of work leaves 9 or more 1 ms rounds up to 90 frames a second, then 5 to 8:
+        // the rate climbs to 120 and stays there.
+        {"quick frames", 60, 0.002, 0, 120},
+        // Waiting at least 10 rounds a frame climbs all the way to 240.
+        {"ten rounds at least", 60, 0.0, 10, 240},
+        // 1 to 4 idle rounds leave the rate alone.
+        {"busy frames", 60, 0.014, 0, 60},
+        // A frame longer than the period waits no round: the rate falls to 60, no lower.
+        {"slow frames", 90, 0.020, 0, 60},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        testkit::ReadyForAnotherProgram();
+        const double startTime = 1000.0;
+        s_scriptedNow = startTime;
+        // The target rate whenever it changed, with the scripted time of the change.
+        std::vector<std::pair<double, float>> changes;
+        float lastRate = row.startRate;
+        float lastFrameTime = 0;
+        int result = Run(
+            [&](RecordingProgram &program, int tick) {
+                s_scriptedNow += row.workSeconds;
+                if (program.GetTargetFrameRate() != lastRate)
+                {
+                    lastRate = program.GetTargetFrameRate();
+                    changes.push_back({s_scriptedNow, lastRate});
+                }
+                lastFrameTime = EngFrameTiming.frameTime;
+                if (s_scriptedNow - startTime > 8.0)
+                    program.QuitMainLoop();
+            },
+            [&](RecordingProgram &program) {
+                program.SetConstantFrameRateOptions(false, true, true);
+                program.SetMinimumWaitRounds(row.minimumRounds);
+                program.ConstantFrameRateLoopSetConstantFrameRate(row.startRate);
+                EngProgramSetLoopClockForTests(ScriptedReadTime, ScriptedSleep);
+            });
+        EngProgramSetLoopClockForTests(nullptr, nullptr);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(lastRate, row.finalRate);
+        // Steps of 3, at most one every 0.1 s.
+        EXPECT_EQ(changes.size(), (size_t)(fabsf(row.finalRate - row.startRate) / 3));
+        float rate = row.startRate;
+        for (size_t i = 0; i < changes.size(); i++)
+        {
+            EXPECT_EQ(fabsf(changes[i].second - rate), 3.0f) << i;
+            rate = changes[i].second;
+            if (i > 0)
+            {
+                EXPECT_GE(changes[i].first - changes[i - 1].first, 0.1 - 1e-9) << i;
+            }
+        }
+        // A frame longer than the period reports its true length.
+        if (row.workSeconds > 1.0 / 60)
+        {
+            EXPECT_NEAR(lastFrameTime, row.workSeconds, 1e-4);
+        }
+    }
+}
+
+// ---- Suspend and resume -------------------------------------------------------------------------
+
+// A message bus of the test's own, named to the program as its system bus, and connections
+// to it that speak as the login manager does.
+class PrivateSystemBus
+{
+public:
+    // Starts the bus daemon and waits for its address; false when it could not.
+    bool Start()
+    {
+        int out[2];
+        if (pipe(out) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const char *argv[] = {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address", nullptr};
+        int spawned = posix_spawnp(&pid, "dbus-daemon", &actions, nullptr, (char **)argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        if (spawned != 0)
+        {
+            pid = -1;
+            close(out[0]);
+            return false;
+        }
+        // The daemon prints its address once it listens.
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n')
+            address += c;
+        close(out[0]);
+        const char *old = getenv("DBUS_SYSTEM_BUS_ADDRESS");
+        hadAddress = old != nullptr;
+        oldAddress = old ? old : "";
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), 1);
+        return !address.empty();
+    }
+
+    ~PrivateSystemBus()
+    {
+        for (GDBusConnection *connection : connections)
+        {
+            g_dbus_connection_close_sync(connection, nullptr, nullptr);
+            g_object_unref(connection);
+        }
+        if (hadAddress)
+            setenv("DBUS_SYSTEM_BUS_ADDRESS", oldAddress.c_str(), 1);
+        else
+            unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        if (pid > 0)
+        {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    // A connection that owns the login manager's name; NULL on failure.
+    GDBusConnection *ConnectAsLoginManager()
+    {
+        GError *error = nullptr;
+        GDBusConnection *connection = g_dbus_connection_new_for_address_sync(
+            address.c_str(),
+            (GDBusConnectionFlags)(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                   G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, &error);
+        if (!connection)
+        {
+            ADD_FAILURE() << error->message;
+            g_error_free(error);
+            return nullptr;
+        }
+        connections.push_back(connection);
+        GVariant *reply = g_dbus_connection_call_sync(
+            connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+            g_variant_new("(su)", "org.freedesktop.login1", 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
+            10000, nullptr, &error);
+        if (!reply)
+        {
+            ADD_FAILURE() << error->message;
+            g_error_free(error);
+            return nullptr;
+        }
+        guint32 answer = 0;
+        g_variant_get(reply, "(u)", &answer);
+        g_variant_unref(reply);
+        EXPECT_EQ(answer, 1u); // the primary owner
+        return connection;
+    }
+
+    // PrepareForSleep(sleeping), sent at once.
+    static void AnnounceSleep(GDBusConnection *connection, bool sleeping)
+    {
+        GError *error = nullptr;
+        if (!g_dbus_connection_emit_signal(connection, nullptr, "/org/freedesktop/login1",
+                                           "org.freedesktop.login1.Manager", "PrepareForSleep",
+                                           g_variant_new("(b)", sleeping ? TRUE : FALSE), &error) ||
+            !g_dbus_connection_flush_sync(connection, nullptr, &error))
+        {
+            ADD_FAILURE() << error->message;
+            g_error_free(error);
+        }
+    }
+
+private:
+    pid_t pid = -1;
+    std::string address;
+    bool hadAddress = false;
+    std::string oldAddress;
+    std::vector<GDBusConnection *> connections;
+};
+
+TEST_F(EngProgramDisplayTest, SleepReleasesTheGraphicsObjectsAndWakingMakesThemAgain)
+{
+    PrivateSystemBus bus;
+    ASSERT_TRUE(bus.Start()) << "dbus-daemon is needed (tools/install-deps.sh)";
+    GDBusConnection *loginManager = bus.ConnectAsLoginManager();
+    ASSERT_NE(loginManager, nullptr);
+    bool tickedWhileAsleep = false;
+    bool announcedAgain = false;
+    int result = Run([&](RecordingProgram &program, int tick) {
+        // Each notice twice: the repeats must change nothing.
+        if (tick == 3)
+            for (bool sleeping : {true, true, false, false})
+                PrivateSystemBus::AnnounceSleep(loginManager, sleeping);
+        int notices = program.CountOf("SuspendResumeCB");
+        if (notices % 2 == 1)
+            tickedWhileAsleep = true; // no frame may run between sleep and waking
+        // A second night, announced after the repeats, ends the test.
+        if (notices == 2 && !announcedAgain)
+        {
+            announcedAgain = true;
+            PrivateSystemBus::AnnounceSleep(loginManager, true);
+            PrivateSystemBus::AnnounceSleep(loginManager, false);
+        }
+        if (notices == 4)
+            program.QuitMainLoop();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(tickedWhileAsleep);
+    std::vector<std::string> sleepAndWake = {
+        "PreReleaseGraphicsObjectsCB", "ReleaseGraphicsObjectsCB",     "PostReleaseGraphicsObjectsCB",
+        "SuspendResumeCB",             "PreCreateGraphicsObjectsCB",   "CreateGraphicsObjectsCB",
+        "PostCreateGraphicsObjectsCB", "AfterGraphicsObjectsCreatedCB", "SuspendResumeCB"};
+    EXPECT_EQ(Lifecycle(), Concat(Concat(Concat(s_startUp, sleepAndWake), sleepAndWake), s_shutDown));
+    EXPECT_EQ(CountIn(LogText(), "The system is going to sleep"), 2);
+    EXPECT_FALSE(LogHas("No suspend and resume notices"));
+}
+
+TEST_F(EngProgramDisplayTest, WithoutASystemBusTheProgramRunsAndSaysWhyOnce)
+{
+    testkit::TempDir folder;
+    const char *old = getenv("DBUS_SYSTEM_BUS_ADDRESS");
+    std::string oldAddress = old ? old : "";
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + folder.File("no-bus")).c_str(), 1);
+    int result = Run([](RecordingProgram &program, int tick) {
+        if (tick == 5)
+            program.QuitMainLoop();
+    });
+    if (old)
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", oldAddress.c_str(), 1);
+    else
+        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(s_app.ticks, 5);
+    EXPECT_EQ(Lifecycle(), Concat(s_startUp, s_shutDown));
+    EXPECT_EQ(CountIn(LogText(), "No suspend and resume notices: No system bus"), 1) << LogText();
+}
+
+// ---- Window sizes and modes ---------------------------------------------------------------------
+
+TEST_F(EngProgramDisplayTest, DraggingAnEdgeMakesTheDeviceAgainOnceAtTheEnd)
+{
+    int width = 0, height = 0;
+    int result = Run([&](RecordingProgram &program, int tick) {
+        if (tick == 3)
+        {
+            // Three steps of the drag as the window system reports them, each followed by
+            // a window service as the frame's wait runs them.
+            for (int step = 1; step <= 3; step++)
+            {
+                PlatInputEvent event = {};
+                event.kind = PLAT_INPUT_WINDOW;
+                event.window = program.GetMainWindow()->GetOSWindow();
+                event.change = PLAT_CHANGE_SIZE_CHANGED;
+                event.x = 320 + 40 * step;
+                event.y = 240 + 30 * step;
+                PlatWinPostInput(&event);
+                program.ServiceWindow();
+            }
+        }
+        if (tick > 3 && EngScreenSettings.width == 440)
+        {
+            width = EngScreenSettings.width;
+            height = EngScreenSettings.height;
+            program.QuitMainLoop();
+        }
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(width, 440);
+    EXPECT_EQ(height, 330);
+    std::vector<std::string> recreate = {"PreReleaseGraphicsObjectsCB",   "ReleaseGraphicsObjectsCB",
+                                         "PostReleaseGraphicsObjectsCB",  "PreCreateGraphicsObjectsCB",
+                                         "CreateGraphicsObjectsCB",       "PostCreateGraphicsObjectsCB",
+                                         "AfterGraphicsObjectsCreatedCB", "AfterGraphicsObjectsCreatedCB"};
+    EXPECT_EQ(Lifecycle(), Concat(Concat(s_startUp, recreate), s_shutDown));
+}
+
+// Starts the program full screen in the desktop's mode.
+static void StartFullScreen(_EngCreateWindowParms *parms)
+{
+    PlatDisplayMode desktop;
+    ASSERT_TRUE(PlatWinGetDesktopDisplayMode(0, &desktop));
+    parms->windowed = 0;
+    parms->width = desktop.width;
+    parms->height = desktop.height;
+}
+
+TEST_F(EngProgramDisplayTest, AModeTheDisplayCannotTakeKeepsTheDevice)
+{
+    StartFullScreen(&s_app.parms);
+    bool recreated = true;
+    int result = Run([&](RecordingProgram &program, int tick) {
+        EngWindow *window = program.GetMainWindow();
+        if (tick == 2)
+        {
+            int width = EngScreenSettings.width, height = EngScreenSettings.height;
+            window->SetScreenSize(-1, 20000, 15000, 0, 0);
+            recreated = window->DoRecreateDevice(EngProgramGetMainDeviceType());
+            window->SetScreenSize(-1, width, height, 0, 0);
+        }
+        if (tick == 4)
+            program.QuitMainLoop();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(recreated);
+    EXPECT_TRUE(LogHas("Could not prepare mode"));
+    EXPECT_TRUE(LogHas("No display mode near 20000x15000"));
+    // Nothing was released: the frames went on with the device the program had.
+    EXPECT_EQ(Lifecycle(), Concat(s_startUp, s_shutDown));
+    EXPECT_EQ(s_app.ticks, 4);
+}
+
+TEST_F(EngProgramDisplayTest, FullScreenGivesUpTheDeviceWhileInactive)
+{
+    StartFullScreen(&s_app.parms);
+    int result = Run([&](RecordingProgram &program, int tick) {
+        PlatWindow *window = program.GetMainWindow()->GetOSWindow();
+        if (tick == 2)
+        {
+            PlatWinSendMessage(window, PLAT_WM_ACTIVATE, 0);
+            EXPECT_EQ(EngMainDevice, nullptr);
+            PlatWinSendMessage(window, PLAT_WM_ACTIVATE, 1);
+            EXPECT_NE(EngMainDevice, nullptr);
+            EXPECT_TRUE(PlatWinIsFullScreen(window));
+        }
+        if (tick == 4)
+            program.QuitMainLoop();
+    });
+    EXPECT_EQ(result, 0);
+    std::vector<std::string> away = {"PreReleaseGraphicsObjectsCB", "ReleaseGraphicsObjectsCB",
+                                     "PostReleaseGraphicsObjectsCB"};
+    std::vector<std::string> back = {"PreCreateGraphicsObjectsCB", "CreateGraphicsObjectsCB",
+                                     "PostCreateGraphicsObjectsCB", "AfterGraphicsObjectsCreatedCB"};
+    EXPECT_EQ(Lifecycle(), Concat(Concat(Concat(s_startUp, away), back), s_shutDown));
+    EXPECT_EQ(s_app.ticks, 4);
+}
+
+TEST_F(EngProgramDisplayDeathTest, FullScreenThatCannotComeBackEndsTheProgram)
+{
+    StartFullScreen(&s_app.parms);
+    EXPECT_EXIT(
+        {
+            EngMiscSetMessageBoxHook(PrintMessageBox);
+            Run([](RecordingProgram &program, int tick) {
+                if (tick != 2)
+                    return;
+                PlatWindow *window = program.GetMainWindow()->GetOSWindow();
+                PlatWinSendMessage(window, PLAT_WM_ACTIVATE, 0);
+                // The display lost the mode while the program was away.
+                program.GetMainWindow()->SetScreenSize(-1, 20000, 15000, 0, 0);
+                PlatWinSendMessage(window, PLAT_WM_ACTIVATE, 1);
+            });
+        },
+        testing::ExitedWithCode(255), "BOX <ERROR> <Could not prepare for fullscreen mode>");
 }

@@ -35,3 +35,8 @@ int32_t PlatWinDecodeUtf8(const unsigned char *text, uint32_t *codePoint);
 // Translates one SDL event as the pump does and queues the result: the door of posted
 // input, and of the translation tests of this stand-in.
 void PlatWinFeedSdlEvent(const SDL_Event *event);
+// Queues a message for a window, as the window system's events are.
+void PlatWinQueueMessage(PlatWindow *window, int32_t message, int32_t wParam);
+// Delivers the sleep notices that came since the last call (PlatWinPower.cpp); the pump
+// calls it.
+void PlatWinTakePowerNotices();

@@ -284,7 +284,7 @@ TEST_F(PlatWinWindowTest, QuitMessageHasNoWindow)
     EXPECT_EQ(Drain(), (std::vector<int32_t>{PLAT_WM_QUIT}));
 }
 
-// The frame loop sleeps in this wait: an event reaching SDL's queue ends it as a message.
+// A pump that waits for work sleeps here: an event reaching SDL's queue ends the wait as a message.
 TEST_F(PlatWinWindowTest, WaitingEndsWithAQueuedMessage)
 {
     EXPECT_FALSE(PlatWinWaitMessage(1));
@@ -368,4 +368,44 @@ TEST_F(PlatWinWindowTest, ClipboardCarriesWindows1252TextsAsUtf8)
     char whole[32];
     ASSERT_TRUE(PlatWinGetClipboardText(whole, sizeof(whole)));
     EXPECT_STREQ(whole, "Caf\xE9 \x80 5");
+}
+
+// The window system reports the steps of a move or resize but not its end: the end comes
+// once, after the steps stopped.
+TEST_F(PlatWinWindowTest, MovesAndResizesEndOnceTheirStepsStop)
+{
+    Feed(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+    Feed(WindowEvent(SDL_WINDOWEVENT_MOVED));
+    Feed(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+    for (int round = 0; round < 1000 && seen.empty(); round++)
+    {
+        PlatWinWaitMessage(10);
+        Drain();
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{PLAT_WM_EXITSIZEMOVE}));
+}
+
+TEST_F(PlatWinWindowTest, AModeTheDisplayCannotTakeIsRefused)
+{
+    EXPECT_TRUE(PlatWinSetWindowMode(window, false, 320, 240));
+    EXPECT_FALSE(PlatWinSetWindowMode(window, true, 20000, 15000));
+    EXPECT_STREQ(PlatWinGetErrorText(), "No display mode near 20000x15000");
+    EXPECT_FALSE(PlatWinIsFullScreen(window));
+    EXPECT_FALSE(PlatWinSetWindowMode(nullptr, false, 320, 240));
+    EXPECT_STREQ(PlatWinGetErrorText(), "No window");
+}
+
+TEST(PlatWinPower, WithoutASystemBusThereAreNoNotices)
+{
+    const char *old = getenv("DBUS_SYSTEM_BUS_ADDRESS");
+    std::string oldAddress = old ? old : "";
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/plinx-test-bus", 1);
+    EXPECT_FALSE(PlatWinStartPowerNotices());
+    EXPECT_EQ(std::string(PlatWinGetErrorText()).rfind("No system bus: ", 0), 0u) << PlatWinGetErrorText();
+    // Stopping what never started is harmless.
+    PlatWinStopPowerNotices();
+    if (old)
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", oldAddress.c_str(), 1);
+    else
+        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
 }
