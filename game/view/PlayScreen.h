@@ -75,15 +75,19 @@ void BordersRender();
 void BordersComputeLayout();
 void BordersGetTint(_ColourRGB *current, _ColourRGB *target);
 // The geometry in design pixels: outer box of the borders, border width, the bottom bar
-// and its two text boxes, and the top border's current height.
+// and its two text boxes, the first (rightmost) lives icon, and the top border's current
+// height.
 struct _BordersLayout
 {
     float outerX, outerWidth;
     float borderWidth;
     _Dimension bar;
     _Dimension scoreBox, captionBox;
+    _Dimension livesIcon;
     float topHeight;
 };
+// The lives icons step this far to the left from the first one.
+constexpr float PLAY_LIVES_STEP = 12.0f;
 const _BordersLayout *BordersGetLayout();
 
 // ---- Online place box ---------------------------------------------------------------------------
