@@ -645,7 +645,12 @@ void PlinxMenuLayout()
     s_play.menuLogoBox = {320.0f - logo.w * 0.5f, 480.0f - logo.h - 6.0f, logo.w, logo.h};
 }
 
-void PlinxMenuRender(float alpha)
+const _Dimension *PlinxMenuGetLogoBox()
+{
+    return &s_play.menuLogoBox;
+}
+
+void PlinxMenuRender(float alpha, bool withLogo)
 {
     if (!EngMainDevice || !s_play.menuBg || !s_play.menuBg->IsLoaded())
         return;
@@ -659,7 +664,7 @@ void PlinxMenuRender(float alpha)
         float alpha;
     } pictures[] = {{s_play.menuBg, &s_play.menuBgBox, 1.0f},
                     {s_play.menuTitle, &s_play.menuTitleBox, alpha},
-                    {s_play.menuLogo, &s_play.menuLogoBox, alpha}};
+                    {withLogo ? s_play.menuLogo : nullptr, &s_play.menuLogoBox, alpha}};
     for (const auto &picture : pictures)
     {
         if (!picture.texture || !picture.texture->IsLoaded() || picture.box->w <= 0.0f)

@@ -27,8 +27,11 @@ char PlinxMenuCreateGraphics();
 void PlinxMenuReleaseGraphics();
 // Places the menu pictures for the current screen (after every mode change).
 void PlinxMenuLayout();
-// Draws the menu background with its title and logo (alpha of the title and logo).
-void PlinxMenuRender(float alpha);
+// Draws the menu background with its title and logo (alpha of the title and logo); the
+// logo only when asked.
+void PlinxMenuRender(float alpha, bool withLogo = true);
+// Where the logo goes (design units), as placed by the last layout.
+const _Dimension *PlinxMenuGetLogoBox();
 
 // ---- Game font --------------------------------------------------------------------------------
 // The font of the score, captions and banners: the one handed over (see below), else one
