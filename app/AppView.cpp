@@ -170,9 +170,14 @@ void AppViewReleasePlayGraphics()
     PlinxReleaseGraphics();
 }
 
-void AppViewRenderMenuBackground(bool withTitle)
+void AppViewRenderMenuBackground(bool withTitle, bool withLogo)
 {
-    PlinxMenuRender(withTitle ? 1.0f : 0.0f);
+    PlinxMenuRender(withTitle ? 1.0f : 0.0f, withLogo);
+}
+
+const _Dimension *AppViewGetMenuLogoBox()
+{
+    return PlinxMenuGetLogoBox();
 }
 
 void AppViewRenderPlayScreen()

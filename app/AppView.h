@@ -46,8 +46,11 @@ void AppViewReleaseBallGraphics();
 bool AppViewCreateMenuGraphics();
 void AppViewReleaseMenuGraphics();
 void AppViewReleasePlayGraphics();
-// The background with (or without) the title across the top and the maker's logo.
-void AppViewRenderMenuBackground(bool withTitle);
+// The background with (or without) the title across the top and the maker's logo; the
+// logo also only when asked.
+void AppViewRenderMenuBackground(bool withTitle, bool withLogo);
+// Where the maker's logo goes on the menu background (design units).
+const _Dimension *AppViewGetMenuLogoBox();
 void AppViewRenderPlayScreen();
 void AppViewRenderLevelTexts();
 void AppViewAfterCreateLayout();

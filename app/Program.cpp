@@ -18,6 +18,7 @@
 #include "EngWindow.h"
 #include "Game.h"
 #include "GameFade.h"
+#include "GameMenuLogo.h"
 #include "GameStill.h"
 #include "GameState.h"
 #include "MWin.h"
@@ -430,8 +431,9 @@ bool Program::TickCB()
 void GameMenuRender()
 {
     // The country list fills the screen from the top: the background's title would show
-    // through its rows.
-    AppViewRenderMenuBackground(mwin_object.GetCurrentScreen() != country_screen);
+    // through its rows. The logo at the foot stays out from behind the screen's buttons.
+    AppViewRenderMenuBackground(mwin_object.GetCurrentScreen() != country_screen,
+                                !GameMenuLogoIsCovered(&mwin_object, AppViewGetMenuLogoBox()));
     ScreenId current = mwin_object.GetCurrentScreen();
     if (current == EngFourCC("CPPR") || current == EngFourCC("SPUZ") || current == EngFourCC("GADS"))
         EngMainDevice->ClearScreen();

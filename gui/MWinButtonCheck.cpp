@@ -651,8 +651,11 @@ static bool ChoiceRenderText(MWinButton *button, int state)
         float side = MWinKindLayout(button, MWIN_LF_ARROW_INSET) + MWinKindLayout(button, MWIN_LF_ARROW_W);
         _Dimension box = {screen->x + side, screen->y, screen->w - 2 * side, screen->h};
         const char *text = data->sel >= 0 ? button->ChoiceGetString(data->sel) : "";
+        // A long item is squeezed short of the arrows by the choice text inset, as a row
+        // item is short of its neighbours, so that it never runs into them.
+        float margin = MWinKindLayout(button, MWIN_LF_CHOICE_TEXT_INSET);
         if (box.w > 0)
-            mwin->DrawFontText(button->GetFontNum(), MWIN_ALIGN_CENTRE, 0, &box, nullptr, text, 0, true, true);
+            mwin->DrawFontText(button->GetFontNum(), MWIN_ALIGN_CENTRE, margin, &box, nullptr, text, 0, true, true);
         return true;
     }
     EngFont *font = button->GetEngFont();

@@ -105,6 +105,13 @@ void BordersComputeLayout()
     layout.scoreBox = {bar.x + bar.w * 27.0f / 640.0f, bar.y + bar.h * 0.2f, bar.w * 136.0f / 640.0f, bar.h * 0.56f};
     layout.captionBox = {bar.x + bar.w * 479.0f / 640.0f, bar.y + bar.h * 0.2f, bar.w * 136.0f / 640.0f,
                          bar.h * 0.56f};
+    // The lives icons (barrels a third as wide as high) go in the strip under the caption
+    // box, centred in it with a clear gap to the box and to the bar's foot, so that they
+    // never look cut off by the bottom of the screen.
+    const float stripTop = layout.captionBox.y + layout.captionBox.h, stripBottom = bar.y + bar.h;
+    const float iconHeight = std::max(0.0f, (stripBottom - stripTop) * 2.0f / 3.0f);
+    layout.livesIcon = {bar.x + bar.w - PLAY_LIVES_STEP, stripTop + (stripBottom - stripTop - iconHeight) * 0.5f,
+                        iconHeight / 3.0f, iconHeight};
     layout.topHeight = 0.0f;
 }
 

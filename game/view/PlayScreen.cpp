@@ -514,10 +514,10 @@ void DrawTurretBalls()
 void DrawLives()
 {
     const _GameState &gs = GameState;
-    const _Dimension &bar = BordersGetLayout()->bar;
+    const _Dimension &icon = BordersGetLayout()->livesIcon;
     for (int i = 0; i < std::min((int)gs.lives, 20); i++)
     {
-        s_play.lives->PositionRatioed(bar.x + bar.w - 12.0f * (float)(i + 1), bar.y + bar.h - 22.0f, 7.0f, 20.0f);
+        s_play.lives->PositionRatioed(icon.x - PLAY_LIVES_STEP * (float)i, icon.y, icon.w, icon.h);
         s_play.lives->Draw();
     }
 }
@@ -566,13 +566,20 @@ void RenderPlayScreen()
         if (gs.levelState == LEVEL_STATE_PLAY)
         {
             DrawTurretBalls();
+            // Falling balls leave through the foot of the field: the bar covers them rather
+            // than them the score.
             const int falling = std::min((int)gs.fallingCount, (int)MAX_ANIMATED_BALLS);
+            const bool crop = falling > 0 && !EngMainDevice->IsCropOn();
+            if (crop)
+                EngMainDevice->TurnOnCropInViewport(0.0f, 0.0f, 640.0f, layout->bar.y);
             for (int i = 0; i < falling; i++)
             {
                 const _FallingBall &ball = gs.fallingList[i];
                 RenderDrawBall(ball.x, ball.y + gs.scroll, 1.0f, ball.type, ball.rollPhase + gs.rollAngle, ball.spin,
                                1);
             }
+            if (crop)
+                EngMainDevice->TurnOffCrop();
         }
     }
     PlayScreenResetTransform();
@@ -638,7 +645,12 @@ void PlinxMenuLayout()
     s_play.menuLogoBox = {320.0f - logo.w * 0.5f, 480.0f - logo.h - 6.0f, logo.w, logo.h};
 }
 
-void PlinxMenuRender(float alpha)
+const _Dimension *PlinxMenuGetLogoBox()
+{
+    return &s_play.menuLogoBox;
+}
+
+void PlinxMenuRender(float alpha, bool withLogo)
 {
     if (!EngMainDevice || !s_play.menuBg || !s_play.menuBg->IsLoaded())
         return;
@@ -652,7 +664,7 @@ void PlinxMenuRender(float alpha)
         float alpha;
     } pictures[] = {{s_play.menuBg, &s_play.menuBgBox, 1.0f},
                     {s_play.menuTitle, &s_play.menuTitleBox, alpha},
-                    {s_play.menuLogo, &s_play.menuLogoBox, alpha}};
+                    {withLogo ? s_play.menuLogo : nullptr, &s_play.menuLogoBox, alpha}};
     for (const auto &picture : pictures)
     {
         if (!picture.texture || !picture.texture->IsLoaded() || picture.box->w <= 0.0f)

@@ -27,8 +27,11 @@ char PlinxMenuCreateGraphics();
 void PlinxMenuReleaseGraphics();
 // Places the menu pictures for the current screen (after every mode change).
 void PlinxMenuLayout();
-// Draws the menu background with its title and logo (alpha of the title and logo).
-void PlinxMenuRender(float alpha);
+// Draws the menu background with its title and logo (alpha of the title and logo); the
+// logo only when asked.
+void PlinxMenuRender(float alpha, bool withLogo = true);
+// Where the logo goes (design units), as placed by the last layout.
+const _Dimension *PlinxMenuGetLogoBox();
 
 // ---- Game font --------------------------------------------------------------------------------
 // The font of the score, captions and banners: the one handed over (see below), else one
@@ -75,15 +78,19 @@ void BordersRender();
 void BordersComputeLayout();
 void BordersGetTint(_ColourRGB *current, _ColourRGB *target);
 // The geometry in design pixels: outer box of the borders, border width, the bottom bar
-// and its two text boxes, and the top border's current height.
+// and its two text boxes, the first (rightmost) lives icon, and the top border's current
+// height.
 struct _BordersLayout
 {
     float outerX, outerWidth;
     float borderWidth;
     _Dimension bar;
     _Dimension scoreBox, captionBox;
+    _Dimension livesIcon;
     float topHeight;
 };
+// The lives icons step this far to the left from the first one.
+constexpr float PLAY_LIVES_STEP = 12.0f;
 const _BordersLayout *BordersGetLayout();
 
 // ---- Online place box ---------------------------------------------------------------------------

@@ -1,0 +1,123 @@
+// How a choice in arrow mode draws its item: a text too long for the room between the
+// arrows is squeezed to keep a gap from them, a short one stays centred at its own width.
+#include "GuiFixture.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "MWinKinds.h"
+
+namespace
+{
+
+class MWinChoiceLooksTest : public guitest::GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        // The arrow width, arrow inset and choice text inset of the game's Normal layout.
+        _MWinSettings settings;
+        mwin->GetDefaultSettings(&settings);
+        float *fields = (float *)&settings.layoutDefaults[0];
+        fields[MWIN_LF_ARROW_W] = 14.0f;
+        fields[MWIN_LF_ARROW_H] = 27.1f;
+        fields[MWIN_LF_ARROW_INSET] = 3.0f;
+        fields[MWIN_LF_CHOICE_TEXT_INSET] = 3.0f;
+        mwin->SetDefaultSettings(&settings);
+        mwin->ApplyLayoutSettings();
+        window = MakeWindow("Screen", "MainWin", 0, 0, 640, 480);
+    }
+
+    // The left and right edges (design units) of everything the frame drew: each vertex
+    // through the world, view and projection transforms it was drawn with.
+    void DrawnSpan(float *left, float *right)
+    {
+        recorder->Clear();
+        mwin->RenderMain();
+        *left = 1e9f;
+        *right = -1e9f;
+        PlatMatrix world = Identity(), view = Identity(), projection = Identity();
+        for (const PlatD3dRecord &record : recorder->records)
+        {
+            if (record.kind == PLAT_REC_TRANSFORM)
+            {
+                if (record.a == PLAT_TS_WORLD)
+                    world = record.matrix;
+                else if (record.a == PLAT_TS_VIEW)
+                    view = record.matrix;
+                else if (record.a == PLAT_TS_PROJECTION)
+                    projection = record.matrix;
+                continue;
+            }
+            if (record.kind != PLAT_REC_DRAW)
+                continue;
+            int floats = (int)record.c / 4;
+            for (int v = 0; v < (int)record.vertexCount; v++)
+            {
+                std::vector<float> at = rendertest::VertexFloats(&record, v, floats);
+                float p[4] = {at[0], at[1], at[2], 1.0f};
+                Apply(world, p);
+                Apply(view, p);
+                Apply(projection, p);
+                float x = (p[0] / p[3] + 1) * 320;
+                *left = std::min(*left, x);
+                *right = std::max(*right, x);
+            }
+        }
+    }
+
+    static PlatMatrix Identity()
+    {
+        PlatMatrix m = {};
+        m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
+        return m;
+    }
+    // A row vector times the matrix, as the device transforms.
+    static void Apply(const PlatMatrix &m, float *p)
+    {
+        float out[4];
+        for (int c = 0; c < 4; c++)
+            out[c] = p[0] * m.m[c] + p[1] * m.m[4 + c] + p[2] * m.m[8 + c] + p[3] * m.m[12 + c];
+        memcpy(p, out, sizeof(out));
+    }
+
+    MWinWindow *window = nullptr;
+};
+
+TEST_F(MWinChoiceLooksTest, TheItemKeepsAGapFromTheArrows)
+{
+    // The set-up screen's level choice: 210 wide, text at 1.3 x 1.42.
+    const float x = 215, w = 210;
+    MWinButton *choice = window->AddButton("StartingLevel", MWIN_BUTTON_CHOICE, "MWIN_TEXBUT_NONE", "", x, 70, w, 20,
+                                           nullptr, 0, 0);
+    ASSERT_NE(nullptr, choice);
+    choice->SetFont("Main");
+    choice->SetTextScale(1.3f, 1.42f);
+    static const char *items[] = {"LEVEL 1 : SPIDER WEB", "LEVEL 2 : CROSSROADS", "LEVEL 3"};
+    ASSERT_TRUE(choice->ChoiceSetStrings(3, items));
+    choice->ChoiceSetShowArrows(true);
+    const float side = MWinKindLayout(choice, MWIN_LF_ARROW_INSET) + MWinKindLayout(choice, MWIN_LF_ARROW_W);
+    const float gap = MWinKindLayout(choice, MWIN_LF_CHOICE_TEXT_INSET);
+    ASSERT_GT(gap, 0.0f);
+    for (int item = 0; item < 2; item++)
+    {
+        SCOPED_TRACE(items[item]);
+        choice->ChoiceSetSel(item, 0);
+        float left, right;
+        DrawnSpan(&left, &right);
+        ASSERT_LT(left, right) << "the item is drawn";
+        EXPECT_GE(left, x + side + gap - 0.5f) << "clear of the left arrow";
+        EXPECT_LE(right, x + w - side - gap + 0.5f) << "clear of the right arrow";
+        // Squeezed, not cut: it still fills most of the room.
+        EXPECT_GT(right - left, (w - 2 * (side + gap)) * 0.9f);
+    }
+    // A short item is not stretched: centred at its own width.
+    choice->ChoiceSetSel(2, 0);
+    float left, right;
+    DrawnSpan(&left, &right);
+    EXPECT_NEAR(x + w / 2, (left + right) / 2, 1.0f);
+    EXPECT_LT(right - left, w / 2);
+}
+
+} // namespace
