@@ -234,7 +234,7 @@ bool SelectCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)
         // have been closed on the way all the same, neither the player nor the screens
         // may be touched any more.
         ScreensHostSaveUser(1);
-        if (!EngMainIsProgramRunning())
+        if (EngMainIsQuitting())
             return true;
         if (user)
             user->UnloadUser();
@@ -243,7 +243,7 @@ bool SelectCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)
         {
             settings->lastPlayerName[0] = 0;
             ResolutionSaveSettings();
-            if (!EngMainIsProgramRunning())
+            if (EngMainIsQuitting())
                 return true;
         }
         PlinxScreens *registry = static_cast<PlinxScreens *>(screens);
