@@ -208,15 +208,19 @@ protected:
     Shot Screenshot(const std::string &name)
     {
         Shot shot;
+        // Read back from a file of this process's own, so that copies of the tests running
+        // at once never read each other's screens; then kept under its name.
         std::string path = std::string(PLINX_BUILD_DIR) + "/e2e_" + name + ".png";
-        if (system(("import -window root '" + path + "' >/dev/null 2>&1").c_str()) != 0)
+        std::string own = path + "." + std::to_string(getpid()) + ".png";
+        if (system(("import -window root '" + own + "' >/dev/null 2>&1").c_str()) != 0)
             return shot;
         // The game window's part as raw pixels.
         int x = 0, y = 0, w = 0, h = 0;
         std::string crop = GameWindow(&x, &y, &w, &h) ? " -crop " + std::to_string(w) + "x" + std::to_string(h) +
                                                             "+" + std::to_string(x) + "+" + std::to_string(y)
                                                       : "";
-        std::string ppm = Shell("convert '" + path + "'" + crop + " -depth 8 ppm:- 2>/dev/null");
+        std::string ppm = Shell("convert '" + own + "'" + crop + " -depth 8 ppm:- 2>/dev/null");
+        rename(own.c_str(), path.c_str());
         int maxValue = 0, headerLength = 0;
         if (sscanf(ppm.c_str(), "P6 %d %d %d%n", &shot.width, &shot.height, &maxValue, &headerLength) != 3)
             return Shot();
