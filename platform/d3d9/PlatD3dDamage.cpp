@@ -1005,6 +1005,125 @@ private:
                memcmp(a.At(x), b.At(y), x.size) == 0;
     }
 
+    // One state a call sets: its kind, and which state (a stage's, a sampler's: the
+    // stage and the state).
+    struct Slot
+    {
+        uint8_t kind;
+        uint32_t a, b;
+        bool operator==(const Slot &other) const
+        {
+            return kind == other.kind && a == other.a && b == other.b;
+        }
+    };
+
+    // The state a call sets; false for a call that sets none.
+    static bool SlotOf(const Command &call, Slot *slot)
+    {
+        switch (call.kind)
+        {
+        case CMD_RENDER_STATE:
+        case CMD_TEXTURE:
+        case CMD_TRANSFORM:
+            *slot = {call.kind, call.a, 0};
+            return true;
+        case CMD_STAGE_STATE:
+        case CMD_SAMPLER_STATE:
+            *slot = {call.kind, call.a, call.b};
+            return true;
+        case CMD_VIEWPORT:
+        case CMD_SCISSOR:
+        case CMD_MATERIAL:
+            *slot = {call.kind, 0, 0};
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Whether two calls set the same state (to other values, or alike).
+    static bool SameSlot(const Command &x, const Command &y)
+    {
+        Slot a, b;
+        return SlotOf(x, &a) && SlotOf(y, &b) && a == b;
+    }
+
+    // Whether two frames' states differ in a slot.
+    static bool Differs(const Slot &slot, const State &a, const State &b)
+    {
+        switch (slot.kind)
+        {
+        case CMD_RENDER_STATE:
+            return slot.a < PLAT_RS_COUNT && (a.renderStates[slot.a] != b.renderStates[slot.a] ||
+                                              a.renderSet[slot.a] != b.renderSet[slot.a]);
+        case CMD_STAGE_STATE:
+            return slot.a < kStages && slot.b < PLAT_TSS_COUNT &&
+                   (a.stageStates[slot.a][slot.b] != b.stageStates[slot.a][slot.b] ||
+                    a.stageSet[slot.a][slot.b] != b.stageSet[slot.a][slot.b]);
+        case CMD_SAMPLER_STATE:
+            return slot.a < kStages && slot.b < PLAT_SAMP_COUNT &&
+                   (a.samplerStates[slot.a][slot.b] != b.samplerStates[slot.a][slot.b] ||
+                    a.samplerSet[slot.a][slot.b] != b.samplerSet[slot.a][slot.b]);
+        case CMD_TEXTURE:
+            return slot.a < kStages &&
+                   (a.textures[slot.a] != b.textures[slot.a] || a.textureSet[slot.a] != b.textureSet[slot.a]);
+        case CMD_TRANSFORM: {
+            const int index = TransformIndex((PlatD3dTransform)slot.a);
+            return index >= 0 && (a.transformSet[index] != b.transformSet[index] ||
+                                  memcmp(&a.transforms[index], &b.transforms[index], sizeof(PlatMatrix)) != 0);
+        }
+        case CMD_VIEWPORT:
+            return a.viewportSet != b.viewportSet || memcmp(&a.viewport, &b.viewport, sizeof(a.viewport)) != 0;
+        case CMD_SCISSOR:
+            return a.scissorSet != b.scissorSet || memcmp(&a.scissor, &b.scissor, sizeof(a.scissor)) != 0;
+        case CMD_MATERIAL:
+            return a.materialSet != b.materialSet || memcmp(&a.material, &b.material, sizeof(a.material)) != 0;
+        default:
+            return false;
+        }
+    }
+
+    // Whether a draw or clear sees a state the frames set apart: corners given on the
+    // screen see no matrix, a clear only the render states, viewport and scissor.
+    bool SeesApart(const Command &call) const
+    {
+        const bool clear = call.kind == CMD_CLEAR;
+        const bool pretransformed = clear || (call.b & PLAT_FVF_XYZRHW) != 0;
+        for (const Slot &slot : differing)
+        {
+            if (slot.kind == CMD_TRANSFORM && pretransformed)
+                continue;
+            if (clear && slot.kind != CMD_RENDER_STATE && slot.kind != CMD_VIEWPORT && slot.kind != CMD_SCISSOR)
+                continue;
+            return true;
+        }
+        return false;
+    }
+
+    // Every state in which two frames' starts differ.
+    static void StatesApart(const State &a, const State &b, std::vector<Slot> *out)
+    {
+        auto check = [&](uint8_t kind, uint32_t first, uint32_t second) {
+            const Slot slot = {kind, first, second};
+            if (Differs(slot, a, b))
+                out->push_back(slot);
+        };
+        for (uint32_t i = 0; i < PLAT_RS_COUNT; i++)
+            check(CMD_RENDER_STATE, i, 0);
+        for (uint32_t stage = 0; stage < (uint32_t)kStages; stage++)
+        {
+            for (uint32_t i = 0; i < PLAT_TSS_COUNT; i++)
+                check(CMD_STAGE_STATE, stage, i);
+            for (uint32_t i = 0; i < PLAT_SAMP_COUNT; i++)
+                check(CMD_SAMPLER_STATE, stage, i);
+            check(CMD_TEXTURE, stage, 0);
+        }
+        for (PlatD3dTransform which : {PLAT_TS_WORLD, PLAT_TS_VIEW, PLAT_TS_PROJECTION})
+            check(CMD_TRANSFORM, which, 0);
+        for (uint8_t kind : {CMD_VIEWPORT, CMD_SCISSOR, CMD_MATERIAL})
+            check(kind, 0, 0);
+    }
+
     // Damage at call `at`; the triangles of a quad mostly share one rectangle, which is
     // kept once.
     void AddDamage(const Rect &area, size_t at, bool own)
@@ -1383,8 +1502,7 @@ private:
             return;
         if (current.commands.empty())
             return;
-        bool whole = segmented || !previousValid || screenWidth <= 0 || screenHeight <= 0 ||
-                     memcmp(&current.start, &previous.start, sizeof(State)) != 0;
+        bool whole = segmented || !previousValid || screenWidth <= 0 || screenHeight <= 0;
         tilesX = (screenWidth + kTile - 1) / kTile;
         tilesY = (screenHeight + kTile - 1) / kTile;
         drawAreas.assign(current.commands.size(), Rect{0, 0, 0, 0});
@@ -1402,6 +1520,11 @@ private:
             damage.clear();
             hidesNow.assign(current.commands.size(), Hides());
             Walker now(current.start), before(previous.start);
+            // States the frames start from apart: the draws are damage until both frames
+            // set them alike.
+            differing.clear();
+            if (memcmp(&current.start, &previous.start, sizeof(State)) != 0)
+                StatesApart(current.start, previous.start, &differing);
             // This frame's draw `i`: where its triangles land, and with `changed` its
             // damage.
             auto place = [&](size_t i, bool changed) {
@@ -1458,7 +1581,7 @@ private:
                         continue;
                     }
                     const Command &y = previous.commands[j + k - i];
-                    const bool same = SameCall(current, x, previous, y);
+                    const bool same = !SeesApart(x) && SameCall(current, x, previous, y);
                     place(k, !same);
                     if (!same)
                     {
@@ -1492,13 +1615,29 @@ private:
                     break;
                 }
                 const Command &x = current.commands[i], &y = previous.commands[j];
-                if (!SameCall(current, x, previous, y))
+                const bool same = SameCall(current, x, previous, y);
+                // A clear under states set apart: drawn whole.
+                if ((!same && !SameSlot(x, y)) || (x.kind == CMD_CLEAR && SeesApart(x)))
                 {
                     whole = true;
                     still = std::min(still, i);
                 }
                 now.Step(current, x);
                 before.Step(previous, y);
+                // A state set to another value than in the frame before: the draws
+                // after it are damage in both frames until both set it alike again.
+                Slot slot;
+                if (!whole && (!same || !differing.empty()) && SlotOf(x, &slot))
+                {
+                    const bool apart = Differs(slot, now.states, before.states);
+                    auto found = std::find(differing.begin(), differing.end(), slot);
+                    if (apart && found == differing.end())
+                        differing.push_back(slot);
+                    else if (!apart && found != differing.end())
+                        differing.erase(found);
+                    if (apart)
+                        still = std::min(still, i);
+                }
                 i++;
                 j++;
             }
@@ -1704,6 +1843,8 @@ private:
         bool own; // of this frame's draw `at` (else of the frame before's in its place)
     };
     std::vector<Damage> damage;
+    // The states this frame sets otherwise than the frame before, at the call compared.
+    std::vector<Slot> differing;
     // Of each draw of the frame (and of the frame before): whether it was looked at, and
     // the tiles it hides.
     struct Hides
