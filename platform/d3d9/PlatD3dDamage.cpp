@@ -362,6 +362,8 @@ public:
         if (found != opacity.end())
             found->second.Take((const uint32_t *)pixels);
     }
+    bool CanReadTextures() override { return inner->CanReadTextures(); }
+    bool ReadTexture(uint32_t textureId, void *pixels) override { return inner->ReadTexture(textureId, pixels); }
     void DestroyTexture(uint32_t textureId) override
     {
         BeforeTextureChange();
