@@ -35,6 +35,8 @@ namespace
 
 const int kStages = 8;
 const int kTile = 4;
+// Triangles taller than two bands are damage band by band, as wide as they are there.
+const int kBand = 16;
 // More separate areas than this, or more than this share of the screen, and the whole
 // frame is drawn: each area costs its cuts and, for draws kept to it by the scissor, a
 // draw of its own.
@@ -731,8 +733,12 @@ private:
         }
     }
 
-    // Calls `each` with the screen rectangle of every triangle of a draw.
-    template <typename Each> void Triangles(const Frame &frame, const Command &draw, Walker &walker, Each each)
+    // Calls `each` with the screen rectangle of every triangle of a draw, and `cover`
+    // with rectangles that together cover its pixels: the same rectangle, or for a tall
+    // triangle (a turned square's half) one for each band of rows it crosses, as wide as
+    // it is there.
+    template <typename Each, typename Cover>
+    void Triangles(const Frame &frame, const Command &draw, Walker &walker, Each each, Cover cover)
     {
         const uint8_t *vertices = frame.At(draw);
         const uint32_t count = draw.vertexCount, stride = draw.c;
@@ -754,16 +760,60 @@ private:
                 float y0 = std::min({ys[0], ys[1], ys[2]}) - kMargin, y1 = std::max({ys[0], ys[1], ys[2]}) + kMargin;
                 // Not a number or far away: the whole viewport.
                 if (x0 > -1e6f && x1 < 1e6f && y0 > -1e6f && y1 < 1e6f)
+                {
                     area = Intersect({(int32_t)x0, (int32_t)y0, (int32_t)x1 + 1, (int32_t)y1 + 1}, clip);
+                    if (area.bottom - area.top > 2 * kBand && !area.Empty())
+                    {
+                        each(area);
+                        Bands(xs, ys, area, cover);
+                        return;
+                    }
+                }
             }
             each(area);
+            cover(area);
         };
         const bool known = EachTriangle(draw.a, count, [&](uint32_t i0, uint32_t i1, uint32_t i2, uint32_t) {
             triangle(i0, i1, i2);
             return true;
         });
         if (!known)
+        {
             each(clip);
+            cover(clip);
+        }
+    }
+
+    // The parts of a triangle's rectangle `area` in bands of rows aligned to the band's
+    // height, each as wide as the triangle is over its rows and a pixel round them.
+    template <typename Cover> static void Bands(const float xs[3], const float ys[3], const Rect &area, Cover cover)
+    {
+        for (int32_t top = area.top - area.top % kBand; top < area.bottom; top += kBand)
+        {
+            const float low = (float)top - 1.0f, high = (float)(top + kBand) + 1.0f;
+            float left = 1e9f, right = -1e9f;
+            auto take = [&](float x) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            };
+            for (int k = 0; k < 3; k++)
+            {
+                const int n = (k + 1) % 3;
+                if (ys[k] >= low && ys[k] <= high)
+                    take(xs[k]);
+                // Where the edge to the next corner crosses the band's lines.
+                for (float line : {low, high})
+                    if ((ys[k] < line) != (ys[n] < line))
+                        take(xs[k] + (line - ys[k]) / (ys[n] - ys[k]) * (xs[n] - xs[k]));
+            }
+            if (left > right)
+                continue;
+            const Rect band = Intersect({(int32_t)std::floor(left - 1.0f), top, (int32_t)std::floor(right + 1.0f) + 1,
+                                         top + kBand},
+                                        area);
+            if (!band.Empty())
+                cover(band);
+        }
     }
 
     // A list of triangles sent to one area: only those that reach it, in their order.
@@ -1537,25 +1587,31 @@ private:
                 if (list)
                     firstTriangle[i] = triangleAreas.size();
                 inAreas[i] = changed;
-                Triangles(current, x, now, [&](const Rect &area) {
-                    if (list)
-                        triangleAreas.push_back(area);
-                    if (area.Empty())
-                        return;
-                    bounds = {std::min(bounds.left, area.left), std::min(bounds.top, area.top),
-                              std::max(bounds.right, area.right), std::max(bounds.bottom, area.bottom)};
-                    if (changed)
-                        AddDamage(area, i, true);
-                });
+                Triangles(
+                    current, x, now,
+                    [&](const Rect &area) {
+                        if (list)
+                            triangleAreas.push_back(area);
+                        if (area.Empty())
+                            return;
+                        bounds = {std::min(bounds.left, area.left), std::min(bounds.top, area.top),
+                                  std::max(bounds.right, area.right), std::max(bounds.bottom, area.bottom)};
+                    },
+                    [&](const Rect &area) {
+                        if (changed && !area.Empty())
+                            AddDamage(area, i, true);
+                    });
                 damaged = damaged || changed;
             };
             // The frame before's draw `j`, gone or changed, in place of this frame's call
             // `i`: its damage.
             auto left = [&](size_t j, size_t i) {
-                Triangles(previous, previous.commands[j], before, [&](const Rect &area) {
-                    if (!area.Empty())
-                        AddDamage(area, i, false);
-                });
+                Triangles(
+                    previous, previous.commands[j], before, [](const Rect &) {},
+                    [&](const Rect &area) {
+                        if (!area.Empty())
+                            AddDamage(area, i, false);
+                    });
                 damaged = true;
             };
             // The calls other than draws must match one for one, so that draws between the

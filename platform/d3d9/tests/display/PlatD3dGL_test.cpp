@@ -413,7 +413,7 @@ void DrawTurned(PlatD3dDevice *device, PlatD3dTexture *texture, float step)
     PlatD3dDeviceSetTransform(device, PLAT_TS_VIEW, &identity);
     PlatD3dDeviceSetTransform(device, PLAT_TS_WORLD, &world);
     WorldVertex square[4], strip[4];
-    Turned(square, -1.9f * step, 2.6f * step, 11.25f, -0.07f * step, 0x90A0FFC0u);
+    Turned(square, -1.9f * step, 2.6f * step, 24.0f, -0.07f * step, 0x90A0FFC0u);
     // Corners in strip order: top left, top right, bottom left, bottom right.
     strip[0] = square[0];
     strip[1] = square[1];
