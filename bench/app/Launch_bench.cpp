@@ -1,6 +1,6 @@
 // The real game as a person starts it, under the display (run under Xvfb): the time from
-// launch to the first splash frame, and the processor time and memory of 20 s idle in
-// the main menu, of 20 s idle in the ARCADE set-up screen and of 20 s of ARCADE play. The start-up dialog is skipped (flag 0 in
+// launch to the first splash frame, and the processor time and memory of 20 s idle on
+// the players screen, of 20 s idle in the main menu, of 20 s idle in the ARCADE set-up screen and of 20 s of ARCADE play. The start-up dialog is skipped (flag 0 in
 // "Resolution.dat"); the window is 640 x 480; a player marked always-load takes the
 // game straight from the players screen to the main menu.
 //
@@ -53,7 +53,7 @@ std::string ReadWhole(const std::string &path)
 
 // A per-user folder with the settings of a 640 x 480 window that skip the dialog and,
 // when asked, the player "Bench" loaded by itself.
-std::string MakeHome(bool withPlayer, bool fullScores = false)
+std::string MakeHome(bool withPlayer, bool fullScores = false, bool alwaysLoad = true)
 {
     char pattern[] = "/tmp/plinx_bench_XXXXXX";
     std::string home = mkdtemp(pattern);
@@ -77,7 +77,7 @@ std::string MakeHome(bool withPlayer, bool fullScores = false)
         ModulesSetup(&modules, nullptr);
         UserClass user(nullptr, "Bench", 0);
         user.CreateNewUser("Bench", "NO", 0);
-        user.GetOptions()->alwaysLoad = 1;
+        user.GetOptions()->alwaysLoad = alwaysLoad ? 1 : 0;
         if (fullScores)
         {
             // The ARCADE table at the player's difficulty, 100 rows: a table that scrolls.
@@ -253,6 +253,30 @@ void BM_MainMenuIdle20s(benchmark::State &state)
         if (!pid)
             return;
         // The fade in from black ends before the measured span.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        Measure(state, pid, 20.0);
+        StopGame(pid, home);
+    }
+}
+
+// The players screen, the first a player sees at every start unless a player is loaded
+// by itself: the player "Bench" not marked always-load, its glow turning and its emblem
+// growing and shrinking behind the buttons.
+void BM_PlayersScreenIdle20s(benchmark::State &state)
+{
+    if (!HasDisplay(state))
+        return;
+    for (auto _ : state)
+    {
+        std::string home = MakeHome(true, false, false);
+        pid_t pid = StartGame(home);
+        if (!pid || !WaitForLog(home, "Screen uUSR", 40.0))
+        {
+            if (pid)
+                StopGame(pid, home);
+            state.SkipWithError("no players screen");
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::seconds(2));
         Measure(state, pid, 20.0);
         StopGame(pid, home);
@@ -464,6 +488,7 @@ void BM_PeerPlay20s(benchmark::State &state)
 // Ours and the peer's side by side.
 BENCHMARK(BM_LaunchToFirstSplashFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerLaunchToFirstWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayersScreenIdle20s)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_MainMenuIdle20s)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_PeerMenuIdle20s)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ArcadePlay20s)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);

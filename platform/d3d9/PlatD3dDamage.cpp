@@ -35,6 +35,8 @@ namespace
 
 const int kStages = 8;
 const int kTile = 4;
+// Triangles taller than two bands are damage band by band, as wide as they are there.
+const int kBand = 16;
 // More separate areas than this, or more than this share of the screen, and the whole
 // frame is drawn: each area costs its cuts and, for draws kept to it by the scissor, a
 // draw of its own.
@@ -362,6 +364,8 @@ public:
         if (found != opacity.end())
             found->second.Take((const uint32_t *)pixels);
     }
+    bool CanReadTextures() override { return inner->CanReadTextures(); }
+    bool ReadTexture(uint32_t textureId, void *pixels) override { return inner->ReadTexture(textureId, pixels); }
     void DestroyTexture(uint32_t textureId) override
     {
         BeforeTextureChange();
@@ -729,8 +733,12 @@ private:
         }
     }
 
-    // Calls `each` with the screen rectangle of every triangle of a draw.
-    template <typename Each> void Triangles(const Frame &frame, const Command &draw, Walker &walker, Each each)
+    // Calls `each` with the screen rectangle of every triangle of a draw, and `cover`
+    // with rectangles that together cover its pixels: the same rectangle, or for a tall
+    // triangle (a turned square's half) one for each band of rows it crosses, as wide as
+    // it is there.
+    template <typename Each, typename Cover>
+    void Triangles(const Frame &frame, const Command &draw, Walker &walker, Each each, Cover cover)
     {
         const uint8_t *vertices = frame.At(draw);
         const uint32_t count = draw.vertexCount, stride = draw.c;
@@ -752,16 +760,60 @@ private:
                 float y0 = std::min({ys[0], ys[1], ys[2]}) - kMargin, y1 = std::max({ys[0], ys[1], ys[2]}) + kMargin;
                 // Not a number or far away: the whole viewport.
                 if (x0 > -1e6f && x1 < 1e6f && y0 > -1e6f && y1 < 1e6f)
+                {
                     area = Intersect({(int32_t)x0, (int32_t)y0, (int32_t)x1 + 1, (int32_t)y1 + 1}, clip);
+                    if (area.bottom - area.top > 2 * kBand && !area.Empty())
+                    {
+                        each(area);
+                        Bands(xs, ys, area, cover);
+                        return;
+                    }
+                }
             }
             each(area);
+            cover(area);
         };
         const bool known = EachTriangle(draw.a, count, [&](uint32_t i0, uint32_t i1, uint32_t i2, uint32_t) {
             triangle(i0, i1, i2);
             return true;
         });
         if (!known)
+        {
             each(clip);
+            cover(clip);
+        }
+    }
+
+    // The parts of a triangle's rectangle `area` in bands of rows aligned to the band's
+    // height, each as wide as the triangle is over its rows and a pixel round them.
+    template <typename Cover> static void Bands(const float xs[3], const float ys[3], const Rect &area, Cover cover)
+    {
+        for (int32_t top = area.top - area.top % kBand; top < area.bottom; top += kBand)
+        {
+            const float low = (float)top - 1.0f, high = (float)(top + kBand) + 1.0f;
+            float left = 1e9f, right = -1e9f;
+            auto take = [&](float x) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            };
+            for (int k = 0; k < 3; k++)
+            {
+                const int n = (k + 1) % 3;
+                if (ys[k] >= low && ys[k] <= high)
+                    take(xs[k]);
+                // Where the edge to the next corner crosses the band's lines.
+                for (float line : {low, high})
+                    if ((ys[k] < line) != (ys[n] < line))
+                        take(xs[k] + (line - ys[k]) / (ys[n] - ys[k]) * (xs[n] - xs[k]));
+            }
+            if (left > right)
+                continue;
+            const Rect band = Intersect({(int32_t)std::floor(left - 1.0f), top, (int32_t)std::floor(right + 1.0f) + 1,
+                                         top + kBand},
+                                        area);
+            if (!band.Empty())
+                cover(band);
+        }
     }
 
     // A list of triangles sent to one area: only those that reach it, in their order.
@@ -1003,6 +1055,125 @@ private:
         return x.kind == y.kind && x.a == y.a && x.b == y.b && x.c == y.c && x.z == y.z && x.size == y.size &&
                x.vertexCount == y.vertexCount && x.textures == y.textures &&
                memcmp(a.At(x), b.At(y), x.size) == 0;
+    }
+
+    // One state a call sets: its kind, and which state (a stage's, a sampler's: the
+    // stage and the state).
+    struct Slot
+    {
+        uint8_t kind;
+        uint32_t a, b;
+        bool operator==(const Slot &other) const
+        {
+            return kind == other.kind && a == other.a && b == other.b;
+        }
+    };
+
+    // The state a call sets; false for a call that sets none.
+    static bool SlotOf(const Command &call, Slot *slot)
+    {
+        switch (call.kind)
+        {
+        case CMD_RENDER_STATE:
+        case CMD_TEXTURE:
+        case CMD_TRANSFORM:
+            *slot = {call.kind, call.a, 0};
+            return true;
+        case CMD_STAGE_STATE:
+        case CMD_SAMPLER_STATE:
+            *slot = {call.kind, call.a, call.b};
+            return true;
+        case CMD_VIEWPORT:
+        case CMD_SCISSOR:
+        case CMD_MATERIAL:
+            *slot = {call.kind, 0, 0};
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Whether two calls set the same state (to other values, or alike).
+    static bool SameSlot(const Command &x, const Command &y)
+    {
+        Slot a, b;
+        return SlotOf(x, &a) && SlotOf(y, &b) && a == b;
+    }
+
+    // Whether two frames' states differ in a slot.
+    static bool Differs(const Slot &slot, const State &a, const State &b)
+    {
+        switch (slot.kind)
+        {
+        case CMD_RENDER_STATE:
+            return slot.a < PLAT_RS_COUNT && (a.renderStates[slot.a] != b.renderStates[slot.a] ||
+                                              a.renderSet[slot.a] != b.renderSet[slot.a]);
+        case CMD_STAGE_STATE:
+            return slot.a < kStages && slot.b < PLAT_TSS_COUNT &&
+                   (a.stageStates[slot.a][slot.b] != b.stageStates[slot.a][slot.b] ||
+                    a.stageSet[slot.a][slot.b] != b.stageSet[slot.a][slot.b]);
+        case CMD_SAMPLER_STATE:
+            return slot.a < kStages && slot.b < PLAT_SAMP_COUNT &&
+                   (a.samplerStates[slot.a][slot.b] != b.samplerStates[slot.a][slot.b] ||
+                    a.samplerSet[slot.a][slot.b] != b.samplerSet[slot.a][slot.b]);
+        case CMD_TEXTURE:
+            return slot.a < kStages &&
+                   (a.textures[slot.a] != b.textures[slot.a] || a.textureSet[slot.a] != b.textureSet[slot.a]);
+        case CMD_TRANSFORM: {
+            const int index = TransformIndex((PlatD3dTransform)slot.a);
+            return index >= 0 && (a.transformSet[index] != b.transformSet[index] ||
+                                  memcmp(&a.transforms[index], &b.transforms[index], sizeof(PlatMatrix)) != 0);
+        }
+        case CMD_VIEWPORT:
+            return a.viewportSet != b.viewportSet || memcmp(&a.viewport, &b.viewport, sizeof(a.viewport)) != 0;
+        case CMD_SCISSOR:
+            return a.scissorSet != b.scissorSet || memcmp(&a.scissor, &b.scissor, sizeof(a.scissor)) != 0;
+        case CMD_MATERIAL:
+            return a.materialSet != b.materialSet || memcmp(&a.material, &b.material, sizeof(a.material)) != 0;
+        default:
+            return false;
+        }
+    }
+
+    // Whether a draw or clear sees a state the frames set apart: corners given on the
+    // screen see no matrix, a clear only the render states, viewport and scissor.
+    bool SeesApart(const Command &call) const
+    {
+        const bool clear = call.kind == CMD_CLEAR;
+        const bool pretransformed = clear || (call.b & PLAT_FVF_XYZRHW) != 0;
+        for (const Slot &slot : differing)
+        {
+            if (slot.kind == CMD_TRANSFORM && pretransformed)
+                continue;
+            if (clear && slot.kind != CMD_RENDER_STATE && slot.kind != CMD_VIEWPORT && slot.kind != CMD_SCISSOR)
+                continue;
+            return true;
+        }
+        return false;
+    }
+
+    // Every state in which two frames' starts differ.
+    static void StatesApart(const State &a, const State &b, std::vector<Slot> *out)
+    {
+        auto check = [&](uint8_t kind, uint32_t first, uint32_t second) {
+            const Slot slot = {kind, first, second};
+            if (Differs(slot, a, b))
+                out->push_back(slot);
+        };
+        for (uint32_t i = 0; i < PLAT_RS_COUNT; i++)
+            check(CMD_RENDER_STATE, i, 0);
+        for (uint32_t stage = 0; stage < (uint32_t)kStages; stage++)
+        {
+            for (uint32_t i = 0; i < PLAT_TSS_COUNT; i++)
+                check(CMD_STAGE_STATE, stage, i);
+            for (uint32_t i = 0; i < PLAT_SAMP_COUNT; i++)
+                check(CMD_SAMPLER_STATE, stage, i);
+            check(CMD_TEXTURE, stage, 0);
+        }
+        for (PlatD3dTransform which : {PLAT_TS_WORLD, PLAT_TS_VIEW, PLAT_TS_PROJECTION})
+            check(CMD_TRANSFORM, which, 0);
+        for (uint8_t kind : {CMD_VIEWPORT, CMD_SCISSOR, CMD_MATERIAL})
+            check(kind, 0, 0);
     }
 
     // Damage at call `at`; the triangles of a quad mostly share one rectangle, which is
@@ -1383,8 +1554,7 @@ private:
             return;
         if (current.commands.empty())
             return;
-        bool whole = segmented || !previousValid || screenWidth <= 0 || screenHeight <= 0 ||
-                     memcmp(&current.start, &previous.start, sizeof(State)) != 0;
+        bool whole = segmented || !previousValid || screenWidth <= 0 || screenHeight <= 0;
         tilesX = (screenWidth + kTile - 1) / kTile;
         tilesY = (screenHeight + kTile - 1) / kTile;
         drawAreas.assign(current.commands.size(), Rect{0, 0, 0, 0});
@@ -1402,6 +1572,11 @@ private:
             damage.clear();
             hidesNow.assign(current.commands.size(), Hides());
             Walker now(current.start), before(previous.start);
+            // States the frames start from apart: the draws are damage until both frames
+            // set them alike.
+            differing.clear();
+            if (memcmp(&current.start, &previous.start, sizeof(State)) != 0)
+                StatesApart(current.start, previous.start, &differing);
             // This frame's draw `i`: where its triangles land, and with `changed` its
             // damage.
             auto place = [&](size_t i, bool changed) {
@@ -1412,25 +1587,31 @@ private:
                 if (list)
                     firstTriangle[i] = triangleAreas.size();
                 inAreas[i] = changed;
-                Triangles(current, x, now, [&](const Rect &area) {
-                    if (list)
-                        triangleAreas.push_back(area);
-                    if (area.Empty())
-                        return;
-                    bounds = {std::min(bounds.left, area.left), std::min(bounds.top, area.top),
-                              std::max(bounds.right, area.right), std::max(bounds.bottom, area.bottom)};
-                    if (changed)
-                        AddDamage(area, i, true);
-                });
+                Triangles(
+                    current, x, now,
+                    [&](const Rect &area) {
+                        if (list)
+                            triangleAreas.push_back(area);
+                        if (area.Empty())
+                            return;
+                        bounds = {std::min(bounds.left, area.left), std::min(bounds.top, area.top),
+                                  std::max(bounds.right, area.right), std::max(bounds.bottom, area.bottom)};
+                    },
+                    [&](const Rect &area) {
+                        if (changed && !area.Empty())
+                            AddDamage(area, i, true);
+                    });
                 damaged = damaged || changed;
             };
             // The frame before's draw `j`, gone or changed, in place of this frame's call
             // `i`: its damage.
             auto left = [&](size_t j, size_t i) {
-                Triangles(previous, previous.commands[j], before, [&](const Rect &area) {
-                    if (!area.Empty())
-                        AddDamage(area, i, false);
-                });
+                Triangles(
+                    previous, previous.commands[j], before, [](const Rect &) {},
+                    [&](const Rect &area) {
+                        if (!area.Empty())
+                            AddDamage(area, i, false);
+                    });
                 damaged = true;
             };
             // The calls other than draws must match one for one, so that draws between the
@@ -1458,7 +1639,7 @@ private:
                         continue;
                     }
                     const Command &y = previous.commands[j + k - i];
-                    const bool same = SameCall(current, x, previous, y);
+                    const bool same = !SeesApart(x) && SameCall(current, x, previous, y);
                     place(k, !same);
                     if (!same)
                     {
@@ -1492,13 +1673,29 @@ private:
                     break;
                 }
                 const Command &x = current.commands[i], &y = previous.commands[j];
-                if (!SameCall(current, x, previous, y))
+                const bool same = SameCall(current, x, previous, y);
+                // A clear under states set apart: drawn whole.
+                if ((!same && !SameSlot(x, y)) || (x.kind == CMD_CLEAR && SeesApart(x)))
                 {
                     whole = true;
                     still = std::min(still, i);
                 }
                 now.Step(current, x);
                 before.Step(previous, y);
+                // A state set to another value than in the frame before: the draws
+                // after it are damage in both frames until both set it alike again.
+                Slot slot;
+                if (!whole && (!same || !differing.empty()) && SlotOf(x, &slot))
+                {
+                    const bool apart = Differs(slot, now.states, before.states);
+                    auto found = std::find(differing.begin(), differing.end(), slot);
+                    if (apart && found == differing.end())
+                        differing.push_back(slot);
+                    else if (!apart && found != differing.end())
+                        differing.erase(found);
+                    if (apart)
+                        still = std::min(still, i);
+                }
                 i++;
                 j++;
             }
@@ -1704,6 +1901,8 @@ private:
         bool own; // of this frame's draw `at` (else of the frame before's in its place)
     };
     std::vector<Damage> damage;
+    // The states this frame sets otherwise than the frame before, at the call compared.
+    std::vector<Slot> differing;
     // Of each draw of the frame (and of the frame before): whether it was looked at, and
     // the tiles it hides.
     struct Hides

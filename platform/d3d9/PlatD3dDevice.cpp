@@ -56,7 +56,9 @@ struct PlatD3dTexture
     uint32_t usage;
     uint32_t executorId;
     bool locked;
-    uint8_t *pixels; // width x height x 4 bytes, B, G, R, A
+    // Width x height x 4 bytes, B, G, R, A: while locked, or always where the executor
+    // cannot give its contents back (else only the executor keeps them).
+    uint8_t *pixels;
 };
 
 struct PlatD3dSurface
@@ -636,6 +638,16 @@ uint32_t PlatD3dVertexBufferRelease(PlatD3dVertexBuffer *buffer)
     return 0;
 }
 
+// The texture's contents stay with the executor alone when it can give them back; a lock
+// reads them again.
+static void DropCopy(PlatD3dTexture *texture)
+{
+    if (!texture->device->executor->CanReadTextures())
+        return;
+    free(texture->pixels);
+    texture->pixels = nullptr;
+}
+
 PlatResult PlatD3dDeviceCreateTexture(PlatD3dDevice *device, uint32_t width, uint32_t height, uint32_t levels,
                                       uint32_t usage, PlatD3dFormat format, PlatD3dPool pool, PlatD3dTexture **out)
 {
@@ -660,6 +672,7 @@ PlatResult PlatD3dDeviceCreateTexture(PlatD3dDevice *device, uint32_t width, uin
     texture->pixels = pixels;
     texture->executorId = device->executor->CreateTexture(width, height, format);
     device->executor->UpdateTexture(texture->executorId, pixels);
+    DropCopy(texture);
     device->liveResources++;
     *out = texture;
     return PLAT_D3D_OK;
@@ -693,6 +706,18 @@ PlatResult PlatD3dTextureLockRect(PlatD3dTexture *texture, uint32_t level, PlatD
         x = (uint32_t)rect->left;
         y = (uint32_t)rect->top;
     }
+    if (!texture->pixels)
+    {
+        uint8_t *pixels = (uint8_t *)malloc((size_t)texture->width * texture->height * 4);
+        if (!pixels)
+            return PLAT_E_OUTOFMEMORY;
+        if (!texture->device->executor->ReadTexture(texture->executorId, pixels))
+        {
+            free(pixels);
+            return PLAT_D3DERR_INVALIDCALL;
+        }
+        texture->pixels = pixels;
+    }
     texture->locked = true;
     out->pitch = (int32_t)(texture->width * 4);
     out->bits = texture->pixels + ((size_t)y * texture->width + x) * 4;
@@ -705,6 +730,7 @@ PlatResult PlatD3dTextureUnlockRect(PlatD3dTexture *texture, uint32_t level)
         return PLAT_D3DERR_INVALIDCALL;
     texture->locked = false;
     texture->device->executor->UpdateTexture(texture->executorId, texture->pixels);
+    DropCopy(texture);
     return PLAT_D3D_OK;
 }
 

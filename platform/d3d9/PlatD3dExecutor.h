@@ -4,6 +4,7 @@
 // below, which draws nothing and keeps a list of what it was told, for tests.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "PlatD3d9.h"
@@ -41,6 +42,15 @@ public:
     virtual uint32_t CreateTexture(uint32_t width, uint32_t height, PlatD3dFormat format) = 0;
     virtual void UpdateTexture(uint32_t textureId, const void *pixels) = 0;
     virtual void DestroyTexture(uint32_t textureId) = 0;
+    // A texture's contents as last given, into `pixels` (its size, 32 bits a texel); false
+    // where the executor cannot give them back (its device then keeps a copy of its own).
+    virtual bool CanReadTextures() { return false; }
+    virtual bool ReadTexture(uint32_t textureId, void *pixels)
+    {
+        (void)textureId;
+        (void)pixels;
+        return false;
+    }
 
     // Fences mark the work sent so far; a fence not issued counts as done.
     virtual uint32_t CreateFence() = 0;
@@ -148,6 +158,9 @@ public:
     bool keepsBackBuffer = false;
     // Answer of CanKeepLayer, KeepLayer and RestoreLayer.
     bool keepsLayer = false;
+    // On: the contents of each texture are kept and given back by ReadTexture.
+    bool keepsTextures = false;
+    std::map<uint32_t, std::vector<uint8_t>> textureContents;
 
     void Clear() { records.clear(); }
     // How many writes of `state` were recorded (any value).
@@ -174,6 +187,8 @@ public:
     uint32_t CreateTexture(uint32_t width, uint32_t height, PlatD3dFormat format) override;
     void UpdateTexture(uint32_t textureId, const void *pixels) override;
     void DestroyTexture(uint32_t textureId) override;
+    bool CanReadTextures() override { return keepsTextures; }
+    bool ReadTexture(uint32_t textureId, void *pixels) override;
     bool CanKeepLayer() override { return keepsLayer; }
     bool KeepLayer() override;
     bool RestoreLayer(const PlatD3dRect *rects, uint32_t count) override;

@@ -52,6 +52,7 @@
     X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                                   \
     X(PFNGLBINDTEXTUREPROC, BindTexture)                                                         \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                           \
+    X(PFNGLGETTEXIMAGEPROC, GetTexImage)                                                         \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                                     \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                                     \
     X(PFNGLGENSAMPLERSPROC, GenSamplers)                                                         \
@@ -510,6 +511,8 @@ public:
               uint32_t vertexCount) override;
     uint32_t CreateTexture(uint32_t width, uint32_t height, PlatD3dFormat format) override;
     void UpdateTexture(uint32_t textureId, const void *pixels) override;
+    bool CanReadTextures() override { return true; }
+    bool ReadTexture(uint32_t textureId, void *pixels) override;
     void DestroyTexture(uint32_t textureId) override;
     uint32_t CreateFence() override { return ++lastFence; }
     void IssueFence(uint32_t fenceId) override;
@@ -1401,6 +1404,17 @@ void GLExecutor::UpdateTexture(uint32_t textureId, const void *pixels)
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, (GLsizei)found->second.width, (GLsizei)found->second.height, 0,
                   GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
     gl.BindTexture(GL_TEXTURE_2D, glTexture);
+}
+
+bool GLExecutor::ReadTexture(uint32_t textureId, void *pixels)
+{
+    auto found = textures.find(textureId);
+    if (found == textures.end() || !MakeCurrent())
+        return false;
+    gl.BindTexture(GL_TEXTURE_2D, found->second.name);
+    gl.GetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    gl.BindTexture(GL_TEXTURE_2D, glTexture);
+    return true;
 }
 
 void GLExecutor::DestroyTexture(uint32_t textureId)

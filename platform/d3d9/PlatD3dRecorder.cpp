@@ -149,17 +149,32 @@ uint32_t PlatD3dRecorder::CreateTexture(uint32_t width, uint32_t height, PlatD3d
 {
     lastTexture++;
     Add(PLAT_REC_CREATE_TEXTURE, lastTexture, width, height);
+    if (keepsTextures)
+        textureContents[lastTexture].assign((size_t)width * height * 4, 0);
     return lastTexture;
 }
 
 void PlatD3dRecorder::UpdateTexture(uint32_t textureId, const void *pixels)
 {
     Add(PLAT_REC_UPDATE_TEXTURE, textureId);
+    auto found = textureContents.find(textureId);
+    if (found != textureContents.end() && pixels)
+        memcpy(found->second.data(), pixels, found->second.size());
+}
+
+bool PlatD3dRecorder::ReadTexture(uint32_t textureId, void *pixels)
+{
+    auto found = textureContents.find(textureId);
+    if (!keepsTextures || found == textureContents.end())
+        return false;
+    memcpy(pixels, found->second.data(), found->second.size());
+    return true;
 }
 
 void PlatD3dRecorder::DestroyTexture(uint32_t textureId)
 {
     Add(PLAT_REC_DESTROY_TEXTURE, textureId);
+    textureContents.erase(textureId);
 }
 
 bool PlatD3dRecorder::KeepLayer()

@@ -23,6 +23,12 @@ std::vector<Vertex> Quad(float x, float y, float w, float h)
             {x + w, y, 0, 1, ~0u}, {x + w, y + h, 0, 1, ~0u}, {x, y + h, 0, 1, ~0u}};
 }
 
+void Draw(PlatD3dExecutor *executor, const std::vector<Vertex> &vertices)
+{
+    executor->Draw(PLAT_PT_TRIANGLELIST, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE, sizeof(Vertex), vertices.data(),
+                   (uint32_t)vertices.size());
+}
+
 class PlatD3dDamageTest : public ::testing::Test
 {
 protected:
@@ -35,11 +41,7 @@ protected:
     }
     void TearDown() override { delete executor; }
 
-    void Draw(const std::vector<Vertex> &vertices)
-    {
-        executor->Draw(PLAT_PT_TRIANGLELIST, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE, sizeof(Vertex), vertices.data(),
-                       (uint32_t)vertices.size());
-    }
+    void Draw(const std::vector<Vertex> &vertices) { ::Draw(executor, vertices); }
     // A screen-wide background, a texture, and a small quad at x.
     void Frame(float x)
     {
@@ -224,6 +226,103 @@ TEST_F(PlatD3dDamageTest, TheStillStartOfAFrameIsKeptAsALayerAndItsAreasStartFro
     executor->EndScene();
     EXPECT_TRUE(executor->Present());
     EXPECT_EQ(Sent(PLAT_REC_RESTORE_LAYER).size(), 0u);
+}
+
+// A state set to another value than in the frame before (a turning glow's matrix, a
+// throbbing light) makes damage of the draws that see it, in both frames' places, until
+// both frames set it alike again; the rest of the frame stays. Another call than before
+// still draws the frame whole.
+TEST(PlatD3dDamageStateTest, AStateSetToAnotherValueRedrawsOnlyTheDrawsThatSeeIt)
+{
+    struct WorldVertex
+    {
+        float x, y, z;
+        uint32_t colour;
+    };
+    // A quad of 32 x 24 pixels left of the middle, placed by the world matrix.
+    const WorldVertex world[6] = {{-0.3f, 0.1f, 0, ~0u}, {-0.1f, 0.1f, 0, ~0u}, {-0.3f, -0.1f, 0, ~0u},
+                                  {-0.1f, 0.1f, 0, ~0u}, {-0.1f, -0.1f, 0, ~0u}, {-0.3f, -0.1f, 0, ~0u}};
+    struct Step
+    {
+        float move;      // of the world matrix, in clip units
+        uint32_t ambient; // the ambient light the quad at 200 is drawn with
+        bool worldQuad;  // a quad under the world matrix
+        bool extra;      // one call more than the frame before
+    };
+    struct Case
+    {
+        const char *name;
+        Step step;
+        uint64_t whole, partial, unchanged;
+        uint32_t areas;
+        int draws; // sent in the areas
+    };
+    const Step base = {0.0f, 0xFF000000u, true, false};
+    const Case cases[] = {
+        // The background cut to both areas in one draw, the moved quad (not
+        // depth-tested as far as the executor knows) once in each by the scissor.
+        {"matrix moves a quad", {-0.5f, 0xFF000000u, true, false}, 0, 1, 0, 2, 3},
+        {"matrix seen by no draw", {-0.5f, 0xFF000000u, false, false}, 0, 0, 1, 0, 0},
+        {"ambient light of one quad", {0.0f, 0xFF808080u, true, false}, 0, 1, 0, 1, 2},
+        {"a call more", {0.0f, 0xFF000000u, true, true}, 1, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases)
+    {
+        PlatD3dRecorder *recorder = new PlatD3dRecorder();
+        PlatD3dExecutor *executor = PlatD3dCreateDamageExecutor(recorder, 320, 240);
+        executor->SetViewport({0, 0, 320, 240, 0.0f, 1.0f});
+        PlatMatrix identity;
+        PlatD3dxMatrixIdentity(&identity);
+        executor->SetTransform(PLAT_TS_VIEW, identity);
+        executor->SetTransform(PLAT_TS_PROJECTION, identity);
+        auto frame = [&](const Step &step) {
+            executor->BeginScene();
+            Draw(executor, Quad(0, 0, 320, 240));
+            executor->SetRenderState(PLAT_RS_AMBIENT, step.ambient);
+            Draw(executor, Quad(200, 100, 10, 10));
+            executor->SetRenderState(PLAT_RS_AMBIENT, 0xFF000000u);
+            PlatMatrix move;
+            executor->SetTransform(PLAT_TS_WORLD, *PlatD3dxMatrixTranslation(&move, step.move, 0, 0));
+            // Corners on the screen see no matrix.
+            Draw(executor, Quad(260, 20, 10, 10));
+            if (step.worldQuad)
+                executor->Draw(PLAT_PT_TRIANGLELIST, PLAT_FVF_XYZ | PLAT_FVF_DIFFUSE, sizeof(WorldVertex), world, 6);
+            if (step.extra)
+                executor->SetRenderState(PLAT_RS_CULLMODE, PLAT_CULL_NONE);
+            executor->EndScene();
+            EXPECT_TRUE(executor->Present());
+        };
+        Step before = base;
+        before.worldQuad = c.step.worldQuad;
+        for (int i = 0; i < 3; i++)
+            frame(before);
+        PlatD3dDamageStats was = {}, stats = {};
+        ASSERT_TRUE(PlatD3dGetDamageStats(executor, &was));
+        recorder->Clear();
+        frame(c.step);
+        ASSERT_TRUE(PlatD3dGetDamageStats(executor, &stats));
+        EXPECT_EQ(stats.wholeFrames - was.wholeFrames, c.whole) << c.name;
+        EXPECT_EQ(stats.partialFrames - was.partialFrames, c.partial) << c.name;
+        EXPECT_EQ(stats.unchangedFrames - was.unchangedFrames, c.unchanged) << c.name;
+        if (c.partial)
+        {
+            EXPECT_EQ(stats.lastAreas, c.areas) << c.name;
+            EXPECT_LE(stats.lastPixels, c.areas * 40u * 32u) << c.name;
+            // The background in the areas and the draw that saw the state; not the quad
+            // whose corners are on the screen.
+            EXPECT_EQ(recorder->CountKind(PLAT_REC_DRAW), c.draws) << c.name;
+        }
+        // The frame after, the same again, starts from the matrix this one left: the
+        // same picture.
+        if (!c.step.extra)
+        {
+            ASSERT_TRUE(PlatD3dGetDamageStats(executor, &was));
+            frame(c.step);
+            ASSERT_TRUE(PlatD3dGetDamageStats(executor, &stats));
+            EXPECT_EQ(stats.unchangedFrames - was.unchangedFrames, 1u) << c.name;
+        }
+        delete executor;
+    }
 }
 
 // With the depth test off, a draw whose corners share one colour goes out once, its

@@ -113,6 +113,39 @@ TEST_F(PlatD3dDeviceTest, LiveResourcesKeepReferencesAndTheDevice)
     EXPECT_EQ(PlatD3dTextureRelease(texture), 0u);
 }
 
+// Whether the device keeps a copy of a texture's contents or the executor alone does,
+// a lock gives the contents as last unlocked, a rectangle of them where one is asked.
+TEST_F(PlatD3dDeviceTest, ALockGivesTheContentsAsLastUnlocked)
+{
+    for (bool executorKeeps : {false, true})
+    {
+        PlatD3dDevice *device = MakeDevice();
+        ASSERT_NE(PlatD3dLastRecorder(), nullptr);
+        PlatD3dLastRecorder()->keepsTextures = executorKeeps;
+        PlatD3dTexture *texture = nullptr;
+        ASSERT_EQ(PlatD3dDeviceCreateTexture(device, 8, 4, 1, 0, PLAT_FMT_A8R8G8B8, PLAT_POOL_MANAGED, &texture),
+                  PLAT_D3D_OK);
+        PlatD3dLockedRect locked;
+        ASSERT_EQ(PlatD3dTextureLockRect(texture, 0, &locked, nullptr, 0), PLAT_D3D_OK);
+        for (int y = 0; y < 4; y++)
+            for (int x = 0; x < 8; x++)
+                ((uint32_t *)((uint8_t *)locked.bits + y * locked.pitch))[x] = 0xFF000000u | (uint32_t)(y * 16 + x);
+        ASSERT_EQ(PlatD3dTextureUnlockRect(texture, 0), PLAT_D3D_OK);
+        const PlatD3dRect part = {2, 1, 5, 3};
+        ASSERT_EQ(PlatD3dTextureLockRect(texture, 0, &locked, &part, 0), PLAT_D3D_OK);
+        EXPECT_EQ(((uint32_t *)locked.bits)[0], 0xFF000012u) << executorKeeps;
+        ((uint32_t *)((uint8_t *)locked.bits + locked.pitch))[1] = 0x80ABCDEFu;
+        ASSERT_EQ(PlatD3dTextureUnlockRect(texture, 0), PLAT_D3D_OK);
+        ASSERT_EQ(PlatD3dTextureLockRect(texture, 0, &locked, nullptr, PLAT_LOCK_READONLY), PLAT_D3D_OK);
+        const uint32_t *rows = (const uint32_t *)locked.bits;
+        EXPECT_EQ(rows[2 * 8 + 3], 0x80ABCDEFu) << executorKeeps;
+        EXPECT_EQ(rows[3 * 8 + 7], 0xFF000037u) << executorKeeps;
+        EXPECT_EQ(PlatD3dTextureUnlockRect(texture, 0), PLAT_D3D_OK);
+        EXPECT_EQ(PlatD3dTextureRelease(texture), 0u);
+        EXPECT_EQ(PlatD3dDeviceRelease(device), 0u);
+    }
+}
+
 TEST_F(PlatD3dDeviceTest, SimulatedLossReportsLostThenRestorable)
 {
     PlatD3dDevice *device = MakeDevice();

@@ -385,8 +385,8 @@ template <typename V> void Turned(V *corners, float cx, float cy, float size, fl
 
 // Turned, textured squares of one colour that move each frame: one as a fan of
 // pre-transformed corners, one as a strip placed by the transforms (a flat projection
-// of pixels, a turn and a move in the world matrix, the same in every frame: a frame
-// whose states change is drawn whole).
+// of pixels, a turn and a move in the world matrix, the turn a little further each
+// frame: the draws under a matrix that changed are damage in both frames).
 void DrawTurned(PlatD3dDevice *device, PlatD3dTexture *texture, float step)
 {
     PlatD3dDeviceSetRenderState(device, PLAT_RS_CULLMODE, PLAT_CULL_CCW);
@@ -406,14 +406,14 @@ void DrawTurned(PlatD3dDevice *device, PlatD3dTexture *texture, float step)
     PlatMatrix identity, projection, turn, move, world;
     PlatD3dxMatrixIdentity(&identity);
     PlatD3dxMatrixOrthoOffCenterLH(&projection, 0, 160, 120, 0, 0, 1);
-    PlatD3dxMatrixRotationZ(&turn, -0.2f);
+    PlatD3dxMatrixRotationZ(&turn, -0.2f - 0.03f * step);
     PlatD3dxMatrixTranslation(&move, 40, 95, 0);
     PlatD3dxMatrixMultiply(&world, &turn, &move);
     PlatD3dDeviceSetTransform(device, PLAT_TS_PROJECTION, &projection);
     PlatD3dDeviceSetTransform(device, PLAT_TS_VIEW, &identity);
     PlatD3dDeviceSetTransform(device, PLAT_TS_WORLD, &world);
     WorldVertex square[4], strip[4];
-    Turned(square, -1.9f * step, 2.6f * step, 11.25f, -0.07f * step, 0x90A0FFC0u);
+    Turned(square, -1.9f * step, 2.6f * step, 24.0f, -0.07f * step, 0x90A0FFC0u);
     // Corners in strip order: top left, top right, bottom left, bottom right.
     strip[0] = square[0];
     strip[1] = square[1];
