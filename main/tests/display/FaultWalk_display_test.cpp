@@ -103,17 +103,30 @@ TEST_F(FaultWalkTest, DamagedFilesNoSoundAndNoNetworkAreToldAndTheGameGoesOn)
     ClickDesign(kExit[0], kExit[1]);
     ASSERT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
 
-    // A damaged player file: told, and kept as it is.
+    // A damaged player file: Continue is not offered for it; Load Player, the player's row
+    // and Load tell why and offer to reset or delete it, and Escape keeps it as it is.
     Damage(player);
     const std::string damaged = testkit::ReadFile(player);
-    ASSERT_NO_FATAL_FAILURE(StartAndPressContinue("walk_13"));
-    Shot players = Screenshot("walk_13_continue");
-    EXPECT_TRUE(WaitForLog("Damaged user file (Tester)", 10) || WaitForLog("Could not load user file (Tester)", 1))
-        << testkit::ReadFile(logPath);
-    EXPECT_TRUE(AnswerPopup("walk_14_cannot_load", players)) << "the player is told the file cannot be loaded";
+    unlink(logPath.c_str());
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForLog("Screen uUSR", 40)) << testkit::ReadFile(logPath);
+    EXPECT_TRUE(WaitForLog("Damaged user file (Tester)", 10)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(ShowsColours("walk_13_players", 15, 380, 120, 35, 3)) << "Load Player is drawn";
+    ClickDesign(75, 402);
+    ASSERT_TRUE(WaitForLog("Screen uLOD", 15)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(ShowsColours("walk_14_load", 200, 145, 240, 30, 3)) << "the player's row is drawn";
+    ClickDesign(320, 157);
+    Shot chosen = Settled("walk_14_load_chosen");
+    ClickDesign(505, 162);
+    Shot told = WaitForChange("walk_15_cannot_load", chosen, kPopup[0], kPopup[1], kPopup[2], kPopup[3]);
+    EXPECT_GT(std::fabs(MeanDesign(told, kPopup[0], kPopup[1], kPopup[2], kPopup[3]) -
+                        MeanDesign(chosen, kPopup[0], kPopup[1], kPopup[2], kPopup[3])),
+              1.0)
+        << "the player is told the file cannot be loaded";
     EXPECT_EQ(LogCount("Main menu for player"), 0);
+    KeyInGame("Escape");
+    WaitForChange("walk_16_kept", told, kPopup[0], kPopup[1], kPopup[2], kPopup[3]);
     EXPECT_EQ(testkit::ReadFile(player), damaged) << "the damaged file is left for the player to reset or delete";
-    ASSERT_TRUE(ShowsColours("walk_15_players_again", 15, 430, 120, 35, 3)) << "the players screen is back";
     CloseWindow();
     EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
     EXPECT_EQ(testkit::ReadFile(player), damaged);
