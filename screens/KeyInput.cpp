@@ -125,20 +125,10 @@ MWinCollection *KeyInputCollectionController::AddCollectionToDesktop(MWin *mwin,
 MWinWindow *KeyInputCollectionController::AddMainWinWindowToCollection(MWinCollection *collection, int layout)
 {
     s_keyInput.window = nullptr;
-    _MWinWindowCreateInfo info = {};
-    info.kind = MWIN_WINDOW_ORDINARY;
-    info.w = 640.0f;
-    info.h = 480.0f;
-    MWinCopyID(info.titleTexBut, MWIN_TEXBUT_NONE);
-    MWinCopyID(info.bodyTexBut, MWIN_TEXBUT_NONE);
-    MWinCopyID(info.font, MWIN_FONT_DEFAULT);
-    MWinWindow *window = collection ? collection->AddWindow("MainWin", &info) : nullptr;
+    // The keyboard's window is an ordinary full-screen main window without textures.
+    MWinWindow *window = MWinBuildAddMainWindow(collection, nullptr);
     if (!window)
-    {
-        DebugError(ENG_FUNC, "Could not add window");
         return nullptr;
-    }
-    window->SetScrollSize(0.0f, 0.0f);
     if (!AddMainWinWindowButtonsToWindow(window, layout))
         DebugError(ENG_FUNC, "Could not add buttons to window");
     s_keyInput.window = window;

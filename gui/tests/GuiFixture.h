@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "EngFont.h"
 #include "EngGlobals.h"
 #include "MWin.h"
+#include "MWinKeyboard.h"
 #include "RenderTestkit.h"
 
 namespace guitest
@@ -172,6 +174,50 @@ struct CallbackLog
         static std::vector<std::string> fired;
         return fired;
     }
+};
+
+// A keyboard layout of the tests' own: the eight widgets in a column over a background
+// that fills the screen. `Style` dresses a widget once it is added.
+class TestKeyInput : public MWinKeyInputController
+{
+public:
+    bool CreateCollection(MWin *) override { return false; }
+    void ClearButtonPointers() override
+    {
+        window = nullptr;
+        for (MWinButton *&widget : widgets)
+            widget = nullptr;
+    }
+    MWinWindow *AddMainWinWindowToCollection(MWinCollection *collection, int) override
+    {
+        _MWinWindowCreateInfo info = {};
+        info.w = 640;
+        info.h = 480;
+        strcpy(info.bodyTexBut, MWIN_TEXBUT_NONE);
+        window = collection->AddWindow("MainWin", &info);
+        const char *ids[] = {"Bg", "Title", "Message", "Text", "KeysBack", "Done", "Shift", "Del"};
+        const char *texts[] = {"", "Title", "Optional Message", "Text", "", "Done", "Shift", "Delete"};
+        const float areas[][4] = {{0, 0, 640, 480},   {40, 10, 560, 40},   {40, 50, 560, 40},  {40, 90, 560, 40},
+                                  {40, 140, 560, 280}, {220, 430, 200, 40}, {50, 430, 100, 40}, {490, 430, 100, 40}};
+        for (int i = 0; i < MWIN_KEY_INPUT_NUM_WIDGETS; i++)
+        {
+            const char *texBut = i == MWIN_KEY_INPUT_MESSAGE ? MWIN_TEXBUT_NONE : "";
+            const bool still = i == MWIN_KEY_INPUT_BG || i == MWIN_KEY_INPUT_KEYS_BACK;
+            widgets[i] = window->AddButton(ids[i], still ? MWIN_BUTTON_STATIC : MWIN_BUTTON_PUSH, texBut, texts[i],
+                                           areas[i][0], areas[i][1], areas[i][2], areas[i][3]);
+            widgets[i]->SetFont("Main");
+            Style(i, widgets[i]);
+        }
+        return window;
+    }
+    MWinWindow *GetWindow() const override { return window; }
+    MWinButton *GetWidget(int widget) const override { return widgets[widget]; }
+
+    MWinWindow *window = nullptr;
+    MWinButton *widgets[MWIN_KEY_INPUT_NUM_WIDGETS] = {};
+
+protected:
+    virtual void Style(int, MWinButton *) {}
 };
 
 } // namespace guitest

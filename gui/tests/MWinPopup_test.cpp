@@ -277,49 +277,13 @@ TEST_F(MWinPopupTest, RefusalsTimeOutsAndTheMeasuringWindow)
     mwin->PopupCloseIfOn();
 }
 
-// A keyboard layout of the test's own: the eight widgets in a column.
-class TestKeyInput : public MWinKeyInputController
-{
-public:
-    bool CreateCollection(MWin *) override { return false; }
-    void ClearButtonPointers() override
-    {
-        window = nullptr;
-        for (MWinButton *&widget : widgets)
-            widget = nullptr;
-    }
-    MWinWindow *AddMainWinWindowToCollection(MWinCollection *collection, int layout) override
-    {
-        _MWinWindowCreateInfo info = {};
-        info.w = 640;
-        info.h = 480;
-        window = collection->AddWindow("MainWin", &info);
-        const char *ids[] = {"Bg", "Title", "Message", "Text", "KeysBack", "Done", "Shift", "Del"};
-        const float areas[][4] = {{0, 0, 640, 480},     {40, 10, 560, 40},  {40, 50, 560, 40},
-                                  {40, 90, 560, 40},    {40, 140, 560, 280}, {220, 430, 200, 40},
-                                  {50, 430, 100, 40},   {490, 430, 100, 40}};
-        for (int i = 0; i < MWIN_KEY_INPUT_NUM_WIDGETS; i++)
-        {
-            widgets[i] = window->AddButton(ids[i], MWIN_BUTTON_PUSH, "", ids[i], areas[i][0], areas[i][1],
-                                           areas[i][2], areas[i][3]);
-            widgets[i]->SetFont("Main");
-        }
-        return window;
-    }
-    MWinWindow *GetWindow() const override { return window; }
-    MWinButton *GetWidget(int widget) const override { return widgets[widget]; }
-
-    MWinWindow *window = nullptr;
-    MWinButton *widgets[MWIN_KEY_INPUT_NUM_WIDGETS] = {};
-};
-
 class MWinKeyboardTest : public MWinPopupTest
 {
 protected:
     void SetUp() override
     {
         MWinPopupTest::SetUp();
-        MWinSetKeyInputControllerFactory([]() -> MWinKeyInputController * { return new TestKeyInput(); });
+        MWinSetKeyInputControllerFactory([]() -> MWinKeyInputController * { return new guitest::TestKeyInput(); });
         MWinSetDeviceClass(MWIN_DEVICE_LARGE_SCREEN);
     }
     void TearDown() override

@@ -3,7 +3,7 @@
 // and labels in two text styles, drawn with the build's Data/PlinxButtons.tga and
 // Data/VeraBd.ttf. Pixels of the button art and the text are checked, and the frame is
 // saved as "gui_demo.png" in the build folder for a person to look at.
-#include "RenderTestkit.h"
+#include "GuiDisplayFixture.h"
 
 #include <cmath>
 #include <string>
@@ -20,21 +20,11 @@ using testkit::G;
 using testkit::R;
 constexpr int kWidth = 640, kHeight = 480;
 
-class GuiDemoTest : public devicetest::DeviceTest
+class GuiDemoTest : public guitest::GuiDisplayTest
 {
 protected:
-    bool UseGL() const override { return true; }
-
-    void TearDown() override
-    {
-        delete mwin;
-        mwin = nullptr;
-        font.Destroy();
-        DeviceTest::TearDown();
-    }
-
     // The texture buttons the demo draws with, cut from the sheet as the game cuts them.
-    void RegisterArt()
+    void RegisterArt() override
     {
         MWinTextures *tex = mwin->GetTextures();
         std::string sheet = std::string(PLINX_DATA_DIR) + "/PlinxButtons.tga";
@@ -53,24 +43,14 @@ protected:
         tex->SetTexButDrawStyle("StdPushButton", 2, 0.11f, 12, 1, 0, 16);
     }
 
-    MWin *mwin = nullptr;
-    EngFont font;
     testkit::Frame frame{kWidth, kHeight};
 };
 
 TEST_F(GuiDemoTest, DemoScreen)
 {
-    ASSERT_TRUE(MakeDevice(kWidth, kHeight)) << LogText();
-    EngScreenSettings.widthCorrection = EngScreenSettings.heightCorrection = 1.0f;
-    mwin = new MWin(nullptr);
-    RegisterArt();
-    // The GUI font: glyphs rendered at 150 dpi and shown at 72 per design unit.
-    const float px = 72.0f / 150.0f;
-    const std::string fontFile = std::string(PLINX_DATA_DIR) + "/VeraBd.ttf";
-    ASSERT_EQ(1, font.CreateFromFontFile(fontFile.c_str(), 0, 0, 20, 32, 255, nullptr, 0, px, px, 0.4f * 20,
-                                         1.2f * 20 - px * 20, 0, 0, 0, 0, 1))
-        << LogText();
-    ASSERT_EQ(0, mwin->GetFonts()->AddUserFontPointer("Main", &font));
+    StartGuiWithFont(kWidth, kHeight);
+    if (HasFatalFailure())
+        return;
     mwin->GetFonts()->AddFontStyleToFont(0, "Heading", 1.1f, 1.1f, 1.0f, 0.84f, 0.25f, 1.0f);
     mwin->GetFonts()->AddFontStyleToFont(0, "Body", 0.7f, 0.7f, 0.62f, 0.88f, 1.0f, 1.0f);
     mwin->GetFonts()->AddFontStyleToFont(0, "Button", 0.85f, 0.85f, 1.0f, 1.0f, 1.0f, 1.0f);

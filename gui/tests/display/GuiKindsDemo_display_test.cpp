@@ -5,7 +5,8 @@
 // texture buttons are cut from the build's Data/PlinxButtons.tga as the game cuts them.
 // Pixels are checked, and the frame is saved as "gui_kinds_demo.png" in the build folder
 // for a person to look at.
-#include "RenderTestkit.h"
+#include "GuiDisplayFixture.h"
+#include "GuiFixture.h"
 
 #include <cstdio>
 #include <cstring>
@@ -98,19 +99,9 @@ const Slot kSlots[] = {
     {MWIN_STD_BLACK, "StdBlack", ONE(0.002f, 0.375f, 0.253f, 0.439f), 2, 0.03f, 3, 2, 0.13f, 2, {}},
 };
 
-class GuiKindsDemoTest : public devicetest::DeviceTest
+class GuiKindsDemoTest : public guitest::GuiDisplayTest
 {
 protected:
-    bool UseGL() const override { return true; }
-
-    void TearDown() override
-    {
-        delete mwin;
-        mwin = nullptr;
-        font.Destroy();
-        DeviceTest::TearDown();
-    }
-
     uint32_t At(int x, int y) const { return frame[(size_t)y * kWidth + x]; }
     static int R(uint32_t c) { return (c >> 16) & 0xFF; }
     static int G(uint32_t c) { return (c >> 8) & 0xFF; }
@@ -125,7 +116,7 @@ protected:
         return count;
     }
 
-    void RegisterArt()
+    void RegisterArt() override
     {
         MWinTextures *tex = mwin->GetTextures();
         std::string sheet = std::string(PLINX_DATA_DIR) + "/PlinxButtons.tga";
@@ -179,16 +170,9 @@ protected:
     // A GL device, the GUI root with the game's art and font, turned on.
     void StartGui()
     {
-        ASSERT_TRUE(MakeDevice(kWidth, kHeight)) << LogText();
-        EngScreenSettings.widthCorrection = EngScreenSettings.heightCorrection = 1.0f;
-        mwin = new MWin(nullptr);
-        RegisterArt();
-        const float px = 72.0f / 150.0f;
-        const std::string fontFile = std::string(PLINX_DATA_DIR) + "/VeraBd.ttf";
-        ASSERT_EQ(1, font.CreateFromFontFile(fontFile.c_str(), 0, 0, 20, 32, 255, nullptr, 0, px, px, 0.4f * 20,
-                                             1.2f * 20 - px * 20, 0, 0, 0, 0, 1))
-            << LogText();
-        ASSERT_EQ(0, mwin->GetFonts()->AddUserFontPointer("Main", &font));
+        StartGuiWithFont(kWidth, kHeight);
+        if (HasFatalFailure())
+            return;
         MWinFonts *fonts = mwin->GetFonts();
         fonts->AddFontStyleToFont(0, "Small", 0.62f, 0.66f, 1, 1, 1, 0.9f);
         fonts->AddFontStyleToFont(0, "Label", 0.62f, 0.66f, 0.75f, 0.88f, 1.0f, 1.0f);
@@ -217,8 +201,6 @@ protected:
         ASSERT_TRUE(rendertest::WriteImage(saved, image));
     }
 
-    MWin *mwin = nullptr;
-    EngFont font;
     std::vector<uint32_t> frame;
 };
 
@@ -478,47 +460,17 @@ TEST_F(GuiKindsDemoTest, ColourPickerClickedInAControllerWindow)
     window->ClearController();
 }
 
-// The keyboard's phone-portrait layout, drawn with the demo's art.
-class DemoKeyInput : public MWinKeyInputController
+// The keyboard's layout, drawn with the demo's art.
+class DemoKeyInput : public guitest::TestKeyInput
 {
-public:
-    bool CreateCollection(MWin *) override { return false; }
-    void ClearButtonPointers() override
+protected:
+    void Style(int i, MWinButton *widget) override
     {
-        window = nullptr;
-        for (MWinButton *&widget : widgets)
-            widget = nullptr;
+        widget->SetTextStyle("Small");
+        widget->SetTextAlign(MWIN_ALIGN_CENTRE);
+        if (i == MWIN_KEY_INPUT_BG)
+            widget->SetColourMultiplier(0.5f, 0.55f, 0.7f, 1);
     }
-    MWinWindow *AddMainWinWindowToCollection(MWinCollection *collection, int) override
-    {
-        _MWinWindowCreateInfo info = {};
-        info.w = 640;
-        info.h = 480;
-        strcpy(info.bodyTexBut, MWIN_TEXBUT_NONE);
-        window = collection->AddWindow("MainWin", &info);
-        const char *ids[] = {"Bg", "Title", "Message", "Text", "KeysBack", "Done", "Shift", "Del"};
-        const char *texts[] = {"", "Title", "Optional Message", "Text", "", "Done", "Shift", "Delete"};
-        const float areas[][4] = {{0, 0, 640, 480},   {40, 10, 560, 40},   {40, 50, 560, 40},  {40, 90, 560, 40},
-                                  {40, 140, 560, 280}, {220, 430, 200, 40}, {50, 430, 100, 40}, {490, 430, 100, 40}};
-        for (int i = 0; i < MWIN_KEY_INPUT_NUM_WIDGETS; i++)
-        {
-            const char *texBut = i == MWIN_KEY_INPUT_MESSAGE ? MWIN_TEXBUT_NONE : "";
-            widgets[i] = window->AddButton(ids[i], i == MWIN_KEY_INPUT_BG || i == MWIN_KEY_INPUT_KEYS_BACK
-                                                       ? MWIN_BUTTON_STATIC
-                                                       : MWIN_BUTTON_PUSH,
-                                           texBut, texts[i], areas[i][0], areas[i][1], areas[i][2], areas[i][3]);
-            widgets[i]->SetFont("Main");
-            widgets[i]->SetTextStyle("Small");
-            widgets[i]->SetTextAlign(MWIN_ALIGN_CENTRE);
-        }
-        widgets[MWIN_KEY_INPUT_BG]->SetColourMultiplier(0.5f, 0.55f, 0.7f, 1);
-        return window;
-    }
-    MWinWindow *GetWindow() const override { return window; }
-    MWinButton *GetWidget(int widget) const override { return widgets[widget]; }
-
-    MWinWindow *window = nullptr;
-    MWinButton *widgets[MWIN_KEY_INPUT_NUM_WIDGETS] = {};
 };
 
 double s_keyboardNow = 50.0;
