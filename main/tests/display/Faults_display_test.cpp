@@ -50,6 +50,19 @@ protected:
         return std::chrono::duration<double>(Clock::now() - closed).count();
     }
 
+    // Closes the game's window and expects the program to end cleanly within moments
+    // (`when` names the moment in the printed measurement).
+    void CloseAndExpectQuickExit(const char *when)
+    {
+        int exitCode = -2;
+        double seconds = CloseAndTimeExit(20, &exitCode);
+        ASSERT_GE(seconds, 0.0) << "the program ended; log:\n" << testkit::ReadFile(logPath);
+        printf("[ measured ] %s: the process ended %.2f s after its window was closed\n", when, seconds);
+        EXPECT_EQ(exitCode, 0);
+        // The end of a run is never held back by the network or a box nobody sees.
+        EXPECT_LT(seconds, 5.0);
+    }
+
     std::string SettingsPath() const { return userFolder + "/Resolution.dat"; }
 };
 
@@ -75,13 +88,7 @@ TEST_F(FaultsDisplayTest, UnwritableSettingsAreToldOnceAndTheGameGoesOnAndEndsCl
     });
     EXPECT_GT(ColoursDesign(players, 15, 430, 120, 35), 3) << "the players screen is drawn";
 
-    int exitCode = -2;
-    double seconds = CloseAndTimeExit(20, &exitCode);
-    ASSERT_GE(seconds, 0.0) << "the program ended; log:\n" << testkit::ReadFile(logPath);
-    printf("[ measured ] the process ended %.2f s after its window was closed\n", seconds);
-    EXPECT_EQ(exitCode, 0);
-    // The end of a run is never held back by the network or a box nobody sees.
-    EXPECT_LT(seconds, 5.0);
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectQuickExit("settings unwritable"));
     std::string log = testkit::ReadFile(logPath);
     EXPECT_EQ(LogCount("Shut-down: program."), 1) << log;
     EXPECT_EQ(LogCount("Shut-down: graphics device and window."), 1) << log;
@@ -129,12 +136,7 @@ TEST_F(FaultsDisplayTest, EveryQuickClickOnAnArrowCounts)
 
     // Closed during a game that has read its online lists (or tried to): the process ends
     // within moments of its window.
-    int exitCode = -2;
-    double seconds = CloseAndTimeExit(20, &exitCode);
-    ASSERT_GE(seconds, 0.0) << "the program ended; log:\n" << testkit::ReadFile(logPath);
-    printf("[ measured ] closed during a game: the process ended %.2f s after its window was closed\n", seconds);
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_LT(seconds, 5.0);
+    CloseAndExpectQuickExit("closed during a game");
 }
 
 } // namespace
