@@ -389,16 +389,16 @@ void EngWindow::PollMouse()
 
 void EngWindow::GetMouseCursorPos(int *x, int *y)
 {
-    int32_t screenX = 0, screenY = 0, left = 0, top = 0;
+    int32_t clientX = 0, clientY = 0;
     if (created && osWindow)
     {
-        PlatWinGetCursorPos(&screenX, &screenY);
-        PlatWinGetClientRect(osWindow, &left, &top, nullptr, nullptr);
+        PlatWinGetCursorPos(&clientX, &clientY);
+        PlatWinScreenToClient(osWindow, &clientX, &clientY);
     }
     if (x)
-        *x = screenX - left;
+        *x = clientX;
     if (y)
-        *y = screenY - top;
+        *y = clientY;
 }
 
 void EngWindow::SetMouseCursorPos(int x, int y)
@@ -414,14 +414,16 @@ void EngWindow::SetMouseCursorPosVirtual(float x, float y)
 {
     if (!created || !osWindow)
         return;
-    int32_t left = 0, top = 0, width = 0, height = 0;
-    PlatWinGetClientRect(osWindow, &left, &top, &width, &height);
+    int32_t width = 0, height = 0;
+    PlatWinGetClientSize(osWindow, &width, &height);
     if (!EngScreenSettings.windowed)
     {
         width = EngScreenSettings.width;
         height = EngScreenSettings.height;
     }
-    PlatWinSetCursorPos(left + (int32_t)((float)width * x / 640.0f), top + (int32_t)((float)height * y / 480.0f));
+    int32_t screenX = (int32_t)((float)width * x / 640.0f), screenY = (int32_t)((float)height * y / 480.0f);
+    PlatWinClientToScreen(osWindow, &screenX, &screenY);
+    PlatWinSetCursorPos(screenX, screenY);
 }
 
 // ---- Texture cursor ---------------------------------------------------------------------------------

@@ -559,6 +559,7 @@ private:
     // False when no program can draw.
     bool ApplyState();
     void ResolveBackBuffer();
+    void ClearBars(const PlatPicturePlace &place, int32_t drawableWidth, int32_t drawableHeight);
 
     GLFunctions gl = {};
     PlatD3dPresentParameters parameters = {};
@@ -704,6 +705,19 @@ bool GLExecutor::Open(const PlatD3dPresentParameters &given)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     platWindow = (PlatWindow *)parameters.deviceWindow;
+    // A full-screen device shows a picture of its back buffer's size on the whole display
+    // (a window made for another size takes this one).
+    int32_t clientWidth = 0, clientHeight = 0;
+    PlatWinGetClientSize(platWindow, &clientWidth, &clientHeight);
+    if (platWindow && !parameters.windowed &&
+        (clientWidth != (int32_t)parameters.backBufferWidth || clientHeight != (int32_t)parameters.backBufferHeight) &&
+        !PlatWinSetWindowMode(platWindow, true, (int32_t)parameters.backBufferWidth,
+                              (int32_t)parameters.backBufferHeight))
+    {
+        PlatD3dSetErrorText("No full screen at %ux%u: %s", parameters.backBufferWidth, parameters.backBufferHeight,
+                            PlatWinGetErrorText());
+        return false;
+    }
     if (platWindow)
     {
         platContext = PlatWinGLCreateContext(platWindow);
@@ -865,16 +879,16 @@ bool GLExecutor::BuildProgram(Program *built, bool generalProgram, uint32_t key)
     return true;
 }
 
-// Whether the window's own buffer can be the back buffer: the same size, no alpha
-// channel, a depth buffer of 24 bits and a stencil buffer. A full-window copy per frame
-// costs as much as the frame's drawing on a software renderer.
+// Whether the window's own buffer can be the back buffer: the same size and not showing
+// a scaled picture, no alpha channel, a depth buffer of 24 bits and a stencil buffer. A
+// full-window copy per frame costs as much as the frame's drawing on a software renderer.
 bool GLExecutor::CanDrawDirect()
 {
     if (!platWindow || parameters.multiSampleType >= 2)
         return false;
     int32_t drawableWidth = 0, drawableHeight = 0;
-    PlatWinGetClientSize(platWindow, &drawableWidth, &drawableHeight);
-    if (drawableWidth != (int32_t)parameters.backBufferWidth || drawableHeight != (int32_t)parameters.backBufferHeight)
+    if (PlatWinGLGetPicturePlace(platWindow, &drawableWidth, &drawableHeight, nullptr) ||
+        drawableWidth != (int32_t)parameters.backBufferWidth || drawableHeight != (int32_t)parameters.backBufferHeight)
         return false;
     GLint alpha = -1, depth = 0, stencil = 0;
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -943,6 +957,15 @@ bool GLExecutor::BuildBackBuffer()
     {
         PlatD3dSetErrorText("Back buffer %dx%d (%d samples) incomplete", width, height, samples);
         return false;
+    }
+    // A picture shown scaled is copied whole from this buffer at each present, and the
+    // buffer keeps its pixels meanwhile: a frame may draw only what changed, as into a
+    // window that keeps them.
+    if (platWindow && samples == 0 && PlatWinGLGetPicturePlace(platWindow, nullptr, nullptr, nullptr))
+    {
+        keepsBackBuffer = true;
+        snprintf(rendererText + strlen(rendererText), sizeof(rendererText) - strlen(rendererText),
+                 ", showing the picture scaled");
     }
     if (samples > 0)
     {
@@ -1620,19 +1643,48 @@ bool GLExecutor::Present()
     }
     if (samples > 0)
         ResolveBackBuffer();
+    // The back buffer goes to the whole window, or to its place there when the window
+    // shows the picture scaled (black bars round it).
     int32_t drawableWidth = 0, drawableHeight = 0;
-    PlatWinGetClientSize(platWindow, &drawableWidth, &drawableHeight);
+    PlatPicturePlace place;
+    bool scaled = PlatWinGLGetPicturePlace(platWindow, &drawableWidth, &drawableHeight, &place);
     GLint width = (GLint)parameters.backBufferWidth, height = (GLint)parameters.backBufferHeight;
     gl.Disable(GL_SCISSOR_TEST);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, samples > 0 ? resolveFrameBuffer : frameBuffer);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    bool sameSize = drawableWidth == width && drawableHeight == height;
-    gl.BlitFramebuffer(0, 0, width, height, 0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT,
-                       sameSize ? GL_NEAREST : GL_LINEAR);
+    if (scaled)
+        ClearBars(place, drawableWidth, drawableHeight);
+    bool sameSize = place.width == width && place.height == height;
+    GLint bottom = drawableHeight - place.y - place.height;
+    gl.BlitFramebuffer(0, 0, width, height, place.x, bottom, place.x + place.width, bottom + place.height,
+                       GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     PlatWinGLSwapWindow(platWindow);
     gl.BindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
     fixedDirty = true;
     return gl.GetError() == GL_NO_ERROR;
+}
+
+// Clears the window's buffer round the picture's place to black (the draw frame buffer
+// bound): what a present left there is undefined after a swap, and only the bars are
+// cleared, the picture's place being copied over whole.
+void GLExecutor::ClearBars(const PlatPicturePlace &place, int32_t drawableWidth, int32_t drawableHeight)
+{
+    // Above, below, left of and right of the picture; rows counted from the top.
+    const PlatPicturePlace bars[4] = {
+        {0, 0, drawableWidth, place.y},
+        {0, place.y + place.height, drawableWidth, drawableHeight - place.y - place.height},
+        {0, place.y, place.x, place.height},
+        {place.x + place.width, place.y, drawableWidth - place.x - place.width, place.height},
+    };
+    gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.Enable(GL_SCISSOR_TEST);
+    for (const PlatPicturePlace &bar : bars)
+        if (bar.width > 0 && bar.height > 0)
+        {
+            gl.Scissor(bar.x, drawableHeight - bar.y - bar.height, bar.width, bar.height);
+            gl.Clear(GL_COLOR_BUFFER_BIT);
+        }
+    gl.Disable(GL_SCISSOR_TEST);
 }
 
 bool GLExecutor::ReadBackBuffer(uint32_t *pixels, uint32_t width, uint32_t height)

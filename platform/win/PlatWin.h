@@ -8,8 +8,9 @@
 // PLAT_WM_EXITSIZEMOVE, once its steps stopped); the power broadcasts are only the
 // suspend and resume notices.
 //
-// Sections: message boxes; video set-up; windows; messages and the message pump; power
-// notices; keys and characters; clipboard; mouse and cursor; display modes; GL context.
+// Sections: message boxes; video set-up; windows; scaled full screen; messages and the
+// message pump; power notices; keys and characters; clipboard; mouse and cursor; display
+// modes; GL context.
 #pragma once
 #include <cstdint>
 
@@ -79,7 +80,8 @@ struct PlatWindowParms
     int32_t x, y;       // client position on the desktop; -1 = placed by the system
     int32_t width;      // client size in pixels
     int32_t height;
-    bool fullScreen;    // covers the display in the closest display mode to width x height
+    bool fullScreen;    // covers the display showing a picture of width x height (see
+                        // PlatWinSetWindowMode)
     bool resizable;     // windowed: thick frame with minimise and maximise boxes
     PlatWindowProc proc;
     void *user;         // passed to the procedure
@@ -95,16 +97,21 @@ void PlatWinDestroyWindow(PlatWindow *window);
 void *PlatWinGetNativeWindow(PlatWindow *window);
 // The window-system id of the window (the SDL window id), used by the event seam.
 uint32_t PlatWinGetWindowId(PlatWindow *window);
+// The client size as the program draws it (a scaled full-screen window: its picture's).
 void PlatWinGetClientSize(PlatWindow *window, int32_t *width, int32_t *height);
-// The client area's top-left corner and size in desktop pixels.
+// The client area's top-left corner in desktop pixels and its size as above.
 void PlatWinGetClientRect(PlatWindow *window, int32_t *x, int32_t *y, int32_t *width, int32_t *height);
+// Client pixels to desktop pixels and back, through the scaling of a scaled picture.
 void PlatWinClientToScreen(PlatWindow *window, int32_t *x, int32_t *y);
+void PlatWinScreenToClient(PlatWindow *window, int32_t *x, int32_t *y);
 bool PlatWinIsFullScreen(PlatWindow *window);
 bool PlatWinIsMinimised(PlatWindow *window);
 void PlatWinMinimiseWindow(PlatWindow *window);
-// Puts the window in the mode it is to be drawn in: full screen in the closest display
-// mode to width x height (at least that large; restored first when minimised), or
-// windowed (its size kept). False with the reason in PlatWinGetErrorText.
+// Puts the window in the mode it is to be drawn in (restored first when minimised):
+// windowed (its size kept), or full screen showing a picture of width x height: in the
+// display's own mode of that size when it has one and switches to it, otherwise at the
+// desktop's mode with the picture scaled (below). A size larger than every display mode
+// is refused. False with the reason in PlatWinGetErrorText.
 bool PlatWinSetWindowMode(PlatWindow *window, bool fullScreen, int32_t width, int32_t height);
 void PlatWinSetTitle(PlatWindow *window, const char *title);
 // Gives a window (NULL: none now) and every window created after it the icon of
@@ -114,6 +121,37 @@ void PlatWinSetTitle(PlatWindow *window, const char *title);
 bool PlatWinSetWindowIcon(PlatWindow *window, const uint8_t *rgba, int32_t width, int32_t height);
 // Whether the window was given an icon, and the icon's size (zeros without one).
 bool PlatWinGetWindowIcon(PlatWindow *window, int32_t *width, int32_t *height);
+
+// ---- Scaled full screen --------------------------------------------------------------
+// Where the display cannot switch to the picture's size (a Wayland or X server without
+// that mode, or one that will not change modes), a full-screen window covers the display
+// at its desktop mode and the picture is shown scaled to fit it: its shape kept, centred,
+// black bars on the sides that are left over. The program sees only its picture: the
+// client size, the mouse positions of messages and the cursor calls are in its pixels.
+// A point on a bar lies outside the picture; a button pressed there gives no message (its
+// release does, so that a press made on the picture ends).
+
+// A rectangle, rows counted from the top.
+struct PlatPicturePlace
+{
+    int32_t x, y, width, height;
+};
+
+// The largest rectangle of the picture's shape centred in an area (all in pixels); the
+// whole area when either size is below 1.
+PlatPicturePlace PlatWinFitPicture(int32_t areaWidth, int32_t areaHeight, int32_t pictureWidth,
+                                   int32_t pictureHeight);
+// An area pixel to the picture pixel under its centre, with the picture at `place`; a
+// pixel on a bar lands outside 0..size - 1.
+void PlatWinAreaToPicture(const PlatPicturePlace &place, int32_t pictureWidth, int32_t pictureHeight, int32_t *x,
+                          int32_t *y);
+// A picture pixel to the area pixel under its centre.
+void PlatWinPictureToArea(const PlatPicturePlace &place, int32_t pictureWidth, int32_t pictureHeight, int32_t *x,
+                          int32_t *y);
+// The window's GL drawable size, and the place in it where the program's picture is
+// shown: true for a scaled picture; false (the whole drawable) for one shown as it is.
+bool PlatWinGLGetPicturePlace(PlatWindow *window, int32_t *drawableWidth, int32_t *drawableHeight,
+                              PlatPicturePlace *place);
 
 // ---- Messages and the message pump -------------------------------------------------
 enum PlatMessageId
@@ -239,7 +277,9 @@ struct PlatInputEvent
     int32_t modifiers;  // keys: PLAT_MOD_* held
     bool repeat;        // keys: auto-repeat of a held key
     char text[32];      // text: UTF-8
-    int32_t x, y;       // mouse: client position; wheel: y notches, positive away from the player
+    int32_t x, y;       // mouse: position in the window (as the window system gives it; a
+                        // scaled picture's pixels are mapped from it); wheel: y notches,
+                        // positive away from the player
     int32_t button;     // buttons: 0 left, 1 right, 2 middle
     bool flipped;       // wheel: the system reverses its direction
     int32_t change;     // window: PlatInputWindowChange
@@ -365,7 +405,9 @@ struct PlatDisplayMode
 int32_t PlatWinGetDisplayCount();
 // The display's name (cut to size - 1 bytes); false when it has none.
 bool PlatWinGetDisplayName(int32_t display, char *out, int32_t size);
-// The modes of a display, largest first; 0 without video.
+// The modes of a display, largest first; 0 without video. Beside the display's own modes
+// the list holds the common sizes up to the desktop's that it lacks, at the desktop's
+// depth and refresh: a full-screen window shows those scaled.
 int32_t PlatWinGetDisplayModeCount(int32_t display);
 bool PlatWinGetDisplayMode(int32_t display, int32_t index, PlatDisplayMode *mode);
 // The desktop's mode of a display.

@@ -2,7 +2,8 @@
 // keys, Windows-1252 characters with the control characters of an edit field, double
 // clicks, wheel deltas of 120 per notch, one mouse-leave per request, one end of a move
 // or resize however many steps it took), mouse motion is coalesced, and messages are
-// handed out one at a time.
+// handed out one at a time. Mouse positions are the window's client pixels as the program
+// sees them (a scaled full-screen picture's own).
 #include <cstring>
 
 #include "PlatClock.h"
@@ -154,22 +155,29 @@ static void PlatWinTranslateText(PlatWindow *window, const SDL_TextInputEvent &i
 
 static void PlatWinTranslateMotion(PlatWindow *window, const SDL_MouseMotionEvent &motion)
 {
+    int32_t x = motion.x, y = motion.y;
+    PlatWinWindowToClient(window, &x, &y);
     // Only the newest position of a run of moves matters, so a slow frame never leaves a
     // backlog of moves behind it.
     PlatMessage *tail = PlatWinQueueTail();
     if (tail && tail->message == PLAT_WM_MOUSEMOVE && tail->window == window)
     {
-        tail->x = motion.x;
-        tail->y = motion.y;
+        tail->x = x;
+        tail->y = y;
         tail->time = motion.timestamp;
         return;
     }
-    PlatWinQueueAdd(window, PLAT_WM_MOUSEMOVE, 0, motion.x, motion.y, motion.timestamp);
+    PlatWinQueueAdd(window, PLAT_WM_MOUSEMOVE, 0, x, y, motion.timestamp);
 }
 
 static void PlatWinTranslateButton(PlatWindow *window, const SDL_MouseButtonEvent &button)
 {
     bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    // A press on a bar beside a scaled picture reaches nothing (and is no first click of
+    // a double click); a release there still ends a press made on the picture.
+    int32_t x = button.x, y = button.y;
+    if (!PlatWinWindowToClient(window, &x, &y) && down)
+        return;
     int32_t message;
     switch (button.button)
     {
@@ -201,7 +209,7 @@ static void PlatWinTranslateButton(PlatWindow *window, const SDL_MouseButtonEven
     default:
         return;
     }
-    PlatWinQueueAdd(window, message, 0, button.x, button.y, button.timestamp);
+    PlatWinQueueAdd(window, message, 0, x, y, button.timestamp);
 }
 
 static void PlatWinTranslateWindowEvent(PlatWindow *window, const SDL_WindowEvent &event)

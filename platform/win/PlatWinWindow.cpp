@@ -1,4 +1,8 @@
-// Video set-up, windows, the cursor and the display modes over SDL2 video.
+// Video set-up, windows, the cursor and the display modes over SDL2 video; a full-screen
+// window at a size the display cannot switch to shows the program's picture scaled.
+//
+// Sections: video set-up; windows; scaled full screen; mouse and cursor; display modes;
+// GL context.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +129,28 @@ PlatWindow *PlatWinFirstWindow()
     return nullptr;
 }
 
+static bool PlatWinScaledPlace(PlatWindow *window, bool drawable, PlatPicturePlace *place);
+
+// The display's own mode of exactly width x height, at the desktop's format and refresh
+// where it has several; false when it has none.
+static bool PlatWinFindOwnMode(int display, int width, int height, SDL_DisplayMode *mode)
+{
+    SDL_DisplayMode wanted = {};
+    if (SDL_GetDesktopDisplayMode(display, &wanted) != 0)
+        wanted = {};
+    wanted.w = width;
+    wanted.h = height;
+    return SDL_GetClosestDisplayMode(display, &wanted, mode) && mode->w == width && mode->h == height;
+}
+
+// Whether the display runs at width x height now.
+static bool PlatWinDisplayRunsAt(int display, int width, int height)
+{
+    SDL_DisplayMode current;
+    return SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &current) == 0 && current.w == width &&
+           current.h == height;
+}
+
 // Up to this many pixels a window counts as small for the software rasteriser.
 static const int64_t kSmallWindowPixels = 800 * 600;
 
@@ -181,14 +207,25 @@ PlatWindow *PlatWinCreateWindow(const PlatWindowParms *parms)
     Uint32 flags = SDL_WINDOW_SHOWN;
     int x = parms->x < 0 ? (int)SDL_WINDOWPOS_UNDEFINED : parms->x;
     int y = parms->y < 0 ? (int)SDL_WINDOWPOS_UNDEFINED : parms->y;
+    int width = parms->width, height = parms->height;
+    bool switchMode = false;
     if (parms->fullScreen)
     {
-        // The desktop's own size needs no mode change; any other size switches the
-        // display to the closest mode SDL knows.
+        // The display's own mode of the picture's size is switched to (the desktop's size
+        // needs no switch). Any other size covers the display at the desktop's mode with
+        // the picture scaled; the window is made that large from the start, as where no
+        // window manager runs nothing else makes it so.
         SDL_DisplayMode desktop;
-        bool desktopSize = SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w == parms->width &&
-                           desktop.h == parms->height;
-        flags |= desktopSize ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
+        bool haveDesktop = SDL_GetDesktopDisplayMode(0, &desktop) == 0;
+        bool desktopSize = haveDesktop && desktop.w == width && desktop.h == height;
+        SDL_DisplayMode own;
+        switchMode = !desktopSize && PlatWinFindOwnMode(0, width, height, &own);
+        if (!switchMode && haveDesktop)
+        {
+            width = desktop.w;
+            height = desktop.h;
+        }
+        flags |= switchMode ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
         x = y = (int)SDL_WINDOWPOS_UNDEFINED_DISPLAY(0);
     }
     else if (parms->resizable)
@@ -204,12 +241,15 @@ PlatWindow *PlatWinCreateWindow(const PlatWindowParms *parms)
 
     char title[1024];
     PlatWinUtf8FromCp1252(parms->title ? parms->title : "", title, sizeof(title));
-    SDL_Window *sdl = PlatWinCreateSdlWindow(title, x, y, parms->width, parms->height, flags);
+    SDL_Window *sdl = PlatWinCreateSdlWindow(title, x, y, width, height, flags);
     if (!sdl)
     {
         PlatWinSetError("Could not create the window: %s", SDL_GetError());
         return nullptr;
     }
+    // A display that would not switch leaves the picture to be scaled.
+    if (switchMode && !PlatWinDisplayRunsAt(SDL_GetWindowDisplayIndex(sdl), parms->width, parms->height))
+        SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
     PlatWindow *window = (PlatWindow *)calloc(1, sizeof(PlatWindow));
     if (!window)
     {
@@ -221,6 +261,8 @@ PlatWindow *PlatWinCreateWindow(const PlatWindowParms *parms)
     window->id = SDL_GetWindowID(sdl);
     window->proc = parms->proc;
     window->user = parms->user;
+    window->pictureWidth = parms->fullScreen ? parms->width : 0;
+    window->pictureHeight = parms->fullScreen ? parms->height : 0;
     s_video.windows[slot] = window;
     PlatWinApplyIcon(window);
     return window;
@@ -253,7 +295,12 @@ uint32_t PlatWinGetWindowId(PlatWindow *window)
 void PlatWinGetClientSize(PlatWindow *window, int32_t *width, int32_t *height)
 {
     int w = 0, h = 0;
-    if (window)
+    if (window && window->pictureWidth > 0)
+    {
+        w = window->pictureWidth;
+        h = window->pictureHeight;
+    }
+    else if (window)
         SDL_GetWindowSize(window->sdl, &w, &h);
     if (width)
         *width = w;
@@ -275,13 +322,32 @@ void PlatWinGetClientRect(PlatWindow *window, int32_t *x, int32_t *y, int32_t *w
 
 void PlatWinClientToScreen(PlatWindow *window, int32_t *x, int32_t *y)
 {
+    int32_t pointX = x ? *x : 0, pointY = y ? *y : 0;
+    int left = 0, top = 0;
+    PlatPicturePlace place;
+    if (window)
+    {
+        SDL_GetWindowPosition(window->sdl, &left, &top);
+        if (PlatWinScaledPlace(window, false, &place))
+            PlatWinPictureToArea(place, window->pictureWidth, window->pictureHeight, &pointX, &pointY);
+    }
+    if (x)
+        *x = pointX + left;
+    if (y)
+        *y = pointY + top;
+}
+
+void PlatWinScreenToClient(PlatWindow *window, int32_t *x, int32_t *y)
+{
     int left = 0, top = 0;
     if (window)
         SDL_GetWindowPosition(window->sdl, &left, &top);
+    int32_t pointX = (x ? *x : 0) - left, pointY = (y ? *y : 0) - top;
+    PlatWinWindowToClient(window, &pointX, &pointY);
     if (x)
-        *x += left;
+        *x = pointX;
     if (y)
-        *y += top;
+        *y = pointY;
 }
 
 bool PlatWinIsFullScreen(PlatWindow *window)
@@ -314,35 +380,37 @@ bool PlatWinSetWindowMode(PlatWindow *window, bool fullScreen, int32_t width, in
             PlatWinSetError("Could not leave full screen: %s", SDL_GetError());
             return false;
         }
+        window->pictureWidth = window->pictureHeight = 0;
         return true;
     }
-    // As at creation: the desktop's own size needs no mode change; any other size takes
-    // the closest display mode at least that large.
     int display = SDL_GetWindowDisplayIndex(window->sdl);
     if (display < 0)
         display = 0;
-    SDL_DisplayMode desktop;
+    // Some mode of the display (its own or its desktop's, the picture scaled) must be at
+    // least as large: a larger picture is a mistake, not a size to scale down.
+    SDL_DisplayMode wanted = {}, closest = {};
+    wanted.w = width;
+    wanted.h = height;
+    if (width < 1 || height < 1 || !SDL_GetClosestDisplayMode(display, &wanted, &closest))
+    {
+        PlatWinSetError("No display mode near %dx%d", (int)width, (int)height);
+        return false;
+    }
+    // As at creation: the display's own mode of that size is switched to, unless it is
+    // the desktop's; any other size is shown scaled at the desktop's mode.
+    SDL_DisplayMode desktop, own;
     bool desktopSize = SDL_GetDesktopDisplayMode(display, &desktop) == 0 && desktop.w == width &&
                        desktop.h == height;
-    if (!desktopSize)
-    {
-        SDL_DisplayMode wanted = {}, closest = {};
-        wanted.w = width;
-        wanted.h = height;
-        if (!SDL_GetClosestDisplayMode(display, &wanted, &closest))
-        {
-            PlatWinSetError("No display mode near %dx%d", (int)width, (int)height);
-            return false;
-        }
-        if (SDL_SetWindowDisplayMode(window->sdl, &closest) != 0)
-        {
-            PlatWinSetError("Could not set the display mode %dx%d: %s", closest.w, closest.h, SDL_GetError());
-            return false;
-        }
-    }
+    bool switchMode = !desktopSize && PlatWinFindOwnMode(display, width, height, &own) &&
+                      SDL_SetWindowDisplayMode(window->sdl, &own) == 0;
     if (PlatWinIsMinimised(window))
         SDL_RestoreWindow(window->sdl);
-    if (SDL_SetWindowFullscreen(window->sdl, desktopSize ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN) != 0)
+    window->pictureWidth = width;
+    window->pictureHeight = height;
+    if (switchMode && SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) == 0 &&
+        PlatWinDisplayRunsAt(display, width, height))
+        return true;
+    if (SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
     {
         PlatWinSetError("Could not go full screen: %s", SDL_GetError());
         return false;
@@ -394,6 +462,106 @@ bool PlatWinGetWindowIcon(PlatWindow *window, int32_t *width, int32_t *height)
     if (height)
         *height = has ? window->iconHeight : 0;
     return has;
+}
+
+// ---- Scaled full screen ------------------------------------------------------------------
+
+// a / b rounded down, for either sign of a (b above 0).
+static int64_t PlatWinFloorDivide(int64_t a, int64_t b)
+{
+    int64_t quotient = a / b;
+    return (a % b != 0 && a < 0) ? quotient - 1 : quotient;
+}
+
+PlatPicturePlace PlatWinFitPicture(int32_t areaWidth, int32_t areaHeight, int32_t pictureWidth,
+                                   int32_t pictureHeight)
+{
+    if (areaWidth < 1 || areaHeight < 1 || pictureWidth < 1 || pictureHeight < 1)
+        return {0, 0, areaWidth > 0 ? areaWidth : 0, areaHeight > 0 ? areaHeight : 0};
+    int64_t width, height;
+    // The area is as wide as the picture's shape allows or wider: full height, bars left
+    // and right; otherwise full width, bars above and below. The other side is rounded.
+    if ((int64_t)areaWidth * pictureHeight >= (int64_t)areaHeight * pictureWidth)
+    {
+        height = areaHeight;
+        width = ((int64_t)areaHeight * pictureWidth * 2 + pictureHeight) / (2 * (int64_t)pictureHeight);
+    }
+    else
+    {
+        width = areaWidth;
+        height = ((int64_t)areaWidth * pictureHeight * 2 + pictureWidth) / (2 * (int64_t)pictureWidth);
+    }
+    if (width < 1)
+        width = 1;
+    if (height < 1)
+        height = 1;
+    return {(int32_t)((areaWidth - width) / 2), (int32_t)((areaHeight - height) / 2), (int32_t)width,
+            (int32_t)height};
+}
+
+void PlatWinAreaToPicture(const PlatPicturePlace &place, int32_t pictureWidth, int32_t pictureHeight, int32_t *x,
+                          int32_t *y)
+{
+    if (place.width < 1 || place.height < 1)
+        return;
+    // The centre of the area pixel, in halves of a pixel, measured in picture pixels.
+    if (x)
+        *x = (int32_t)PlatWinFloorDivide((((int64_t)*x - place.x) * 2 + 1) * pictureWidth, 2 * (int64_t)place.width);
+    if (y)
+        *y = (int32_t)PlatWinFloorDivide((((int64_t)*y - place.y) * 2 + 1) * pictureHeight, 2 * (int64_t)place.height);
+}
+
+void PlatWinPictureToArea(const PlatPicturePlace &place, int32_t pictureWidth, int32_t pictureHeight, int32_t *x,
+                          int32_t *y)
+{
+    if (pictureWidth < 1 || pictureHeight < 1)
+        return;
+    if (x)
+        *x = place.x + (int32_t)PlatWinFloorDivide(((int64_t)*x * 2 + 1) * place.width, 2 * (int64_t)pictureWidth);
+    if (y)
+        *y = place.y + (int32_t)PlatWinFloorDivide(((int64_t)*y * 2 + 1) * place.height, 2 * (int64_t)pictureHeight);
+}
+
+// Whether the window shows its picture scaled, and where: in the window's own
+// coordinates (those of its mouse events), or in its GL drawable's pixels.
+static bool PlatWinScaledPlace(PlatWindow *window, bool drawable, PlatPicturePlace *place)
+{
+    if (!window || window->pictureWidth < 1 || window->pictureHeight < 1)
+        return false;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    if (width < 1 || height < 1 || (width == window->pictureWidth && height == window->pictureHeight))
+        return false;
+    if (drawable)
+        SDL_GL_GetDrawableSize(window->sdl, &width, &height);
+    *place = PlatWinFitPicture(width, height, window->pictureWidth, window->pictureHeight);
+    return true;
+}
+
+bool PlatWinWindowToClient(PlatWindow *window, int32_t *x, int32_t *y)
+{
+    PlatPicturePlace place;
+    if (!x || !y || !PlatWinScaledPlace(window, false, &place))
+        return true;
+    PlatWinAreaToPicture(place, window->pictureWidth, window->pictureHeight, x, y);
+    return *x >= 0 && *y >= 0 && *x < window->pictureWidth && *y < window->pictureHeight;
+}
+
+bool PlatWinGLGetPicturePlace(PlatWindow *window, int32_t *drawableWidth, int32_t *drawableHeight,
+                              PlatPicturePlace *place)
+{
+    int width = 0, height = 0;
+    if (window)
+        SDL_GL_GetDrawableSize(window->sdl, &width, &height);
+    if (drawableWidth)
+        *drawableWidth = width;
+    if (drawableHeight)
+        *drawableHeight = height;
+    PlatPicturePlace scaled;
+    bool isScaled = PlatWinScaledPlace(window, true, &scaled);
+    if (place)
+        *place = isScaled ? scaled : PlatPicturePlace{0, 0, width, height};
+    return isScaled;
 }
 
 // ---- Mouse and cursor ----------------------------------------------------------------
@@ -472,6 +640,56 @@ static bool PlatWinModeFromSdl(const SDL_DisplayMode &sdl, PlatDisplayMode *mode
     return true;
 }
 
+// Common sizes a display is offered in beside its own modes, up to its desktop's size; a
+// full-screen window shows them scaled. 640 x 480 is the game's own size.
+static const struct
+{
+    int width, height;
+} kScaledModeSizes[] = {
+    {640, 480},   {800, 600},   {1024, 768},  {1152, 864},  {1280, 720},  {1280, 800},
+    {1280, 960},  {1280, 1024}, {1366, 768},  {1440, 900},  {1600, 900},  {1600, 1200},
+    {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1440}, {2560, 1600}, {3840, 2160},
+};
+
+enum
+{
+    MAX_LISTED_MODES = 256,
+};
+
+// The display's own modes and the common sizes it lacks up to its desktop's, largest
+// first (by width, then height; the display's own order among modes of one size); the
+// count. Video is held by the caller.
+static int PlatWinListModes(int display, SDL_DisplayMode *modes)
+{
+    int own = SDL_GetNumDisplayModes(display);
+    int count = 0;
+    for (int i = 0; i < own && count < MAX_LISTED_MODES; i++)
+        if (SDL_GetDisplayMode(display, i, &modes[count]) == 0)
+            count++;
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(display, &desktop) != 0)
+        return count;
+    for (const auto &size : kScaledModeSizes)
+    {
+        if (size.width > desktop.w || size.height > desktop.h || count >= MAX_LISTED_MODES)
+            continue;
+        bool listed = false;
+        for (int i = 0; i < count && !listed; i++)
+            listed = modes[i].w == size.width && modes[i].h == size.height;
+        if (listed)
+            continue;
+        SDL_DisplayMode added = desktop;
+        added.w = size.width;
+        added.h = size.height;
+        added.driverdata = nullptr;
+        int at = count++;
+        for (; at > 0 && (modes[at - 1].w < added.w || (modes[at - 1].w == added.w && modes[at - 1].h < added.h)); at--)
+            modes[at] = modes[at - 1];
+        modes[at] = added;
+    }
+    return count;
+}
+
 // Each query holds video for its span; it costs nothing while the program or the
 // graphics stand-in holds it.
 int32_t PlatWinGetDisplayCount()
@@ -498,17 +716,19 @@ int32_t PlatWinGetDisplayModeCount(int32_t display)
 {
     if (!PlatWinAcquireVideo())
         return 0;
-    int count = SDL_GetNumDisplayModes(display);
+    SDL_DisplayMode modes[MAX_LISTED_MODES];
+    int count = PlatWinListModes(display, modes);
     PlatWinReleaseVideo();
-    return count > 0 ? count : 0;
+    return count;
 }
 
 bool PlatWinGetDisplayMode(int32_t display, int32_t index, PlatDisplayMode *mode)
 {
     if (!mode || !PlatWinAcquireVideo())
         return false;
-    SDL_DisplayMode sdl;
-    bool ok = SDL_GetDisplayMode(display, index, &sdl) == 0 && PlatWinModeFromSdl(sdl, mode);
+    SDL_DisplayMode modes[MAX_LISTED_MODES];
+    int count = PlatWinListModes(display, modes);
+    bool ok = index >= 0 && index < count && PlatWinModeFromSdl(modes[index], mode);
     PlatWinReleaseVideo();
     return ok;
 }

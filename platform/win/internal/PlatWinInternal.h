@@ -14,6 +14,9 @@ struct PlatWindow
     bool closed;     // a close destroyed it; the handle lives until PlatWinDestroyWindow
     bool trackLeave; // one PLAT_WM_MOUSELEAVE is wanted
     int32_t iconWidth, iconHeight; // the icon it was given; 0 without one
+    // Full screen: the size of the picture the program draws, shown scaled when the
+    // window's own size differs; 0 while windowed.
+    int32_t pictureWidth, pictureHeight;
 };
 
 struct PlatGLContext
@@ -27,6 +30,10 @@ void PlatWinSetError(const char *format, ...) __attribute__((format(printf, 1, 2
 PlatWindow *PlatWinFindWindow(uint32_t id);
 // The first live window (the main window), or NULL.
 PlatWindow *PlatWinFirstWindow();
+// A point of the window (SDL window coordinates) to client pixels as the program sees
+// them: unchanged unless the window shows a scaled picture. False for a point on a bar
+// beside a scaled picture (mapped outside it).
+bool PlatWinWindowToClient(PlatWindow *window, int32_t *x, int32_t *y);
 // Drops every queued message of a window that is going away.
 void PlatWinDropMessagesOf(PlatWindow *window);
 // Decodes one UTF-8 sequence; answers its length (at least 1) and the code point, or

@@ -120,6 +120,100 @@ TEST(PlatWinCursor, DisplayCountFollowsWindowsRules)
     EXPECT_EQ(PlatWinShowCursor(true), start);
 }
 
+// A picture shown on a display of another size keeps its shape: it fills one side of the
+// area and is centred along the other, the bars taking what is left.
+TEST(PlatWinScaledPicture, FitsCentredWithItsShapeKept)
+{
+    struct Row
+    {
+        int32_t areaWidth, areaHeight, pictureWidth, pictureHeight;
+        PlatPicturePlace place;
+    } rows[] = {
+        {1024, 768, 640, 480, {0, 0, 1024, 768}},     // the same shape: no bars
+        {640, 480, 640, 480, {0, 0, 640, 480}},       // one for one
+        {1280, 1024, 640, 480, {0, 32, 1280, 960}},   // bars above and below
+        {1280, 720, 640, 480, {160, 0, 960, 720}},    // bars left and right
+        {1920, 1080, 800, 600, {240, 0, 1440, 1080}},
+        {1366, 768, 640, 480, {171, 0, 1024, 768}},   // an odd pixel left over goes right
+        {1000, 701, 640, 480, {32, 0, 935, 701}},     // 934.67 wide, rounded
+        {1024, 768, 1280, 1024, {32, 0, 960, 768}},   // a larger picture is made smaller
+        {1024, 768, 800, 480, {0, 77, 1024, 614}},
+        {0, 0, 640, 480, {0, 0, 0, 0}},               // a minimised window: nothing
+        {1024, 768, 0, 480, {0, 0, 1024, 768}},       // no picture size: the whole area
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.areaWidth << "x" << row.areaHeight << " showing " << row.pictureWidth
+                                        << "x" << row.pictureHeight);
+        PlatPicturePlace place = PlatWinFitPicture(row.areaWidth, row.areaHeight, row.pictureWidth, row.pictureHeight);
+        EXPECT_EQ(place.x, row.place.x);
+        EXPECT_EQ(place.y, row.place.y);
+        EXPECT_EQ(place.width, row.place.width);
+        EXPECT_EQ(place.height, row.place.height);
+    }
+}
+
+// Mouse positions go from the display's pixels to the picture's and back: each picture
+// pixel of a picture made larger comes back to itself, as does each display pixel of one
+// made smaller; the picture's corners are its first and last pixels; a point on a bar
+// lies outside the picture.
+TEST(PlatWinScaledPicture, PointsMapBothWays)
+{
+    struct Row
+    {
+        int32_t areaWidth, areaHeight, pictureWidth, pictureHeight;
+    } rows[] = {
+        {1024, 768, 640, 480}, {1280, 1024, 640, 480}, {1280, 720, 640, 480}, {1366, 768, 800, 600},
+        {1024, 768, 1280, 1024}, {640, 480, 640, 480},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.areaWidth << "x" << row.areaHeight << " showing " << row.pictureWidth
+                                        << "x" << row.pictureHeight);
+        const PlatPicturePlace place =
+            PlatWinFitPicture(row.areaWidth, row.areaHeight, row.pictureWidth, row.pictureHeight);
+        const int32_t w = row.pictureWidth, h = row.pictureHeight;
+        bool larger = place.width >= w;
+        int32_t mismatches = 0;
+        for (int32_t i = 0; i < (larger ? w : place.width); i++)
+        {
+            int32_t x = larger ? i : place.x + i, y = larger ? i * h / w : place.y + i * place.height / place.width;
+            int32_t startX = x, startY = y;
+            if (larger)
+            {
+                PlatWinPictureToArea(place, w, h, &x, &y);
+                PlatWinAreaToPicture(place, w, h, &x, &y);
+            }
+            else
+            {
+                PlatWinAreaToPicture(place, w, h, &x, &y);
+                PlatWinPictureToArea(place, w, h, &x, &y);
+            }
+            mismatches += x != startX || y != startY;
+        }
+        EXPECT_EQ(mismatches, 0);
+
+        int32_t x = place.x, y = place.y;
+        PlatWinAreaToPicture(place, w, h, &x, &y);
+        EXPECT_EQ(x, 0);
+        EXPECT_EQ(y, 0);
+        x = place.x + place.width - 1;
+        y = place.y + place.height - 1;
+        PlatWinAreaToPicture(place, w, h, &x, &y);
+        EXPECT_EQ(x, w - 1);
+        EXPECT_EQ(y, h - 1);
+        // The display's first and last pixels, on bars where there are any.
+        x = 0;
+        y = 0;
+        PlatWinAreaToPicture(place, w, h, &x, &y);
+        EXPECT_EQ(x < 0 || y < 0, place.x > 0 || place.y > 0);
+        x = row.areaWidth - 1;
+        y = row.areaHeight - 1;
+        PlatWinAreaToPicture(place, w, h, &x, &y);
+        EXPECT_EQ(x >= w || y >= h, place.x > 0 || place.y > 0);
+    }
+}
+
 TEST(PlatWinMessageBoxDeathTest, WithoutDisplayPrintsAndAnswersTheDefault)
 {
     // With no window system in use the box goes to stderr; a Yes/No box answers No.
@@ -393,6 +487,104 @@ TEST_F(PlatWinWindowTest, AModeTheDisplayCannotTakeIsRefused)
     EXPECT_FALSE(PlatWinIsFullScreen(window));
     EXPECT_FALSE(PlatWinSetWindowMode(nullptr, false, 320, 240));
     EXPECT_STREQ(PlatWinGetErrorText(), "No window");
+}
+
+// The display-less driver's display is 1024 x 768 and has no other mode: it is offered
+// in the common sizes below that too, which a full-screen window shows scaled.
+TEST_F(PlatWinWindowTest, TheDisplayIsOfferedInSmallerCommonSizes)
+{
+    std::vector<std::string> sizes;
+    for (int32_t i = 0; i < PlatWinGetDisplayModeCount(0); i++)
+    {
+        PlatDisplayMode mode = {};
+        ASSERT_TRUE(PlatWinGetDisplayMode(0, i, &mode));
+        EXPECT_EQ(mode.depth, 32);
+        sizes.push_back(std::to_string(mode.width) + "x" + std::to_string(mode.height));
+    }
+    EXPECT_EQ(sizes, (std::vector<std::string>{"1024x768", "800x600", "640x480"}));
+    PlatDisplayMode mode = {};
+    EXPECT_FALSE(PlatWinGetDisplayMode(0, (int32_t)sizes.size(), &mode));
+}
+
+// Full screen at a size the display has no mode of: the window covers the display and
+// shows its picture scaled (bars above and below an 800 x 480 picture on 1024 x 768);
+// the program sees the picture's size and positions, a press on a bar reaches nothing
+// while its release still comes, and the cursor calls map both ways.
+TEST_F(PlatWinWindowTest, AFullScreenPictureOfAnotherSizeIsScaledWithItsMouse)
+{
+    PlatWinDestroyWindow(window);
+    PlatWindowParms parms = {"Full", -1, -1, 800, 480, true, false, Proc, this};
+    window = PlatWinCreateWindow(&parms);
+    ASSERT_NE(window, nullptr) << PlatWinGetErrorText();
+    Drain();
+    EXPECT_TRUE(PlatWinIsFullScreen(window));
+    int32_t width = 0, height = 0;
+    PlatWinGetClientSize(window, &width, &height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 480);
+    int32_t drawableWidth = 0, drawableHeight = 0;
+    PlatPicturePlace place = {};
+    ASSERT_TRUE(PlatWinGLGetPicturePlace(window, &drawableWidth, &drawableHeight, &place));
+    EXPECT_EQ(drawableWidth, 1024);
+    EXPECT_EQ(drawableHeight, 768);
+    EXPECT_EQ(place.y, 77);
+    EXPECT_EQ(place.height, 614);
+
+    struct Row
+    {
+        int32_t kind, x, y;      // input in the display's pixels
+        int32_t message, mx, my; // what the program gets (PLAT_WM_NULL: nothing)
+    } rows[] = {
+        {PLAT_INPUT_MOUSE_MOVE, 512, 384, PLAT_WM_MOUSEMOVE, 400, 240}, // the middle
+        {PLAT_INPUT_BUTTON_DOWN, 0, 77, PLAT_WM_LBUTTONDOWN, 0, 0},     // the picture's first pixel
+        {PLAT_INPUT_BUTTON_UP, 1023, 690, PLAT_WM_LBUTTONUP, 799, 479}, // its last
+        {PLAT_INPUT_MOUSE_MOVE, 512, 10, PLAT_WM_MOUSEMOVE, 400, -52},  // over the top bar
+        {PLAT_INPUT_BUTTON_DOWN, 512, 10, PLAT_WM_NULL, 0, 0},          // pressed there: nothing
+        {PLAT_INPUT_BUTTON_UP, 512, 760, PLAT_WM_LBUTTONUP, 400, 534},  // released on the bottom bar
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "input " << row.kind << " at " << row.x << ", " << row.y);
+        PlatInputEvent input = {};
+        input.kind = row.kind;
+        input.window = window;
+        input.x = row.x;
+        input.y = row.y;
+        input.time = 10000u + (uint32_t)(&row - rows) * 1000u;
+        ASSERT_TRUE(PlatWinPostInput(&input));
+        PlatMessage message = {};
+        bool got = PlatWinPeekMessage(&message, true);
+        EXPECT_EQ(got ? message.message : PLAT_WM_NULL, row.message);
+        if (got)
+        {
+            EXPECT_EQ(message.x, row.mx);
+            EXPECT_EQ(message.y, row.my);
+        }
+        Drain();
+    }
+
+    int32_t x = 400, y = 240;
+    PlatWinClientToScreen(window, &x, &y);
+    EXPECT_EQ(x, 512);
+    EXPECT_EQ(y, 384);
+    PlatWinScreenToClient(window, &x, &y);
+    EXPECT_EQ(x, 400);
+    EXPECT_EQ(y, 240);
+
+    // The display's own size is shown as it is; windowed, the window is its own size.
+    ASSERT_TRUE(PlatWinSetWindowMode(window, true, 1024, 768));
+    EXPECT_FALSE(PlatWinGLGetPicturePlace(window, nullptr, nullptr, &place));
+    EXPECT_EQ(place.width, 1024);
+    PlatWinGetClientSize(window, &width, &height);
+    EXPECT_EQ(width, 1024);
+    x = 10;
+    y = 20;
+    PlatWinScreenToClient(window, &x, &y);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 20);
+    ASSERT_TRUE(PlatWinSetWindowMode(window, false, 0, 0));
+    EXPECT_FALSE(PlatWinIsFullScreen(window));
+    EXPECT_FALSE(PlatWinGLGetPicturePlace(window, nullptr, nullptr, nullptr));
 }
 
 TEST(PlatWinPower, WithoutASystemBusThereAreNoNotices)
