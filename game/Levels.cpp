@@ -401,6 +401,14 @@ static void LevelsGameOverTick()
     }
 }
 
+// The caption has gone: the turret takes shots from now on.
+static void LevelsBeginPlay()
+{
+    GameState.levelState = LEVEL_STATE_PLAY;
+    PlinxStartTurretBallEffects();
+    DebugInfo("Level %d in play", GameState.level + 1);
+}
+
 char LevelsTick()
 {
     _GameState &gs = GameState;
@@ -431,8 +439,7 @@ char LevelsTick()
         LevelsGrowGridBalls();
         if (gs.testMode)
         {
-            gs.levelState = LEVEL_STATE_PLAY;
-            PlinxStartTurretBallEffects();
+            LevelsBeginPlay();
             break;
         }
         if (gs.captionSize < CAPTION_MAX_SIZE)
@@ -450,10 +457,7 @@ char LevelsTick()
         gs.captionAlpha -= dt;
         LevelsCaptionCycle(dt);
         if (gs.captionAlpha <= 0.0f)
-        {
-            gs.levelState = LEVEL_STATE_PLAY;
-            PlinxStartTurretBallEffects();
-        }
+            LevelsBeginPlay();
         break;
     case LEVEL_STATE_DONE:
         if (LevelsFieldIsSettled())
