@@ -41,6 +41,8 @@ static const char s_css[] =
     ".plat-dialog frame > label { font-weight: bold; }\n"
     ".plat-dialog radiobutton { padding: 0; }\n"
     ".plat-dialog menubar { padding: 0; }\n"
+    // A box keeps an edge of its own where no window manager frames it.
+    "window.plat-box { border: 1px solid #8c8c8c; }\n"
     ".plat-box button { min-width: 64px; }\n";
 
 static void MirrorSyncControl(PlatControl *control);
