@@ -166,8 +166,10 @@ protected:
     }
 
     // Answers the next message box of the desktop (shown before the game's window) whose
-    // name matches `pattern` with `key` once the box has the keyboard, and waits until it is
-    // gone, so that the next search never finds it; its name ("" when none came).
+    // name matches `pattern` with `key`, typed as a person does once the box has the
+    // keyboard, and waits until it is gone, so that the next search never finds it; its name
+    // ("" when none came). (A key sent to the box's window instead would make xdotool stop
+    // half-way when the box closes on the press, and the key would stay held down.)
     std::string AnswerDesktopBox(const std::string &pattern, const std::string &key, double seconds)
     {
         std::string found = Shell("timeout " + std::to_string((int)(seconds * Patience())) +
@@ -181,7 +183,9 @@ protected:
         while (Shell("xdotool getwindowfocus 2>/dev/null").rfind(box + "\n", 0) != 0 &&
                std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        Shell("xdotool key --window " + box + " " + key + " >/dev/null 2>&1");
+        if (Shell("xdotool getwindowfocus 2>/dev/null").rfind(box + "\n", 0) != 0)
+            Shell("xdotool windowfocus --sync " + box + " >/dev/null 2>&1");
+        Shell("xdotool key " + key + " >/dev/null 2>&1");
         while (!Shell("xdotool getwindowname " + box + " 2>/dev/null").empty() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return name;
