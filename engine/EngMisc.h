@@ -240,6 +240,9 @@ bool EngMiscProcessOneMessage_PC();
 // (eng_program) The desktop's message box behind EngMiscMessageBox: over a live window,
 // queued messages are dropped first and the system cursor is shown.
 int EngMiscMessageBox_PC(const char *title, const char *text, int buttons, int icon);
+// (eng_program) With `setup`, boxes shown before the program's window go to the desktop's
+// native dialogs; without, that is undone (stderr where no other box can show).
+void EngMiscSetupDesktopMessageBox_PC(bool setup);
 // (eng_render) The desktop rectangle (with `workArea`, the part panels leave free); every output is
 // optional. Without video the size is 1280x1024. Always true.
 bool EngMiscGetDesktopDimensions_PC(int *x, int *y, int *width, int *height, bool workArea, bool currentScreen);

@@ -102,6 +102,14 @@ void UpdaterHold(double seconds)
         UpdaterPumpWindowMessages();
 }
 
+// The check's last word in its window for a moment, and in the log as the player read it.
+void UpdaterShowNotice(const char *text)
+{
+    DebugInfo("Updating: %s", text);
+    UpdaterSetText(text);
+    UpdaterHold(kNoticeSeconds);
+}
+
 void UpdaterCloseCB(SWin *window, void *)
 {
     window->QuitWindowLoop();
@@ -285,16 +293,14 @@ bool UpdaterCheckForNewVersion(int programName, float version, int programType)
 
     if (!UpdaterSetupUrl(programName, version, programType) || !UpdaterReadURL(s_updater.url, false))
     {
-        UpdaterSetText(EngLanguagesGetStringOrDefault("Updater_CheckFailed", "Check Failed."));
-        UpdaterHold(kNoticeSeconds);
+        UpdaterShowNotice(EngLanguagesGetStringOrDefault("Updater_CheckFailed", "Check Failed."));
         CloseWindow(&window);
         return false;
     }
     if (!s_updater.parsed.newVersion)
     {
-        UpdaterSetText(EngLanguagesGetStringOrDefault("Updater_NoNewVersionExists",
-                                                      "No new version exists at this time."));
-        UpdaterHold(kNoticeSeconds);
+        UpdaterShowNotice(
+            EngLanguagesGetStringOrDefault("Updater_NoNewVersionExists", "No new version exists at this time."));
         CloseWindow(&window);
         return false;
     }

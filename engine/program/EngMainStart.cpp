@@ -37,6 +37,7 @@ static const _EngMainProgramHost s_programHost = {IsRunningCB,           IsQuitt
 void EngMainSetupProgramLayer()
 {
     EngMainSetProgramHost(&s_programHost);
+    EngMiscSetupDesktopMessageBox_PC(true);
     EngMainSetup();
 }
 
@@ -45,6 +46,7 @@ void EngMainShutdownProgramLayer()
     if (EngMainGetProgramHost() != &s_programHost)
         return;
     EngMainSetProgramHost(nullptr);
+    EngMiscSetupDesktopMessageBox_PC(false);
     EngDeviceSetMainType(ENG_DEVICE_NONE);
     EngMainShutdown();
 }

@@ -1,9 +1,11 @@
 // The window-system services of EngMisc over platform/win: the message pump outside
-// the main loop and the desktop's message box.
+// the main loop and the desktop's message box (before the program's window, the native
+// dialogs' box of platform/dialogs).
 #include "EngMisc.h"
 
 #include "EngProgram.h"
 #include "EngWindow.h"
+#include "PlatDialogs.h"
 #include "PlatWin.h"
 
 // The engine's message-box codes are the stand-in's.
@@ -15,6 +17,14 @@ static_assert(SameCode(ENG_MB_ICON_NONE, PLAT_MB_ICON_NONE) && SameCode(ENG_MB_I
 static_assert(SameCode(ENG_MB_RESULT_OK, PLAT_MB_RESULT_OK) && SameCode(ENG_MB_RESULT_YES, PLAT_MB_RESULT_YES) &&
                   SameCode(ENG_MB_RESULT_NO, PLAT_MB_RESULT_NO),
               "message-box answers");
+// The dialogs' box stands in for the window stand-in's before video: the same codes.
+static_assert(SameCode(PLAT_BOX_OK, PLAT_MB_OK) && SameCode(PLAT_BOX_YES_NO, PLAT_MB_YES_NO) &&
+                  SameCode(PLAT_BOX_ICON_NONE, PLAT_MB_ICON_NONE) &&
+                  SameCode(PLAT_BOX_ICON_WARNING, PLAT_MB_ICON_WARNING) &&
+                  SameCode(PLAT_BOX_ICON_ERROR, PLAT_MB_ICON_ERROR) &&
+                  SameCode(PLAT_BOX_ANSWER_OK, PLAT_MB_RESULT_OK) && SameCode(PLAT_BOX_ANSWER_YES, PLAT_MB_RESULT_YES) &&
+                  SameCode(PLAT_BOX_ANSWER_NO, PLAT_MB_RESULT_NO),
+              "the dialogs' message-box codes");
 
 void EngMiscWaitForMessage_PC(uint32_t milliseconds)
 {
@@ -53,4 +63,9 @@ int EngMiscMessageBox_PC(const char *title, const char *text, int buttons, int i
             PlatWinShowCursor(true);
     }
     return PlatWinMessageBox(title, text, buttons, icon);
+}
+
+void EngMiscSetupDesktopMessageBox_PC(bool setup)
+{
+    PlatWinSetDesktopMessageBox(setup ? PlatDialogsMessageBox : nullptr);
 }

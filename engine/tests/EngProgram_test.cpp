@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -123,7 +124,10 @@ TEST_F(EngProgramDeathTest, ASecondProgramIsFatal)
 {
     EXPECT_EXIT(
         {
+            // The real box, where no display can show one: its text goes to stderr.
             EngMiscSetMessageBoxHook(nullptr);
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
             RecordingProgram first;
             RecordingProgram second;
         },

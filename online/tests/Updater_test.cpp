@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 #include "EngMisc.h"
 #include "OnlineFixture.h"
@@ -150,18 +155,49 @@ protected:
 
 TEST_F(UpdaterTest, TheCheckAsksWithTheProgramAndShowsTheAnswer)
 {
-    // The same version: nothing more happens.
+    // The same version: the player is told so, and nothing more happens.
     Serve("Your version of Plinx is the latest.", "");
     EXPECT_FALSE(UpdaterCheckForNewVersion(UPDATER_PROGRAM_PLINX, 2.42f, UPDATER_PROGRAM_TYPE_FULL));
     ASSERT_EQ(1u, server.RequestCount());
     EXPECT_EQ(std::string(kCheckPath) + kPlinxQuery, server.Requests()[0].target);
+    EXPECT_TRUE(LogHas("Updating: No new version exists at this time.")) << LogText();
+    EXPECT_FALSE(LogHas("Updating: Check Failed.")) << LogText();
 
     // An error reply and a malformed one fail the check.
     Serve(" X 3", "");
     EXPECT_FALSE(UpdaterCheckForNewVersion(UPDATER_PROGRAM_PLINX, 2.42f, UPDATER_PROGRAM_TYPE_FULL));
     EXPECT_STREQ("Error returned from the URL", UpdaterGetLastError());
+    EXPECT_TRUE(LogHas("Updating: Check Failed.")) << LogText();
     EXPECT_FALSE(UpdaterCheckForNewVersion(16, 2.42f, UPDATER_PROGRAM_TYPE_FULL));
     EXPECT_EQ(2u, server.RequestCount());
+}
+
+// A port of this machine where nothing listens: a connection there is refused at once.
+std::string RefusingAddress()
+{
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    bool bound = listener >= 0 && bind(listener, (sockaddr *)&address, sizeof(address)) == 0 &&
+                 getsockname(listener, (sockaddr *)&address, &length) == 0;
+    if (listener >= 0)
+        close(listener);
+    return bound ? "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) : "http://127.0.0.1:1";
+}
+
+// Offline ("Check for New Version" of the start-up settings with no server to answer): the
+// check's window says it failed, and the program goes on.
+TEST_F(UpdaterTest, OfflineThePlayerIsToldTheCheckFailed)
+{
+    OnlineSetBaseAddress(RefusingAddress().c_str());
+    EXPECT_FALSE(UpdaterCheckForNewVersion(UPDATER_PROGRAM_PLINX, 2.42f, UPDATER_PROGRAM_TYPE_FULL));
+    EXPECT_STREQ("Could not read result from the URL", UpdaterGetLastError());
+    EXPECT_TRUE(LogHas("Updating: Check Failed.")) << LogText();
+    EXPECT_FALSE(LogHas("No new version")) << LogText();
+    EXPECT_EQ(0u, server.RequestCount());
+    EXPECT_TRUE(boxes->calls.empty()) << "the check's own window tells it, no message box";
 }
 
 TEST_F(UpdaterTest, ANewerVersionIsDownloadedOnlyWhenThePlayerSaysSo)

@@ -1,6 +1,7 @@
 // The portable half of the dialogs: every window's controls and their state, the events a
-// person (or a test) causes, and modal runs. The window system only mirrors this state.
-// Sections: set-up and screen, windows, controls, events, running.
+// person (or a test) causes, and modal runs. The window system only mirrors this state;
+// message boxes live on it alone.
+// Sections: set-up and screen, windows, controls, events, message boxes, running.
 #include "PlatDialogs.h"
 
 #include <cstdarg>
@@ -472,6 +473,17 @@ bool PlatDialogsSimulate(PlatDialog *dialog, int id, int event, int value)
     }
     PlatDialogsDeliver(dialog, id, event, value);
     return true;
+}
+
+// ---- Message boxes ------------------------------------------------------------------------
+
+int PlatDialogsMessageBox(const char *title, const char *text, int buttons, int icon)
+{
+    if (!PlatDialogsHaveDisplay())
+        return PLAT_BOX_NOT_SHOWN;
+    if (buttons != PLAT_BOX_OK && buttons != PLAT_BOX_YES_NO)
+        buttons = PLAT_BOX_OK;
+    return PlatGtkMessageBox(title ? title : "", text ? text : "", buttons, icon);
 }
 
 // ---- Running --------------------------------------------------------------------------------

@@ -128,6 +128,36 @@ int PlatDialogsListGetSelection(PlatDialog *dialog, int id);
 // The push button that Enter presses (0: none) and that has the focus when shown.
 bool PlatDialogsSetDefaultButton(PlatDialog *dialog, int id);
 
+// ---- Message boxes -----------------------------------------------------------------------
+// The codes are the window stand-in's message-box codes (PlatWin.h).
+enum PlatBoxButtons
+{
+    PLAT_BOX_OK = 0,
+    PLAT_BOX_YES_NO = 1,
+};
+
+enum PlatBoxIcon
+{
+    PLAT_BOX_ICON_NONE = 0,
+    PLAT_BOX_ICON_WARNING = 1,
+    PLAT_BOX_ICON_ERROR = 2,
+};
+
+enum PlatBoxAnswer
+{
+    PLAT_BOX_NOT_SHOWN = 0,
+    PLAT_BOX_ANSWER_OK = 1,
+    PLAT_BOX_ANSWER_YES = 6,
+    PLAT_BOX_ANSWER_NO = 7,
+};
+
+// A modal message box on the display (texts in Windows-1252), over the dialog that has the
+// focus or, with none shown, in the middle of the screen. It takes the keyboard focus and
+// hands it back to that dialog once answered. Return presses the focused button (OK, or
+// Yes until Tab moves on), Escape and the window's close button answer OK or No. Answers
+// the button pressed; PLAT_BOX_NOT_SHOWN when no box can be shown (no display, headless).
+int PlatDialogsMessageBox(const char *title, const char *text, int buttons, int icon);
+
 // ---- Running ----------------------------------------------------------------------------
 // Handles one pending window-system event: 1 when one was handled, 0 when none was waiting.
 int PlatDialogsPumpOne();

@@ -2,7 +2,8 @@
 // menu bar over a GtkFixed that keeps the controls at their absolute positions. Widgets
 // follow the portable state; what a person does goes back through PlatDialogsDeliver.
 // Built as a module of its own that the dialogs load when they first need the display.
-// Sections: start and screen, text conversion, windows, controls, events, the entry.
+// Sections: start and screen, text conversion, windows, controls, events, message boxes,
+// the entry.
 #include <gtk/gtk.h>
 
 #include <cstdarg>
@@ -39,7 +40,10 @@ static const char s_css[] =
     ".plat-dialog frame > border { border-radius: 3px; }\n"
     ".plat-dialog frame > label { font-weight: bold; }\n"
     ".plat-dialog radiobutton { padding: 0; }\n"
-    ".plat-dialog menubar { padding: 0; }\n";
+    ".plat-dialog menubar { padding: 0; }\n"
+    // A box keeps an edge of its own where no window manager frames it.
+    "window.plat-box { border: 1px solid #8c8c8c; }\n"
+    ".plat-box button { min-width: 64px; }\n";
 
 static void MirrorSyncControl(PlatControl *control);
 
@@ -488,13 +492,165 @@ static int MirrorPumpOne(bool wait)
     return 1;
 }
 
+// ---- Message boxes ------------------------------------------------------------------------
+
+struct MirrorBox
+{
+    int answer;       // 0 until a button, Escape or the close button answers
+    int escapeAnswer; // OK, or No for a Yes/No box
+};
+
+static void OnBoxButton(GtkButton *button, gpointer data)
+{
+    ((MirrorBox *)data)->answer = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "plat-answer"));
+}
+
+static gboolean OnBoxDelete(GtkWidget *, GdkEvent *, gpointer data)
+{
+    MirrorBox *box = (MirrorBox *)data;
+    box->answer = box->escapeAnswer;
+    return TRUE;
+}
+
+static gboolean OnBoxKeyPress(GtkWidget *, GdkEventKey *event, gpointer data)
+{
+    if (event->keyval != GDK_KEY_Escape)
+        return FALSE;
+    MirrorBox *box = (MirrorBox *)data;
+    box->answer = box->escapeAnswer;
+    return TRUE;
+}
+
+// Should the window go before the box is answered, its default answer stands.
+static void OnBoxDestroy(GtkWidget *, gpointer data)
+{
+    MirrorBox *box = (MirrorBox *)data;
+    if (box->answer == 0)
+        box->answer = box->escapeAnswer;
+}
+
+// The dialog a box belongs to: the shown dialog that has the focus, else any shown one.
+static GtkWindow *BoxOwner()
+{
+    GList *windows = gtk_window_list_toplevels();
+    GtkWindow *owner = nullptr;
+    for (GList *item = windows; item; item = item->next)
+    {
+        GtkWindow *window = GTK_WINDOW(item->data);
+        if (!gtk_widget_get_visible(GTK_WIDGET(window)) ||
+            !gtk_style_context_has_class(gtk_widget_get_style_context(GTK_WIDGET(window)), "plat-dialog"))
+            continue;
+        if (!owner || gtk_window_has_toplevel_focus(window))
+            owner = window;
+    }
+    g_list_free(windows);
+    return owner;
+}
+
+static GtkWidget *AddBoxButton(GtkWidget *row, const char *text, int answer, MirrorBox *box)
+{
+    GtkWidget *button = gtk_button_new_with_mnemonic(text);
+    g_object_set_data(G_OBJECT(button), "plat-answer", GINT_TO_POINTER(answer));
+    g_signal_connect(button, "clicked", G_CALLBACK(OnBoxButton), box);
+    gtk_container_add(GTK_CONTAINER(row), button);
+    return button;
+}
+
+static int MirrorMessageBox(const char *title, const char *text, int buttons, int icon)
+{
+    bool yesNo = buttons == PLAT_BOX_YES_NO;
+    MirrorBox box = {0, yesNo ? PLAT_BOX_ANSWER_NO : PLAT_BOX_ANSWER_OK};
+    GtkWindow *owner = BoxOwner();
+    GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (!window)
+    {
+        MirrorSetError("Could not create a message box");
+        return PLAT_BOX_NOT_SHOWN;
+    }
+    // Held until the end, even should the window be destroyed from outside meanwhile.
+    g_object_ref(window);
+    gtk_style_context_add_class(gtk_widget_get_style_context(window), "plat-box");
+    gtk_window_set_title(GTK_WINDOW(window), ToUtf8(title).c_str());
+    gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DIALOG);
+    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+    // Nothing else of the program takes input while the box waits.
+    gtk_window_set_modal(GTK_WINDOW(window), TRUE);
+    if (owner)
+    {
+        gtk_window_set_transient_for(GTK_WINDOW(window), owner);
+        gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER_ON_PARENT);
+    }
+    else
+    {
+        // Before any window of the program: in sight, over whatever the desktop shows.
+        gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+        gtk_window_set_keep_above(GTK_WINDOW(window), TRUE);
+    }
+
+    GtkWidget *column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 16);
+    gtk_container_set_border_width(GTK_CONTAINER(column), 14);
+    gtk_container_add(GTK_CONTAINER(window), column);
+    GtkWidget *message = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 14);
+    gtk_box_pack_start(GTK_BOX(column), message, TRUE, TRUE, 0);
+    const char *iconName = icon == PLAT_BOX_ICON_ERROR     ? "dialog-error"
+                           : icon == PLAT_BOX_ICON_WARNING ? "dialog-warning"
+                                                           : nullptr;
+    // A theme without the picture shows none rather than a "missing" sign.
+    if (iconName && gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), iconName))
+    {
+        GtkWidget *image = gtk_image_new_from_icon_name(iconName, GTK_ICON_SIZE_DIALOG);
+        gtk_widget_set_valign(image, GTK_ALIGN_START);
+        gtk_box_pack_start(GTK_BOX(message), image, FALSE, FALSE, 0);
+    }
+    GtkWidget *label = gtk_label_new(ToUtf8(text).c_str());
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), 60);
+    gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+    gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
+    gtk_box_pack_start(GTK_BOX(message), label, TRUE, TRUE, 0);
+
+    GtkWidget *row = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
+    gtk_button_box_set_layout(GTK_BUTTON_BOX(row), GTK_BUTTONBOX_END);
+    gtk_box_set_spacing(GTK_BOX(row), 8);
+    gtk_box_pack_start(GTK_BOX(column), row, FALSE, FALSE, 0);
+    GtkWidget *first = yesNo ? AddBoxButton(row, "_Yes", PLAT_BOX_ANSWER_YES, &box)
+                             : AddBoxButton(row, "OK", PLAT_BOX_ANSWER_OK, &box);
+    if (yesNo)
+        AddBoxButton(row, "_No", PLAT_BOX_ANSWER_NO, &box);
+    gtk_widget_set_can_default(first, TRUE);
+    gtk_window_set_default(GTK_WINDOW(window), first);
+
+    g_signal_connect(window, "delete-event", G_CALLBACK(OnBoxDelete), &box);
+    g_signal_connect(window, "key-press-event", G_CALLBACK(OnBoxKeyPress), &box);
+    g_signal_connect(window, "destroy", G_CALLBACK(OnBoxDestroy), &box);
+    gtk_widget_show_all(window);
+    gtk_widget_grab_focus(first);
+    // Shown first, then presented: only a shown window is given the keyboard focus (by the
+    // window manager, or directly where none runs).
+    gtk_window_present(GTK_WINDOW(window));
+    while (box.answer == 0)
+        gtk_main_iteration_do(TRUE);
+
+    g_signal_handlers_disconnect_matched(window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &box);
+    gtk_widget_destroy(window);
+    g_object_unref(window);
+    // Gone from the screen now, and the dialog it came from has the keyboard again.
+    while (gtk_events_pending())
+        gtk_main_iteration_do(FALSE);
+    if (owner)
+        gtk_window_present(owner);
+    return box.answer;
+}
+
 // ---- The entry -------------------------------------------------------------------------------
 
 extern "C" __attribute__((visibility("default"))) const PlatGtkMirror *PlatGtkOpenMirror(const PlatGtkCore *core)
 {
     static const PlatGtkMirror mirror = {MirrorStart,      MirrorCreateWindow, MirrorDestroyWindow, MirrorShowWindow,
                                          MirrorSetTitle,   MirrorSetIcon,      MirrorAddControl,    MirrorSyncControl,
-                                         MirrorSetDefault, MirrorPumpOne,      MirrorGetWorkArea,   MirrorGetScreenScale};
+                                         MirrorSetDefault, MirrorPumpOne,      MirrorGetWorkArea,   MirrorGetScreenScale,
+                                         MirrorMessageBox};
     if (!core || !core->deliver || !core->setError)
         return nullptr;
     s_gtk.core = *core;

@@ -126,3 +126,8 @@ float PlatGtkGetScreenScale()
 {
     return Mirror()->getScreenScale();
 }
+
+int PlatGtkMessageBox(const char *title, const char *text, int buttons, int icon)
+{
+    return Mirror()->messageBox(title, text, buttons, icon);
+}

@@ -35,14 +35,19 @@ enum PlatMessageBoxResult
     PLAT_MB_RESULT_NO = 7,
 };
 
-// Shows a modal message box (texts in Windows-1252); while no window system is in use
-// (video not set up) the text goes to stderr and the default answer (OK, or No for a
-// Yes/No box) comes back.
+// Shows a modal message box (texts in Windows-1252) and answers the button pressed (OK, or
+// Yes or No). While video is set up it is SDL's box; before that (no window of the program
+// yet) the desktop box handed in below, else SDL's own where a display is named. Where no
+// box can be shown (no display) the text goes to stderr and the default answer (OK, or No
+// for a Yes/No box) comes back.
 int PlatWinMessageBox(const char *title, const char *text, int buttons, int icon);
 
 // The seam tests use to see message boxes and answer them; NULL restores the real one.
 typedef int (*PlatWinMessageBoxFn)(const char *title, const char *text, int buttons, int icon);
 void PlatWinSetMessageBoxHook(PlatWinMessageBoxFn hook);
+// The box for the time before video: a stand-in above this one (the dialogs') is handed in
+// by the engine's back end. It answers 0 when it cannot show a box. NULL forgets it.
+void PlatWinSetDesktopMessageBox(PlatWinMessageBoxFn box);
 
 // ---- Desktop ---------------------------------------------------------------------------
 // The primary display's rectangle, or with `workArea` the part of it that panels leave

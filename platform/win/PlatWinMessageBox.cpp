@@ -1,32 +1,50 @@
-// Message boxes: a test hook; else an SDL message box while the window system is in use;
-// else stderr with the default answer (no display, or before any window exists).
+// Message boxes: a test hook; else SDL's box while the window system is in use; before
+// that the desktop box handed in from above (the dialogs'), else SDL's own; and where no
+// display can show one, stderr with the default answer.
 #include <cstdio>
+#include <cstdlib>
 
 #include "PlatWinInternal.h"
 
-static PlatWinMessageBoxFn s_messageBoxHook = nullptr;
+static struct
+{
+    PlatWinMessageBoxFn hook;
+    PlatWinMessageBoxFn desktopBox;
+} s_boxes = {nullptr, nullptr};
 
 void PlatWinSetMessageBoxHook(PlatWinMessageBoxFn hook)
 {
-    s_messageBoxHook = hook;
+    s_boxes.hook = hook;
+}
+
+void PlatWinSetDesktopMessageBox(PlatWinMessageBoxFn box)
+{
+    s_boxes.desktopBox = box;
+}
+
+static int DefaultAnswer(int buttons)
+{
+    return buttons == PLAT_MB_YES_NO ? PLAT_MB_RESULT_NO : PLAT_MB_RESULT_OK;
 }
 
 static int PlatWinMessageBoxOnStderr(const char *title, const char *text, int buttons)
 {
     fprintf(stderr, "[%s] %s\n", title ? title : "", text ? text : "");
-    return buttons == PLAT_MB_YES_NO ? PLAT_MB_RESULT_NO : PLAT_MB_RESULT_OK;
+    return DefaultAnswer(buttons);
 }
 
-int PlatWinMessageBox(const char *title, const char *text, int buttons, int icon)
+static bool DisplayNamed()
 {
-    if (s_messageBoxHook)
-        return s_messageBoxHook(title, text, buttons, icon);
-    if (!PlatWinIsVideoUp())
-        return PlatWinMessageBoxOnStderr(title, text, buttons);
+    const char *x11 = getenv("DISPLAY"), *wayland = getenv("WAYLAND_DISPLAY");
+    return (x11 && x11[0]) || (wayland && wayland[0]);
+}
 
+// SDL's box (it needs no video set up); 0 when it could not be shown.
+static int SdlMessageBox(const char *title, const char *text, int buttons, int icon)
+{
     char utf8Title[512], utf8Text[2048];
-    PlatWinUtf8FromCp1252(title, utf8Title, sizeof(utf8Title));
-    PlatWinUtf8FromCp1252(text, utf8Text, sizeof(utf8Text));
+    PlatWinUtf8FromCp1252(title ? title : "", utf8Title, sizeof(utf8Title));
+    PlatWinUtf8FromCp1252(text ? text : "", utf8Text, sizeof(utf8Text));
     Uint32 flags = icon == PLAT_MB_ICON_ERROR     ? SDL_MESSAGEBOX_ERROR
                    : icon == PLAT_MB_ICON_WARNING ? SDL_MESSAGEBOX_WARNING
                                                   : SDL_MESSAGEBOX_INFORMATION;
@@ -45,9 +63,24 @@ int PlatWinMessageBox(const char *title, const char *text, int buttons, int icon
     box.buttons = buttons == PLAT_MB_YES_NO ? yesNoButtons : okButton;
     int pressed = 0;
     if (SDL_ShowMessageBox(&box, &pressed) != 0)
-        return PlatWinMessageBoxOnStderr(title, text, buttons);
+        return 0;
     // Closing the box without a button is its default answer.
-    if (pressed < 0)
-        return buttons == PLAT_MB_YES_NO ? PLAT_MB_RESULT_NO : PLAT_MB_RESULT_OK;
-    return pressed;
+    return pressed > 0 ? pressed : DefaultAnswer(buttons);
+}
+
+int PlatWinMessageBox(const char *title, const char *text, int buttons, int icon)
+{
+    if (s_boxes.hook)
+        return s_boxes.hook(title, text, buttons, icon);
+    int answer = 0;
+    if (PlatWinIsVideoUp())
+        answer = SdlMessageBox(title, text, buttons, icon);
+    else
+    {
+        if (s_boxes.desktopBox)
+            answer = s_boxes.desktopBox(title, text, buttons, icon);
+        if (answer == 0 && DisplayNamed())
+            answer = SdlMessageBox(title, text, buttons, icon);
+    }
+    return answer != 0 ? answer : PlatWinMessageBoxOnStderr(title, text, buttons);
 }

@@ -27,7 +27,7 @@ protected:
     // Waits for a window of that name (a message box) and answers it with Return.
     bool AnswerBox(const std::string &name, double seconds, const std::string &screenshot)
     {
-        if (!WaitForWindow(name, seconds))
+        if (!WaitForWindow(name, seconds * displaytest::Patience()))
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         Screenshot(screenshot);
@@ -78,10 +78,9 @@ TEST_F(FaultsDisplayTest, UnwritableSettingsAreToldOnceAndTheGameGoesOnAndEndsCl
     ASSERT_EQ(mkdir((SettingsPath() + ".new").c_str(), 0700), 0);
 
     ASSERT_TRUE(Start());
-    // Before the game's window the box goes to the desktop's message box (stderr where it
-    // cannot show one).
+    // Before the game's window the box is one of the desktop, which waits for its answer.
     ASSERT_TRUE(WaitForLog("Problem Creating to Resolution File", 30)) << testkit::ReadFile(logPath);
-    AnswerBox("^Problem Creating to Resolution File$", 2, "faults_01_settings_box");
+    EXPECT_TRUE(AnswerBox("^Problem Creating to Resolution File$", 5, "faults_01_settings_box"));
     ASSERT_TRUE(WaitForLog("Screen uUSR", 40)) << testkit::ReadFile(logPath);
     Shot players = WaitForShot("faults_02_players", 10, [&](const Shot &shot) {
         return ColoursDesign(shot, 15, 430, 120, 35) > 3;

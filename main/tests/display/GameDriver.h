@@ -165,6 +165,32 @@ protected:
         return true;
     }
 
+    // Answers the next message box of the desktop (shown before the game's window) whose
+    // name matches `pattern` with `key`, typed as a person does once the box has the
+    // keyboard, and waits until it is gone, so that the next search never finds it; its name
+    // ("" when none came). (A key sent to the box's window instead would make xdotool stop
+    // half-way when the box closes on the press, and the key would stay held down.)
+    std::string AnswerDesktopBox(const std::string &pattern, const std::string &key, double seconds)
+    {
+        std::string found = Shell("timeout " + std::to_string((int)(seconds * Patience())) +
+                                  " xdotool search --sync --name '" + pattern + "' 2>/dev/null");
+        std::string box = found.substr(0, found.find('\n'));
+        if (box.empty())
+            return "";
+        std::string name = Shell("xdotool getwindowname " + box + " 2>/dev/null");
+        name = name.substr(0, name.find('\n'));
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds((int)(5000 * Patience()));
+        while (Shell("xdotool getwindowfocus 2>/dev/null").rfind(box + "\n", 0) != 0 &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (Shell("xdotool getwindowfocus 2>/dev/null").rfind(box + "\n", 0) != 0)
+            Shell("xdotool windowfocus --sync " + box + " >/dev/null 2>&1");
+        Shell("xdotool key " + key + " >/dev/null 2>&1");
+        while (!Shell("xdotool getwindowname " + box + " 2>/dev/null").empty() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return name;
+    }
+
     // The game window's place and size in screen pixels.
     bool GameWindow(int *x, int *y, int *w, int *h)
     {
@@ -342,10 +368,14 @@ protected:
         ASSERT_TRUE(WaitForWindow("^Plinx! Settings$", 30)) << testkit::ReadFile(logPath);
         Screenshot(prefix + "01_startup_dialog");
         ASSERT_TRUE(KeyIn("^Plinx! Settings$", "Return", 5));
-        // The internet test of a first start, where the display shows its message boxes: its
-        // notice, the failure (no online services) and "Try again?" answered No.
-        if (KeyIn("^Internet Test", "Return", 3) && KeyIn("^Internet Test Failed", "Return", 3))
-            KeyIn("^Internet Test Failed", "Escape", 3);
+        // The internet test of a first start, in message boxes of the desktop: its notice,
+        // then "okay" where a test's server answers, or the failure (no online services) and
+        // "Try Again ?" answered No.
+        ASSERT_EQ(AnswerDesktopBox("^Internet Test$", "Return", 10), "Internet Test");
+        if (AnswerDesktopBox("^Internet Test", "Return", 10) == "Internet Test Failed")
+        {
+            ASSERT_EQ(AnswerDesktopBox("^Internet Test Failed$", "Escape", 10), "Internet Test Failed");
+        }
 
         ASSERT_TRUE(WaitForLog("Splash started", 30)) << testkit::ReadFile(logPath);
         // The maker's picture is dark green on black: its middle is some 15 levels above the

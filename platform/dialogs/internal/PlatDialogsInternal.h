@@ -75,6 +75,8 @@ void PlatGtkSetDefault(PlatDialog *dialog, PlatControl *control);
 int PlatGtkPumpOne(bool wait);
 bool PlatGtkGetWorkArea(int *x, int *y, int *width, int *height);
 float PlatGtkGetScreenScale();
+// Shows a message box and waits for its answer (PlatDialogsMessageBox).
+int PlatGtkMessageBox(const char *title, const char *text, int buttons, int icon);
 
 // What the module offers, one entry per operation above, and what it calls back.
 struct PlatGtkMirror
@@ -91,6 +93,7 @@ struct PlatGtkMirror
     int (*pumpOne)(bool wait);
     bool (*getWorkArea)(int *x, int *y, int *width, int *height);
     float (*getScreenScale)();
+    int (*messageBox)(const char *title, const char *text, int buttons, int icon);
 };
 struct PlatGtkCore
 {

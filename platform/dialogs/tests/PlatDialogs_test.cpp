@@ -223,4 +223,8 @@ TEST(DialogScreen, HeadlessFallbacks)
     EXPECT_EQ(height, 1024);
     EXPECT_FLOAT_EQ(PlatDialogsGetScreenScale(), 1.0f);
     EXPECT_EQ(PlatDialogsPumpOne(), 0);
+    // No box to show: the caller learns it and tells the player another way.
+    EXPECT_EQ(PlatDialogsMessageBox("Internet Test", "Connection to the internet okay.", PLAT_BOX_OK, PLAT_BOX_ICON_NONE),
+              PLAT_BOX_NOT_SHOWN);
+    PlatDialogsForceHeadless(false);
 }

@@ -214,13 +214,70 @@ TEST(PlatWinScaledPicture, PointsMapBothWays)
     }
 }
 
+namespace
+{
+struct BoxCall
+{
+    std::string title, text;
+    int buttons, icon;
+};
+std::vector<BoxCall> s_desktopBoxes;
+int s_desktopAnswer = 0; // 0: the desktop cannot show a box
+
+int RecordDesktopBox(const char *title, const char *text, int buttons, int icon)
+{
+    s_desktopBoxes.push_back({title, text, buttons, icon});
+    return s_desktopAnswer;
+}
+
+int AnswerNo(const char *, const char *, int, int)
+{
+    return PLAT_MB_RESULT_NO;
+}
+} // namespace
+
+// Before video, the desktop box handed in shows the box and its answer is the player's; the
+// test hook still sees every box first.
+TEST(PlatWinMessageBox, BeforeVideoTheDesktopBoxShowsIt)
+{
+    ASSERT_FALSE(PlatWinIsVideoUp());
+    s_desktopBoxes.clear();
+    s_desktopAnswer = PLAT_MB_RESULT_YES;
+    PlatWinSetDesktopMessageBox(RecordDesktopBox);
+    EXPECT_EQ(PlatWinMessageBox("Internet Test Failed", "Try Again ?", PLAT_MB_YES_NO, PLAT_MB_ICON_ERROR),
+              PLAT_MB_RESULT_YES);
+    ASSERT_EQ(s_desktopBoxes.size(), 1u);
+    EXPECT_EQ(s_desktopBoxes[0].title, "Internet Test Failed");
+    EXPECT_EQ(s_desktopBoxes[0].text, "Try Again ?");
+    EXPECT_EQ(s_desktopBoxes[0].buttons, PLAT_MB_YES_NO);
+    EXPECT_EQ(s_desktopBoxes[0].icon, PLAT_MB_ICON_ERROR);
+
+    PlatWinSetMessageBoxHook(AnswerNo);
+    EXPECT_EQ(PlatWinMessageBox("T", "Hooked", PLAT_MB_YES_NO, PLAT_MB_ICON_NONE), PLAT_MB_RESULT_NO);
+    EXPECT_EQ(s_desktopBoxes.size(), 1u);
+    PlatWinSetMessageBoxHook(nullptr);
+    PlatWinSetDesktopMessageBox(nullptr);
+}
+
+// Where no display is named the desktop box cannot show it, nor SDL: the text goes to
+// stderr and the default comes back (OK, or No for a Yes/No box).
+static int ShowWithoutDisplay(const char *title, const char *text, int buttons)
+{
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    s_desktopBoxes.clear();
+    s_desktopAnswer = 0;
+    PlatWinSetDesktopMessageBox(RecordDesktopBox);
+    int answer = PlatWinMessageBox(title, text, buttons, PLAT_MB_ICON_ERROR);
+    return s_desktopBoxes.size() == 1 ? answer : 99;
+}
+
 TEST(PlatWinMessageBoxDeathTest, WithoutDisplayPrintsAndAnswersTheDefault)
 {
-    // With no window system in use the box goes to stderr; a Yes/No box answers No.
-    EXPECT_EXIT(exit(PlatWinMessageBox("Error Running Program", "Do you wish?", PLAT_MB_YES_NO, PLAT_MB_ICON_ERROR)),
+    EXPECT_EXIT(exit(ShowWithoutDisplay("Error Running Program", "Do you wish?", PLAT_MB_YES_NO)),
                 testing::ExitedWithCode(PLAT_MB_RESULT_NO), "\\[Error Running Program\\] Do you wish\\?");
-    EXPECT_EXIT(exit(PlatWinMessageBox("T", "Fine", PLAT_MB_OK, PLAT_MB_ICON_NONE)),
-                testing::ExitedWithCode(PLAT_MB_RESULT_OK), "\\[T\\] Fine");
+    EXPECT_EXIT(exit(ShowWithoutDisplay("T", "Fine", PLAT_MB_OK)), testing::ExitedWithCode(PLAT_MB_RESULT_OK),
+                "\\[T\\] Fine");
 }
 
 TEST(PlatWinVideoDeathTest, NoDisplayMeansNoVideo)
