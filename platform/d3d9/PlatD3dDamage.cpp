@@ -483,6 +483,7 @@ private:
         current.Clear();
         passThrough = true;
         stats.wholeFrames++;
+        stats.wholeForTexture++;
     }
 
     // ---- Sending ------------------------------------------------------------------------
@@ -1555,6 +1556,8 @@ private:
         if (current.commands.empty())
             return;
         bool whole = segmented || !previousValid || screenWidth <= 0 || screenHeight <= 0;
+        // What a frame drawn whole is counted under.
+        uint64_t *why = &stats.wholeFirst;
         tilesX = (screenWidth + kTile - 1) / kTile;
         tilesY = (screenHeight + kTile - 1) / kTile;
         drawAreas.assign(current.commands.size(), Rect{0, 0, 0, 0});
@@ -1669,7 +1672,10 @@ private:
                 {
                     whole = i != count || j != countBefore;
                     if (whole)
+                    {
+                        why = &stats.wholeForCalls;
                         still = std::min(still, i);
+                    }
                     break;
                 }
                 const Command &x = current.commands[i], &y = previous.commands[j];
@@ -1678,6 +1684,7 @@ private:
                 if ((!same && !SameSlot(x, y)) || (x.kind == CMD_CLEAR && SeesApart(x)))
                 {
                     whole = true;
+                    why = &stats.wholeForCalls;
                     still = std::min(still, i);
                 }
                 now.Step(current, x);
@@ -1706,7 +1713,10 @@ private:
         if (!whole && damaged &&
             (!TileAreas(&areas, &pixels) ||
              (double)pixels > kMaxShare * (double)screenWidth * (double)screenHeight))
+        {
             whole = true;
+            why = &stats.wholeForDamage;
+        }
         // All of the damage hidden: the same picture.
         if (!whole && damaged && pixels == 0)
             damaged = false;
@@ -1727,6 +1737,7 @@ private:
         {
             SendWhole(current, keepAt);
             stats.wholeFrames++;
+            (*(whole ? why : &stats.wholeForLayer))++;
         }
         else if (!damaged)
         {

@@ -91,7 +91,12 @@ PlatD3dExecutor *PlatD3dCreateDamageExecutor(PlatD3dExecutor *inner, uint32_t wi
 // What the frames came to.
 struct PlatD3dDamageStats
 {
-    uint64_t wholeFrames;     // drawn whole (first frame, other calls, too much changed)
+    uint64_t wholeFrames;     // drawn whole, for one of the five reasons below
+    uint64_t wholeFirst;      // no frame before to compare with (the first, or one after a frame in parts)
+    uint64_t wholeForCalls;   // other calls than the frame before's
+    uint64_t wholeForTexture; // a texture changed while the frame was drawn (sent in two parts)
+    uint64_t wholeForDamage;  // too many areas changed, or too much of the screen
+    uint64_t wholeForLayer;   // drawn whole to keep its first calls' pixels as a layer
     uint64_t partialFrames;   // drawn in the changed areas only
     uint64_t unchangedFrames; // the same picture: nothing drawn
     uint32_t lastAreas;       // areas of the last partial frame
