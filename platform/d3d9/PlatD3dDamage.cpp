@@ -15,7 +15,8 @@
 // The first calls of a frame are often the same frame after frame (a menu's background
 // under its sparkles): once they have been in two comparisons running, the pixels they
 // leave are kept aside as a layer, and the changed areas start from a copy of it instead
-// of drawing those calls again.
+// of drawing those calls again; a layer of one colour (a clear alone) is filled in
+// again, which costs less than a copy.
 //
 // Damage under an opaque draw that follows it unchanged (a button over the sparkles
 // drifting behind it) changes no pixel on the screen: it is dropped there.
@@ -570,12 +571,44 @@ private:
         {
             if (i == keepAt)
             {
-                layerKept = inner->KeepLayer();
+                // A layer of one colour is filled in again; any other is copied.
+                layerFilled = OneColour(frame, keepAt, &layerColour);
+                layerKept = layerFilled || inner->KeepLayer();
                 layerRefused = !layerKept;
                 layerCommands = layerKept ? keepAt : 0;
             }
             Send(frame, frame.commands[i]);
         }
+    }
+
+    // Whether the first `count` calls of a frame leave the whole screen one colour: they
+    // draw nothing, and the last clear of the target among them covers the screen.
+    bool OneColour(const Frame &frame, size_t count, uint32_t *colour) const
+    {
+        Walker walker(frame.start);
+        bool one = false;
+        for (size_t i = 0; i < count && i < frame.commands.size(); i++)
+        {
+            const Command &command = frame.commands[i];
+            if (command.kind == CMD_DRAW)
+                return false;
+            if (command.kind == CMD_CLEAR && (command.a & PLAT_CLEAR_TARGET))
+            {
+                PlatD3dRect rect;
+                memcpy(&rect, frame.At(command), sizeof(rect));
+                Rect reach = {rect.left, rect.top, rect.right, rect.bottom};
+                const State &states = walker.states;
+                if (states.renderSet[PLAT_RS_SCISSORTESTENABLE] && states.renderStates[PLAT_RS_SCISSORTESTENABLE])
+                    reach = Intersect(reach, {states.scissor.left, states.scissor.top, states.scissor.right,
+                                              states.scissor.bottom});
+                if (reach.left > 0 || reach.top > 0 || reach.right < screenWidth || reach.bottom < screenHeight)
+                    return false;
+                one = true;
+                *colour = command.b;
+            }
+            walker.Step(frame, command);
+        }
+        return one;
     }
 
     // Whether the first `count` calls of a frame clear or draw.
@@ -1775,15 +1808,26 @@ private:
     // whole drawing state at each change of texture, blending, program or scissor).
     void SendAreas(const std::vector<Rect> &areas)
     {
-        // The layer's pixels first, in place of its calls' clears and draws.
-        const size_t fromLayer = layerKept ? layerCommands : 0;
+        // The layer's pixels first, in place of its calls' clears and draws; where they
+        // cannot be put back, those calls are sent in the areas.
+        size_t fromLayer = 0;
         if (layerKept)
         {
             restores.clear();
             for (const Rect &area : areas)
                 restores.push_back({area.left, area.top, area.right, area.bottom});
-            inner->RestoreLayer(restores.data(), (uint32_t)restores.size());
-            stats.layerFrames++;
+            const uint32_t count = (uint32_t)restores.size();
+            if (layerFilled ? inner->FillRects(restores.data(), count, layerColour)
+                            : inner->RestoreLayer(restores.data(), count))
+            {
+                fromLayer = layerCommands;
+                stats.layerFrames++;
+            }
+            else
+            {
+                layerKept = false;
+                layerRefused = true;
+            }
         }
         SendState(current.start);
         Walker walker(current.start);
@@ -1896,8 +1940,10 @@ private:
     std::vector<size_t> firstTriangle;
     std::vector<uint8_t> picked, batch;
     // The kept layer: the pixels of the first `layerCommands` calls, the same in every
-    // frame since it was kept; `lastStill` the calls the last comparison found the same.
-    bool layerKept = false, layerRefused = false;
+    // frame since it was kept (all of `layerColour` when `layerFilled`); `lastStill` the
+    // calls the last comparison found the same.
+    bool layerKept = false, layerRefused = false, layerFilled = false;
+    uint32_t layerColour = 0;
     size_t layerCommands = 0, lastStill = 0;
     std::vector<Rect> reached;
     std::vector<PlatD3dRect> restores;

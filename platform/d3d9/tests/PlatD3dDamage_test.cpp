@@ -229,6 +229,49 @@ TEST_F(PlatD3dDamageTest, TheStillStartOfAFrameIsKeptAsALayerAndItsAreasStartFro
     EXPECT_EQ(Sent(PLAT_REC_RESTORE_LAYER).size(), 0u);
 }
 
+TEST_F(PlatD3dDamageTest, AStillStartThatOnlyClearsIsFilledInAgainInsteadOfCopied)
+{
+    recorder->keepsLayer = true;
+    auto frame = [&](float x) {
+        executor->BeginScene();
+        executor->Clear({0, 0, 320, 240}, PLAT_CLEAR_TARGET, 0xFF102030u, 1.0f);
+        Draw(Quad(x, 100, 10, 10));
+        executor->EndScene();
+        EXPECT_TRUE(executor->Present());
+    };
+    for (float x : {40, 44, 48, 52})
+        frame(x);
+    EXPECT_EQ(recorder->CountKind(PLAT_REC_KEEP_LAYER), 0);
+    recorder->Clear();
+    frame(90);
+    // The quad's old and new places, filled with the clear's colour, then the quad.
+    std::vector<PlatD3dRecord> fills = Sent(PLAT_REC_FILL_RECTS);
+    ASSERT_EQ(fills.size(), 2u);
+    for (const PlatD3dRecord &fill : fills)
+        EXPECT_EQ(fill.b, 0xFF102030u);
+    EXPECT_EQ(Sent(PLAT_REC_CLEAR).size(), 0u);
+    EXPECT_EQ(Sent(PLAT_REC_RESTORE_LAYER).size(), 0u);
+    EXPECT_EQ(Sent(PLAT_REC_DRAW).size(), 1u);
+    // A clear of part of the screen after it leaves two colours: that start is copied.
+    PlatD3dRecorder *copier = new PlatD3dRecorder();
+    copier->keepsLayer = true;
+    PlatD3dExecutor *twoColours = PlatD3dCreateDamageExecutor(copier, 320, 240);
+    twoColours->SetViewport({0, 0, 320, 240, 0.0f, 1.0f});
+    for (float x : {40, 44, 48, 52, 90})
+    {
+        twoColours->BeginScene();
+        twoColours->Clear({0, 0, 320, 240}, PLAT_CLEAR_TARGET, 0xFF102030u, 1.0f);
+        twoColours->Clear({0, 0, 100, 100}, PLAT_CLEAR_TARGET, 0xFF000000u, 1.0f);
+        ::Draw(twoColours, Quad(x, 150, 10, 10));
+        twoColours->EndScene();
+        EXPECT_TRUE(twoColours->Present());
+    }
+    EXPECT_EQ(copier->CountKind(PLAT_REC_KEEP_LAYER), 1);
+    EXPECT_GT(copier->CountKind(PLAT_REC_RESTORE_LAYER), 0);
+    EXPECT_EQ(copier->CountKind(PLAT_REC_FILL_RECTS), 0);
+    delete twoColours;
+}
+
 // Each frame drawn whole is counted under its reason, and the reasons add up.
 TEST_F(PlatD3dDamageTest, FramesDrawnWholeAreCountedByTheirReason)
 {
