@@ -1227,6 +1227,8 @@ private:
     void MarkDamage()
     {
         bool hiding = false;
+        // One more than the last draw that hides tiles: damage at or after it hides none.
+        size_t hidersEnd = 0;
         for (size_t index = 0; index < hidesNow.size(); index++)
         {
             if (!hidesNow[index].any)
@@ -1234,6 +1236,7 @@ private:
             if (!hiding)
                 hiddenBy.assign(tiles.size(), 0);
             hiding = true;
+            hidersEnd = index + 1;
             const Rect &hidden = hidesNow[index].tiles;
             for (int32_t ty = hidden.top; ty < hidden.bottom; ty++)
                 std::fill_n(hiddenBy.begin() + (size_t)ty * tilesX + hidden.left, hidden.right - hidden.left,
@@ -1242,8 +1245,18 @@ private:
         for (const Damage &hurt : damage)
         {
             const Rect &area = hurt.area;
-            for (int32_t ty = area.top / kTile; ty <= (area.bottom - 1) / kTile && ty < tilesY; ty++)
-                for (int32_t tx = area.left / kTile; tx <= (area.right - 1) / kTile && tx < tilesX; tx++)
+            const int32_t left = area.left / kTile, right = std::min((area.right - 1) / kTile + 1, tilesX);
+            const int32_t top = area.top / kTile, bottom = std::min((area.bottom - 1) / kTile + 1, tilesY);
+            // Nothing drawn after it hides this damage (a burst of sparks over the
+            // screen): its tiles row by row.
+            if (hurt.at >= hidersEnd)
+            {
+                for (int32_t ty = top; ty < bottom && left < right; ty++)
+                    memset(tiles.data() + (size_t)ty * tilesX + left, 1, (size_t)(right - left));
+                continue;
+            }
+            for (int32_t ty = top; ty < bottom; ty++)
+                for (int32_t tx = left; tx < right; tx++)
                 {
                     const size_t tile = (size_t)ty * tilesX + tx;
                     if (!hiding || hiddenBy[tile] <= hurt.at + 1)
