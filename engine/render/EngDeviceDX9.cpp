@@ -16,6 +16,7 @@
 #include "EngTextureDX9.h"
 #include "EngUtilsDX9.h"
 #include "EngGlobals.h"
+#include "PlatD3dExecutor.h"
 
 namespace
 {
@@ -594,6 +595,15 @@ void EngDeviceDX9::Cleanup3DEnvironment(bool freeSettings)
     if (!s_dx9.device)
         return;
     DebugInfo("[DxDevices] Cleanup - START");
+    // How the device's frames were drawn, when only what changed is drawn.
+    PlatD3dDamageStats frames = {};
+    if (PlatD3dDeviceGetDamageStats(s_dx9.device, &frames))
+        DebugInfo("[DxDevices] Frames drawn whole %llu (first %llu, other calls %llu, a texture changed %llu, too "
+                  "much changed %llu, layer kept %llu), in changed areas %llu, unchanged %llu",
+                  (unsigned long long)frames.wholeFrames, (unsigned long long)frames.wholeFirst,
+                  (unsigned long long)frames.wholeForCalls, (unsigned long long)frames.wholeForTexture,
+                  (unsigned long long)frames.wholeForDamage, (unsigned long long)frames.wholeForLayer,
+                  (unsigned long long)frames.partialFrames, (unsigned long long)frames.unchangedFrames);
     memset(stateBytes, 0, sizeof(stateBytes));
     DebugInfo("[DxDevices] Cleanup - Releasing - START");
     // Every texture, buffer or query still alive holds a reference.

@@ -15,7 +15,8 @@
 // The first calls of a frame are often the same frame after frame (a menu's background
 // under its sparkles): once they have been in two comparisons running, the pixels they
 // leave are kept aside as a layer, and the changed areas start from a copy of it instead
-// of drawing those calls again.
+// of drawing those calls again; a layer of one colour (a clear alone) is filled in
+// again, which costs less than a copy.
 //
 // Damage under an opaque draw that follows it unchanged (a button over the sparkles
 // drifting behind it) changes no pixel on the screen: it is dropped there.
@@ -483,6 +484,7 @@ private:
         current.Clear();
         passThrough = true;
         stats.wholeFrames++;
+        stats.wholeForTexture++;
     }
 
     // ---- Sending ------------------------------------------------------------------------
@@ -569,12 +571,44 @@ private:
         {
             if (i == keepAt)
             {
-                layerKept = inner->KeepLayer();
+                // A layer of one colour is filled in again; any other is copied.
+                layerFilled = OneColour(frame, keepAt, &layerColour);
+                layerKept = layerFilled || inner->KeepLayer();
                 layerRefused = !layerKept;
                 layerCommands = layerKept ? keepAt : 0;
             }
             Send(frame, frame.commands[i]);
         }
+    }
+
+    // Whether the first `count` calls of a frame leave the whole screen one colour: they
+    // draw nothing, and the last clear of the target among them covers the screen.
+    bool OneColour(const Frame &frame, size_t count, uint32_t *colour) const
+    {
+        Walker walker(frame.start);
+        bool one = false;
+        for (size_t i = 0; i < count && i < frame.commands.size(); i++)
+        {
+            const Command &command = frame.commands[i];
+            if (command.kind == CMD_DRAW)
+                return false;
+            if (command.kind == CMD_CLEAR && (command.a & PLAT_CLEAR_TARGET))
+            {
+                PlatD3dRect rect;
+                memcpy(&rect, frame.At(command), sizeof(rect));
+                Rect reach = {rect.left, rect.top, rect.right, rect.bottom};
+                const State &states = walker.states;
+                if (states.renderSet[PLAT_RS_SCISSORTESTENABLE] && states.renderStates[PLAT_RS_SCISSORTESTENABLE])
+                    reach = Intersect(reach, {states.scissor.left, states.scissor.top, states.scissor.right,
+                                              states.scissor.bottom});
+                if (reach.left > 0 || reach.top > 0 || reach.right < screenWidth || reach.bottom < screenHeight)
+                    return false;
+                one = true;
+                *colour = command.b;
+            }
+            walker.Step(frame, command);
+        }
+        return one;
     }
 
     // Whether the first `count` calls of a frame clear or draw.
@@ -1193,6 +1227,8 @@ private:
     void MarkDamage()
     {
         bool hiding = false;
+        // One more than the last draw that hides tiles: damage at or after it hides none.
+        size_t hidersEnd = 0;
         for (size_t index = 0; index < hidesNow.size(); index++)
         {
             if (!hidesNow[index].any)
@@ -1200,6 +1236,7 @@ private:
             if (!hiding)
                 hiddenBy.assign(tiles.size(), 0);
             hiding = true;
+            hidersEnd = index + 1;
             const Rect &hidden = hidesNow[index].tiles;
             for (int32_t ty = hidden.top; ty < hidden.bottom; ty++)
                 std::fill_n(hiddenBy.begin() + (size_t)ty * tilesX + hidden.left, hidden.right - hidden.left,
@@ -1208,8 +1245,18 @@ private:
         for (const Damage &hurt : damage)
         {
             const Rect &area = hurt.area;
-            for (int32_t ty = area.top / kTile; ty <= (area.bottom - 1) / kTile && ty < tilesY; ty++)
-                for (int32_t tx = area.left / kTile; tx <= (area.right - 1) / kTile && tx < tilesX; tx++)
+            const int32_t left = area.left / kTile, right = std::min((area.right - 1) / kTile + 1, tilesX);
+            const int32_t top = area.top / kTile, bottom = std::min((area.bottom - 1) / kTile + 1, tilesY);
+            // Nothing drawn after it hides this damage (a burst of sparks over the
+            // screen): its tiles row by row.
+            if (hurt.at >= hidersEnd)
+            {
+                for (int32_t ty = top; ty < bottom && left < right; ty++)
+                    memset(tiles.data() + (size_t)ty * tilesX + left, 1, (size_t)(right - left));
+                continue;
+            }
+            for (int32_t ty = top; ty < bottom; ty++)
+                for (int32_t tx = left; tx < right; tx++)
                 {
                     const size_t tile = (size_t)ty * tilesX + tx;
                     if (!hiding || hiddenBy[tile] <= hurt.at + 1)
@@ -1555,6 +1602,8 @@ private:
         if (current.commands.empty())
             return;
         bool whole = segmented || !previousValid || screenWidth <= 0 || screenHeight <= 0;
+        // What a frame drawn whole is counted under.
+        uint64_t *why = &stats.wholeFirst;
         tilesX = (screenWidth + kTile - 1) / kTile;
         tilesY = (screenHeight + kTile - 1) / kTile;
         drawAreas.assign(current.commands.size(), Rect{0, 0, 0, 0});
@@ -1669,7 +1718,10 @@ private:
                 {
                     whole = i != count || j != countBefore;
                     if (whole)
+                    {
+                        why = &stats.wholeForCalls;
                         still = std::min(still, i);
+                    }
                     break;
                 }
                 const Command &x = current.commands[i], &y = previous.commands[j];
@@ -1678,6 +1730,7 @@ private:
                 if ((!same && !SameSlot(x, y)) || (x.kind == CMD_CLEAR && SeesApart(x)))
                 {
                     whole = true;
+                    why = &stats.wholeForCalls;
                     still = std::min(still, i);
                 }
                 now.Step(current, x);
@@ -1706,7 +1759,10 @@ private:
         if (!whole && damaged &&
             (!TileAreas(&areas, &pixels) ||
              (double)pixels > kMaxShare * (double)screenWidth * (double)screenHeight))
+        {
             whole = true;
+            why = &stats.wholeForDamage;
+        }
         // All of the damage hidden: the same picture.
         if (!whole && damaged && pixels == 0)
             damaged = false;
@@ -1727,6 +1783,7 @@ private:
         {
             SendWhole(current, keepAt);
             stats.wholeFrames++;
+            (*(whole ? why : &stats.wholeForLayer))++;
         }
         else if (!damaged)
         {
@@ -1764,15 +1821,26 @@ private:
     // whole drawing state at each change of texture, blending, program or scissor).
     void SendAreas(const std::vector<Rect> &areas)
     {
-        // The layer's pixels first, in place of its calls' clears and draws.
-        const size_t fromLayer = layerKept ? layerCommands : 0;
+        // The layer's pixels first, in place of its calls' clears and draws; where they
+        // cannot be put back, those calls are sent in the areas.
+        size_t fromLayer = 0;
         if (layerKept)
         {
             restores.clear();
             for (const Rect &area : areas)
                 restores.push_back({area.left, area.top, area.right, area.bottom});
-            inner->RestoreLayer(restores.data(), (uint32_t)restores.size());
-            stats.layerFrames++;
+            const uint32_t count = (uint32_t)restores.size();
+            if (layerFilled ? inner->FillRects(restores.data(), count, layerColour)
+                            : inner->RestoreLayer(restores.data(), count))
+            {
+                fromLayer = layerCommands;
+                stats.layerFrames++;
+            }
+            else
+            {
+                layerKept = false;
+                layerRefused = true;
+            }
         }
         SendState(current.start);
         Walker walker(current.start);
@@ -1885,8 +1953,10 @@ private:
     std::vector<size_t> firstTriangle;
     std::vector<uint8_t> picked, batch;
     // The kept layer: the pixels of the first `layerCommands` calls, the same in every
-    // frame since it was kept; `lastStill` the calls the last comparison found the same.
-    bool layerKept = false, layerRefused = false;
+    // frame since it was kept (all of `layerColour` when `layerFilled`); `lastStill` the
+    // calls the last comparison found the same.
+    bool layerKept = false, layerRefused = false, layerFilled = false;
+    uint32_t layerColour = 0;
     size_t layerCommands = 0, lastStill = 0;
     std::vector<Rect> reached;
     std::vector<PlatD3dRect> restores;

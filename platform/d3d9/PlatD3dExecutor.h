@@ -76,6 +76,17 @@ public:
         (void)count;
         return false;
     }
+    // Rectangles of the back buffer (back-buffer pixels) set to one colour (0xAARRGGBB,
+    // opaque whatever its alpha, as a clear leaves it) in one pass: a layer that is one
+    // colour throughout, a clear, comes back without a copy of its pixels to read. False
+    // where the executor cannot.
+    virtual bool FillRects(const PlatD3dRect *rects, uint32_t count, uint32_t colour)
+    {
+        (void)rects;
+        (void)count;
+        (void)colour;
+        return false;
+    }
     // True when the back buffer keeps its pixels from one present to the next, so that
     // a frame may draw again only what changed.
     virtual bool KeepsBackBuffer() { return false; }
@@ -91,7 +102,12 @@ PlatD3dExecutor *PlatD3dCreateDamageExecutor(PlatD3dExecutor *inner, uint32_t wi
 // What the frames came to.
 struct PlatD3dDamageStats
 {
-    uint64_t wholeFrames;     // drawn whole (first frame, other calls, too much changed)
+    uint64_t wholeFrames;     // drawn whole, for one of the five reasons below
+    uint64_t wholeFirst;      // no frame before to compare with (the first, or one after a frame in parts)
+    uint64_t wholeForCalls;   // other calls than the frame before's
+    uint64_t wholeForTexture; // a texture changed while the frame was drawn (sent in two parts)
+    uint64_t wholeForDamage;  // too many areas changed, or too much of the screen
+    uint64_t wholeForLayer;   // drawn whole to keep its first calls' pixels as a layer
     uint64_t partialFrames;   // drawn in the changed areas only
     uint64_t unchangedFrames; // the same picture: nothing drawn
     uint32_t lastAreas;       // areas of the last partial frame
@@ -132,6 +148,7 @@ enum PlatD3dRecordKind
     PLAT_REC_PRESENT,
     PLAT_REC_KEEP_LAYER,
     PLAT_REC_RESTORE_LAYER,  // rect (one record for each)
+    PLAT_REC_FILL_RECTS,     // rect, b colour (one record for each)
 };
 
 struct PlatD3dRecord
@@ -156,7 +173,7 @@ public:
     bool presentResult = true;
     // Answer of KeepsBackBuffer (true lets the device draw through the damage executor).
     bool keepsBackBuffer = false;
-    // Answer of CanKeepLayer, KeepLayer and RestoreLayer.
+    // Answer of CanKeepLayer, KeepLayer, RestoreLayer and FillRects.
     bool keepsLayer = false;
     // On: the contents of each texture are kept and given back by ReadTexture.
     bool keepsTextures = false;
@@ -192,6 +209,7 @@ public:
     bool CanKeepLayer() override { return keepsLayer; }
     bool KeepLayer() override;
     bool RestoreLayer(const PlatD3dRect *rects, uint32_t count) override;
+    bool FillRects(const PlatD3dRect *rects, uint32_t count, uint32_t colour) override;
     uint32_t CreateFence() override { return ++lastFence; }
     void IssueFence(uint32_t fenceId) override {}
     bool IsFenceDone(uint32_t fenceId, bool flush) override { return true; }

@@ -525,10 +525,13 @@ public:
     bool CanKeepLayer() override { return samples == 0; }
     bool KeepLayer() override;
     bool RestoreLayer(const PlatD3dRect *rects, uint32_t count) override;
+    bool FillRects(const PlatD3dRect *rects, uint32_t count, uint32_t colour) override;
 
 private:
     GLintptr Stream(const void *vertices, GLsizeiptr size, uint32_t stride);
     bool BuildLayerProgram();
+    GLuint BuildRectsProgram(const char *fragmentSource);
+    bool DrawRects(const PlatD3dRect *rects, uint32_t count, GLuint program);
     GLuint LinkProgram(GLuint vertex, GLuint fragment);
     void CopyPixels(GLuint from, GLuint to, const PlatD3dRect &rect, GLuint after);
     struct Texture
@@ -589,8 +592,8 @@ private:
     GLuint frameBuffer = 0, colourBuffer = 0, depthBuffer = 0;
     GLuint resolveFrameBuffer = 0, resolveColourBuffer = 0;
     GLuint layerFrameBuffer = 0, layerTexture = 0;
-    GLuint layerProgram = 0;
-    GLint layerSizeUniform = -1;
+    GLuint layerProgram = 0, fillProgram = 0;
+    GLint fillColourUniform = -1;
     std::vector<float> layerCorners; // the areas' corners of the last copy back, kept for its storage
     int samples = 0;
     // Drawing goes straight into the window's buffer (frameBuffer is then 0).
@@ -663,8 +666,9 @@ GLExecutor::~GLExecutor()
         gl.DeleteRenderbuffers(3, renderBuffers);
         if (layerTexture)
             gl.DeleteTextures(1, &layerTexture);
-        if (layerProgram)
-            gl.DeleteProgram(layerProgram);
+        for (GLuint program : {layerProgram, fillProgram})
+            if (program)
+                gl.DeleteProgram(program);
         if (platContext)
             PlatWinGLDeleteContext(platContext);
         else
@@ -1536,6 +1540,43 @@ bool GLExecutor::RestoreLayer(const PlatD3dRect *rects, uint32_t count)
 {
     if (!layerFrameBuffer || !count || !MakeCurrent() || !BuildLayerProgram())
         return false;
+    gl.BindTexture(GL_TEXTURE_2D, layerTexture);
+    glTexture = layerTexture;
+    return DrawRects(rects, count, layerProgram);
+}
+
+// Rectangles (rows counted from the top) set to one colour in one draw: cheaper for a
+// software renderer than a copy, which reads each pixel it writes.
+bool GLExecutor::FillRects(const PlatD3dRect *rects, uint32_t count, uint32_t colour)
+{
+    if (!count || !MakeCurrent())
+        return false;
+    if (!fillProgram)
+    {
+        static const char kFragment[] = "uniform vec4 uColour;\n"
+                                        "out vec4 fragColour;\n"
+                                        "void main()\n"
+                                        "{\n"
+                                        "    fragColour = uColour;\n"
+                                        "}\n";
+        fillProgram = BuildRectsProgram(kFragment);
+        if (!fillProgram)
+            return false;
+        fillColourUniform = gl.GetUniformLocation(fillProgram, "uColour");
+    }
+    // Opaque, as a clear leaves it.
+    float rgba[4];
+    ColourToFloats(colour, rgba);
+    rgba[3] = 1.0f;
+    gl.UseProgram(fillProgram);
+    gl.Uniform4fv(fillColourUniform, 1, rgba);
+    return DrawRects(rects, count, fillProgram);
+}
+
+// The rectangles in one draw of `program`, with blending, depth, culling and the scissor
+// off.
+bool GLExecutor::DrawRects(const PlatD3dRect *rects, uint32_t count, GLuint program)
+{
     std::vector<float> &corners = layerCorners;
     corners.clear();
     for (uint32_t i = 0; i < count; i++)
@@ -1552,10 +1593,9 @@ bool GLExecutor::RestoreLayer(const PlatD3dRect *rects, uint32_t count)
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
     gl.Disable(GL_SCISSOR_TEST);
-    gl.UseProgram(layerProgram);
+    gl.UseProgram(program);
     const float size[4] = {(float)parameters.backBufferWidth, (float)parameters.backBufferHeight, 0.0f, 0.0f};
-    gl.Uniform4fv(layerSizeUniform, 1, size);
-    gl.BindTexture(GL_TEXTURE_2D, layerTexture);
+    gl.Uniform4fv(gl.GetUniformLocation(program, "uSize"), 1, size);
     gl.EnableVertexAttribArray(ATTR_POSITION);
     gl.VertexAttribPointer(ATTR_POSITION, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     for (GLuint attribute : {ATTR_DIFFUSE, ATTR_SPECULAR, ATTR_TEXCOORD})
@@ -1563,7 +1603,6 @@ bool GLExecutor::RestoreLayer(const PlatD3dRect *rects, uint32_t count)
     gl.DrawArrays(GL_TRIANGLES, (GLint)(base / (2 * sizeof(float))), (GLsizei)(count * 6));
     // The next draw sets its own program, texture, vertex layout and fixed states.
     current = nullptr;
-    glTexture = layerTexture;
     layoutFvf = 0xFFFFFFFFu;
     fixedDirty = true;
     return true;
@@ -1574,33 +1613,40 @@ bool GLExecutor::BuildLayerProgram()
 {
     if (layerProgram)
         return true;
-    static const char kVertex[] = "in vec2 aPosition;\n"
-                                  "uniform vec4 uSize;\n"
-                                  "void main()\n"
-                                  "{\n"
-                                  "    gl_Position = vec4(aPosition.x / uSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uSize.y * 2.0, 0.0, 1.0);\n"
-                                  "}\n";
     static const char kFragment[] = "uniform sampler2D uLayer;\n"
                                     "out vec4 fragColour;\n"
                                     "void main()\n"
                                     "{\n"
                                     "    fragColour = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0);\n"
                                     "}\n";
+    GLuint program = BuildRectsProgram(kFragment);
+    if (!program)
+        return false;
+    layerProgram = program;
+    gl.UseProgram(program);
+    gl.Uniform1i(gl.GetUniformLocation(program, "uLayer"), 0);
+    current = nullptr;
+    return true;
+}
+
+// A program drawing rectangles given in back-buffer pixels with `fragmentSource`; 0 when
+// it does not build.
+GLuint GLExecutor::BuildRectsProgram(const char *fragmentSource)
+{
+    static const char kVertex[] = "in vec2 aPosition;\n"
+                                  "uniform vec4 uSize;\n"
+                                  "void main()\n"
+                                  "{\n"
+                                  "    gl_Position = vec4(aPosition.x / uSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uSize.y * 2.0, 0.0, 1.0);\n"
+                                  "}\n";
     GLuint vertex = CompileShader(GL_VERTEX_SHADER, "", kVertex);
-    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, "", kFragment);
+    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, "", fragmentSource);
     GLuint program = vertex && fragment ? LinkProgram(vertex, fragment) : 0;
     if (vertex)
         gl.DeleteShader(vertex);
     if (fragment)
         gl.DeleteShader(fragment);
-    if (!program)
-        return false;
-    layerProgram = program;
-    layerSizeUniform = gl.GetUniformLocation(program, "uSize");
-    gl.UseProgram(program);
-    gl.Uniform1i(gl.GetUniformLocation(program, "uLayer"), 0);
-    current = nullptr;
-    return true;
+    return program;
 }
 
 // A rectangle of pixels (rows counted from the top) from one frame buffer to the same

@@ -190,6 +190,17 @@ bool PlatD3dRecorder::RestoreLayer(const PlatD3dRect *rects, uint32_t count)
     return keepsLayer;
 }
 
+bool PlatD3dRecorder::FillRects(const PlatD3dRect *rects, uint32_t count, uint32_t colour)
+{
+    for (uint32_t i = 0; i < count; i++)
+    {
+        PlatD3dRecord &record = Add(PLAT_REC_FILL_RECTS);
+        record.rect = rects[i];
+        record.b = colour;
+    }
+    return keepsLayer;
+}
+
 bool PlatD3dRecorder::Present()
 {
     Add(PLAT_REC_PRESENT);

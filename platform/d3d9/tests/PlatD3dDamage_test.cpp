@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "PlatD3dExecutor.h"
@@ -226,6 +227,113 @@ TEST_F(PlatD3dDamageTest, TheStillStartOfAFrameIsKeptAsALayerAndItsAreasStartFro
     executor->EndScene();
     EXPECT_TRUE(executor->Present());
     EXPECT_EQ(Sent(PLAT_REC_RESTORE_LAYER).size(), 0u);
+}
+
+TEST_F(PlatD3dDamageTest, AStillStartThatOnlyClearsIsFilledInAgainInsteadOfCopied)
+{
+    recorder->keepsLayer = true;
+    auto frame = [&](float x) {
+        executor->BeginScene();
+        executor->Clear({0, 0, 320, 240}, PLAT_CLEAR_TARGET, 0xFF102030u, 1.0f);
+        Draw(Quad(x, 100, 10, 10));
+        executor->EndScene();
+        EXPECT_TRUE(executor->Present());
+    };
+    for (float x : {40, 44, 48, 52})
+        frame(x);
+    EXPECT_EQ(recorder->CountKind(PLAT_REC_KEEP_LAYER), 0);
+    recorder->Clear();
+    frame(90);
+    // The quad's old and new places, filled with the clear's colour, then the quad.
+    std::vector<PlatD3dRecord> fills = Sent(PLAT_REC_FILL_RECTS);
+    ASSERT_EQ(fills.size(), 2u);
+    for (const PlatD3dRecord &fill : fills)
+        EXPECT_EQ(fill.b, 0xFF102030u);
+    EXPECT_EQ(Sent(PLAT_REC_CLEAR).size(), 0u);
+    EXPECT_EQ(Sent(PLAT_REC_RESTORE_LAYER).size(), 0u);
+    EXPECT_EQ(Sent(PLAT_REC_DRAW).size(), 1u);
+    // A clear of part of the screen after it leaves two colours: that start is copied.
+    PlatD3dRecorder *copier = new PlatD3dRecorder();
+    copier->keepsLayer = true;
+    PlatD3dExecutor *twoColours = PlatD3dCreateDamageExecutor(copier, 320, 240);
+    twoColours->SetViewport({0, 0, 320, 240, 0.0f, 1.0f});
+    for (float x : {40, 44, 48, 52, 90})
+    {
+        twoColours->BeginScene();
+        twoColours->Clear({0, 0, 320, 240}, PLAT_CLEAR_TARGET, 0xFF102030u, 1.0f);
+        twoColours->Clear({0, 0, 100, 100}, PLAT_CLEAR_TARGET, 0xFF000000u, 1.0f);
+        ::Draw(twoColours, Quad(x, 150, 10, 10));
+        twoColours->EndScene();
+        EXPECT_TRUE(twoColours->Present());
+    }
+    EXPECT_EQ(copier->CountKind(PLAT_REC_KEEP_LAYER), 1);
+    EXPECT_GT(copier->CountKind(PLAT_REC_RESTORE_LAYER), 0);
+    EXPECT_EQ(copier->CountKind(PLAT_REC_FILL_RECTS), 0);
+    delete twoColours;
+}
+
+// Each frame drawn whole is counted under its reason, and the reasons add up.
+TEST_F(PlatD3dDamageTest, FramesDrawnWholeAreCountedByTheirReason)
+{
+    using Reason = const uint64_t PlatD3dDamageStats::*;
+    recorder->keepsLayer = true;
+    texture = executor->CreateTexture(8, 8, PLAT_FMT_A8R8G8B8);
+    std::vector<uint32_t> pixels(64, 0xFF00FF00u);
+    const Reason reasons[] = {&PlatD3dDamageStats::wholeFirst, &PlatD3dDamageStats::wholeForCalls,
+                              &PlatD3dDamageStats::wholeForTexture, &PlatD3dDamageStats::wholeForDamage,
+                              &PlatD3dDamageStats::wholeForLayer};
+    auto callMore = [&] { executor->SetRenderState(PLAT_RS_CULLMODE, PLAT_CULL_NONE); };
+    struct Step
+    {
+        const char *name;
+        std::function<void()> frame;
+        Reason reason; // nullptr: not drawn whole
+    };
+    const Step steps[] = {
+        {"the first frame", [&] { Frame(40); }, &PlatD3dDamageStats::wholeFirst},
+        // The first frame carried the set-up's states as calls of its own.
+        {"the first compared", [&] { Frame(40); }, &PlatD3dDamageStats::wholeForCalls},
+        {"the same", [&] { Frame(40); }, nullptr},
+        // The background has stayed through two comparisons: kept as a layer.
+        {"the same again", [&] { Frame(40); }, &PlatD3dDamageStats::wholeForLayer},
+        {"a quad moved", [&] { Frame(44); }, nullptr},
+        {"a call more", [&] { Frame(44), callMore(); }, &PlatD3dDamageStats::wholeForCalls},
+        {"a texture changed while drawn",
+         [&] {
+             Frame(44);
+             executor->UpdateTexture(texture, pixels.data());
+             callMore();
+         },
+         &PlatD3dDamageStats::wholeForTexture},
+        {"after a frame in two parts", [&] { Frame(44), callMore(); }, &PlatD3dDamageStats::wholeFirst},
+        {"most of the screen changed",
+         [&] {
+             executor->BeginScene();
+             executor->SetTexture(0, 0);
+             Draw(Quad(0, 0, 320, 240));
+             executor->SetTexture(0, texture);
+             Draw(Quad(10, 10, 300, 220));
+             executor->EndScene();
+             callMore();
+         },
+         &PlatD3dDamageStats::wholeForDamage},
+    };
+    for (const Step &step : steps)
+    {
+        PlatD3dDamageStats was = {}, now = {};
+        ASSERT_TRUE(PlatD3dGetDamageStats(executor, &was));
+        step.frame();
+        EXPECT_TRUE(executor->Present());
+        ASSERT_TRUE(PlatD3dGetDamageStats(executor, &now));
+        EXPECT_EQ(now.wholeFrames - was.wholeFrames, step.reason ? 1u : 0u) << step.name;
+        uint64_t sum = 0;
+        for (Reason reason : reasons)
+        {
+            EXPECT_EQ(now.*reason - was.*reason, reason == step.reason ? 1u : 0u) << step.name;
+            sum += now.*reason;
+        }
+        EXPECT_EQ(sum, now.wholeFrames) << step.name;
+    }
 }
 
 // A state set to another value than in the frame before (a turning glow's matrix, a

@@ -551,6 +551,47 @@ std::vector<std::vector<uint32_t>> DrawFrames(bool whole, PlatD3dDamageStats *st
     return frames;
 }
 
+// A clear and a shaded quad moving across it, each frame read back after it was shown.
+std::vector<std::vector<uint32_t>> DrawClearFrames(bool whole, PlatD3dDamageStats *stats)
+{
+    const int width = 160, height = 120;
+    if (whole)
+        setenv("PLINX_DRAW_WHOLE_FRAMES", "1", 1);
+    else
+        unsetenv("PLINX_DRAW_WHOLE_FRAMES");
+    std::vector<std::vector<uint32_t>> frames;
+    PlatWindow *window = OpenWindow("Clear", width, height);
+    GLDevice gl;
+    PlatD3dDevice *device = window && gl.Open(width, height, window) ? gl.device : nullptr;
+    for (int frame = 0; device && frame < 7; frame++)
+    {
+        PlatD3dDeviceBeginScene(device);
+        PlatD3dDeviceClear(device, 0, nullptr, PLAT_CLEAR_TARGET, 0xFF2A4F13u, 1.0f, 0);
+        PlatD3dDeviceSetRenderState(device, PLAT_RS_LIGHTING, 0);
+        PlatD3dDeviceSetRenderState(device, PLAT_RS_ZENABLE, 0);
+        PlatD3dDeviceSetRenderState(device, PLAT_RS_ALPHABLENDENABLE, 1);
+        PlatD3dDeviceSetRenderState(device, PLAT_RS_SRCBLEND, PLAT_BLEND_SRCALPHA);
+        PlatD3dDeviceSetRenderState(device, PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA);
+        PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE);
+        std::vector<Vertex> moving;
+        Quad(&moving, 12.5f + 13.0f * (float)frame, 30 + 4.0f * (float)frame, 21, 17, 0xC0F0E040u, 0x60FF20FFu);
+        DrawList(device, moving);
+        PlatD3dDeviceEndScene(device);
+        EXPECT_EQ(PlatD3dDevicePresent(device), PLAT_D3D_OK);
+        std::vector<uint32_t> pixels((size_t)width * height);
+        EXPECT_EQ(PlatD3dDeviceReadBackBuffer(device, pixels.data(), width, height), PLAT_D3D_OK);
+        frames.push_back(pixels);
+    }
+    *stats = {};
+    if (device)
+        PlatD3dDeviceGetDamageStats(device, stats);
+    gl.Close();
+    if (window)
+        PlatWinDestroyWindow(window);
+    unsetenv("PLINX_DRAW_WHOLE_FRAMES");
+    return frames;
+}
+
 } // namespace damage
 
 TEST(PlatD3dGLTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole)
@@ -599,4 +640,20 @@ TEST(PlatD3dGLTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole)
     // Draws of one colour went out cut to the areas, the shaded ones by the scissor.
     EXPECT_GT(damageStats.cutDraws, 0u);
     EXPECT_GT(damageStats.scissoredDraws, 0u);
+}
+
+// A screen whose still start is a clear alone has its changed areas filled with the
+// clear's colour: the same pixels as frames drawn whole.
+TEST(PlatD3dGLTest, TheChangedAreasOfAClearedScreenAreFilledWithItsColour)
+{
+    PlatD3dDamageStats wholeStats, damageStats;
+    std::vector<std::vector<uint32_t>> whole = damage::DrawClearFrames(true, &wholeStats);
+    std::vector<std::vector<uint32_t>> partial = damage::DrawClearFrames(false, &damageStats);
+    if (damageStats.wholeFrames == 0)
+        GTEST_SKIP() << "this renderer's window does not keep its pixels";
+    ASSERT_EQ(whole.size(), partial.size());
+    for (size_t frame = 0; frame < whole.size(); frame++)
+        EXPECT_TRUE(whole[frame] == partial[frame]) << "frame " << frame;
+    EXPECT_GT(damageStats.layerFrames, 0u);
+    EXPECT_GT(damageStats.partialFrames, 0u);
 }

@@ -1,0 +1,227 @@
+// The play screen's frames drawn by OpenGL (needs a display: run under Xvfb), as a player
+// sees them in an ARCADE game: a shot a second, turning from left to right; 10 s of game
+// time (600 frames) from its start, and 10 s after its end, the banner showing and the
+// fire burning as the turret turns. The frames go through the executor that draws only
+// what changed (as on a software renderer drawing into the window), or whole (argument
+// 1); the software renderer draws each on its present, in one thread as in the game.
+//
+// Counters per frame: the processor time (frame_s); of the frames through the damage
+// executor, the share drawn whole, in areas and not at all, and the damaged pixels of
+// those drawn in areas.
+//
+// With PLINX_BENCH_FRAMES set to a folder, every 20th frame's pixels are saved there
+// (frame_NNNN.bgra: 640 x 480, 4 bytes a pixel, blue first), to be compared byte for
+// byte with another build's.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AppDouble.h"
+#include "DeviceFixture.h"
+#include "Effects.h"
+#include "EngDevice.h"
+#include "EngDeviceDX9.h"
+#include "EngGlobals.h"
+#include "EngPrefFolder.h"
+#include "GameState.h"
+#include "GameView.h"
+#include "Levels.h"
+#include "LevelsRender.h"
+#include "PlatD3dExecutor.h"
+#include "Play.h"
+#include "PlayScreen.h"
+#include "Plinx.h"
+#include "TextEffects.h"
+#include "Testkit.h"
+#include "Tick.h"
+#include "ViewLooks.h"
+
+namespace
+{
+const int kFrames = 600;
+const float kFrame = 1.0f / 60.0f;
+
+// OpenGL behind the damage executor: the off-screen back buffer keeps its pixels.
+PlatD3dExecutor *DamageOverGL(const PlatD3dPresentParameters *parameters)
+{
+    return PlatD3dCreateDamageExecutor(PlatD3dCreateGLExecutor(parameters), parameters->backBufferWidth,
+                                       parameters->backBufferHeight);
+}
+
+struct GLPlay
+{
+    explicit GLPlay(bool whole) : folder(std::filesystem::path(PLINX_DATA_DIR).parent_path().string())
+    {
+        setenv("HOME", home.Path().c_str(), 1);
+        setenv("XDG_DATA_HOME", (home.Path() + "/.local/share").c_str(), 1);
+        // One thread of the software renderer, as the game's window asks for.
+        setenv("LP_NUM_THREADS", "0", 0);
+        EngDeviceSetMainType(ENG_DEVICE_DX9);
+        EngDeviceSetGpuSync(false, 0, false);
+        EngDeviceDX9AllowNoWindow(true);
+        PlatD3dSetExecutorFactory(whole ? nullptr : DamageOverGL);
+        devicetest::SetScreen(640, 480);
+        EngFrameTiming = {100.0, 60.0f, kFrame};
+        PrefFolderSetup("Plinx", false, nullptr, false);
+        ViewLooksSeed(99);
+        device = new EngDevice(nullptr);
+        ready = device->Create(true, 640, 480, 32, 60) && PlinxCreateGraphics() && game_effects.CreateGraphics();
+        LevelsSetupCaptionPlaces();
+        GameViewSetup();
+    }
+    ~GLPlay()
+    {
+        GameViewShutdown();
+        AppSetHooks(nullptr);
+        game_effects.ReleaseAll();
+        game_text_effects.Clear();
+        PlinxReleaseGraphics();
+        PlayShutdown();
+        PlinxSetFixedSeed(0);
+        PrefFolderShutdown();
+        delete device;
+        EngDeviceSetMainType(ENG_DEVICE_NONE);
+        PlatD3dSetExecutorFactory(nullptr);
+        EngDeviceDX9AllowNoWindow(false);
+    }
+
+    // A new ARCADE game with a fixed seed, the player's default effects.
+    static void StartGame()
+    {
+        PlayShutdown();
+        PlaySetup();
+        AppDoubleInstall();
+        AppGoFromMenusToGame(nullptr, 1);
+        _GameState &gs = GameState;
+        gs.gameType = GAME_TYPE_ARCADE;
+        gs.userOptions.difficulty[GAME_TYPE_ARCADE] = 1;
+        gs.userOptions.gameEffects = 3;
+        gs.userOptions.mouseSensitivity = 4;
+        PlinxSetFixedSeed(2024);
+        PlinxStartGame();
+    }
+
+    // One tick of the game and its frame as the program draws it (the level texts come
+    // with the play screen and once more over the effects), then shown.
+    void Frame(int tick)
+    {
+        _GameState &gs = GameState;
+        // The turret turns as the mouse goes left and right, shooting while it can (over
+        // the game's end, turned right, it stokes the fire).
+        if (tick % 60 == 59)
+        {
+            PlinxSetTurretAngle(tick / 60 % 2 ? 0.6f : -0.6f, 0, 0);
+            if (gs.levelState == LEVEL_STATE_PLAY && gs.turretLoad >= 1.0f)
+                PlinxShoot();
+        }
+        EngFrameTiming.currentTime += kFrame;
+        TickGame();
+        game_effects.TickGameEffects();
+        if (game_text_effects.GetNumLines() > 0)
+            game_text_effects.Tick();
+        device->BeginRendering();
+        device->ClearScreen();
+        RenderPlayScreen();
+        game_effects.RenderGameEffects();
+        LevelsRender();
+        device->EndRendering();
+        device->SwapBuffers();
+        const char *folder = getenv("PLINX_BENCH_FRAMES");
+        if (folder && folder[0] && tick % 20 == 19)
+            SaveFrame(std::string(folder) + "/frame_" + std::to_string(10000 + tick).substr(1) + ".bgra");
+    }
+
+    static void SaveFrame(const std::string &path)
+    {
+        std::vector<uint32_t> pixels(640 * 480);
+        if (PlatD3dDeviceReadBackBuffer(EngDeviceDX9GetD3dDevice(), pixels.data(), 640, 480) != PLAT_D3D_OK)
+            return;
+        if (FILE *file = fopen(path.c_str(), "wb"))
+        {
+            fwrite(pixels.data(), sizeof(uint32_t), pixels.size(), file);
+            fclose(file);
+        }
+    }
+
+    testkit::TempDir home;
+    testkit::WorkingFolder folder;
+    EngDevice *device = nullptr;
+    bool ready = false;
+};
+
+// The frames of one phase of the game: `frames` of them from its start, or after its
+// end (the frames before untimed), as counters of `state`.
+void RunPhase(benchmark::State &state, bool afterGameOver)
+{
+    if (!getenv("DISPLAY"))
+    {
+        state.SkipWithError("needs a display (run under xvfb-run)");
+        return;
+    }
+    const bool whole = state.range(0) != 0;
+    GLPlay play(whole);
+    if (!play.ready)
+    {
+        state.SkipWithError("no OpenGL device or graphics");
+        return;
+    }
+    PlatD3dDevice *d3d = EngDeviceDX9GetD3dDevice();
+    PlatD3dDamageStats before = {}, after = {};
+    uint64_t pixels = 0, partial = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        GLPlay::StartGame();
+        int tick = 0;
+        // About 16 s of shots bring the game to its end.
+        while (afterGameOver && !GameState.gameOver && tick < 6000)
+            play.Frame(tick++);
+        if (afterGameOver && !GameState.gameOver)
+        {
+            state.SkipWithError("the game did not end");
+            break;
+        }
+        PlatD3dDeviceGetDamageStats(d3d, &before);
+        state.ResumeTiming();
+        for (int frame = 0; frame < kFrames; frame++)
+        {
+            PlatD3dDamageStats was = {};
+            PlatD3dDeviceGetDamageStats(d3d, &was);
+            play.Frame(tick++);
+            PlatD3dDamageStats now = {};
+            if (PlatD3dDeviceGetDamageStats(d3d, &now) && now.partialFrames > was.partialFrames)
+            {
+                pixels += now.lastPixels;
+                partial++;
+            }
+        }
+        PlatD3dDeviceGetDamageStats(d3d, &after);
+    }
+    const double frames = (double)kFrames * (double)state.iterations();
+    state.counters["frame_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (!whole)
+    {
+        state.counters["whole_share"] = (double)(after.wholeFrames - before.wholeFrames) / frames;
+        state.counters["partial_share"] = (double)(after.partialFrames - before.partialFrames) / frames;
+        state.counters["unchanged_share"] = (double)(after.unchangedFrames - before.unchangedFrames) / frames;
+        state.counters["damaged_px"] = partial ? (double)pixels / (double)partial : 0.0;
+    }
+}
+
+void BM_ArcadePlayFrames(benchmark::State &state)
+{
+    RunPhase(state, false);
+}
+BENCHMARK(BM_ArcadePlayFrames)->Arg(0)->Arg(1)->ArgName("whole")->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ArcadeGameOverFrames(benchmark::State &state)
+{
+    RunPhase(state, true);
+}
+BENCHMARK(BM_ArcadeGameOverFrames)->Arg(0)->Arg(1)->ArgName("whole")->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
