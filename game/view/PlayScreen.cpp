@@ -20,7 +20,6 @@
 #include "EngTexture.h"
 #include "GameState.h"
 #include "Levels.h"
-#include "LevelsRender.h"
 #include "Platform.h"
 #include "Plinx.h"
 #include "PlayScreenInternal.h"
@@ -586,7 +585,8 @@ void RenderPlayScreen()
     if (!editing && PuzzlesIsEditing())
         EditorViewRenderKeyHelp();
     PlinxRenderPlace();
-    LevelsRender();
+    // The level's captions are the game's render's, after its effects and over them: once
+    // a frame, so their animation keeps its pace.
     PlayScreenResetTransform();
     if (prepared)
         EngMainDevice->RestoreAfter2D();

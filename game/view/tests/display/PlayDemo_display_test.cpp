@@ -88,6 +88,7 @@ protected:
         device->ClearScreenAndZBuffer();
         RenderPlayScreen();
         game_effects.RenderGameEffects();
+        LevelsRender();
         device->EndRendering();
     }
 
