@@ -401,12 +401,11 @@ static void LevelsGameOverTick()
     }
 }
 
-// The caption has gone: the turret takes shots from now on.
+// The turret takes shots from now on.
 static void LevelsBeginPlay()
 {
     GameState.levelState = LEVEL_STATE_PLAY;
     PlinxStartTurretBallEffects();
-    DebugInfo("Level %d in play", GameState.level + 1);
 }
 
 char LevelsTick()
@@ -457,7 +456,11 @@ char LevelsTick()
         gs.captionAlpha -= dt;
         LevelsCaptionCycle(dt);
         if (gs.captionAlpha <= 0.0f)
+        {
+            // The caption has gone: the log tells when the player may shoot.
             LevelsBeginPlay();
+            DebugInfo("Level %d in play", gs.level + 1);
+        }
         break;
     case LEVEL_STATE_DONE:
         if (LevelsFieldIsSettled())

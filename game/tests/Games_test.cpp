@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "GameTestkit.h"
 #include "ScriptedPlay.h"
@@ -97,8 +99,13 @@ TEST_F(GamesTest, ThousandScriptedGamesKeepTheRules)
         levelsCleared += result.level;
     }
     RecordProperty("ticks", std::to_string(ticks));
-    // No ball ever went astray: nothing was reported.
-    EXPECT_EQ(LogText(), "");
+    // No ball ever went astray: nothing was reported but the start of each level's play.
+    std::string reported;
+    std::istringstream lines(LogText());
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" in play") == std::string::npos && line.find("last message repeated") == std::string::npos)
+            reported += line + "\n";
+    EXPECT_EQ(reported, "");
     RecordProperty("levelsCleared", std::to_string(levelsCleared));
     EXPECT_GT(ticks, 1000 * 300);
 }
