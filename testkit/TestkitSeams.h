@@ -13,6 +13,7 @@ void EngPictureLimitStagesForTests(int allowed);
 void ResolutionSetBeforeReplaceHookForTests(void (*hook)());
 
 // EngProgram (eng_program): the constant-rate loop reads its clock through `readTime` (which
-// must also publish the time in EngFrameTiming.currentTime) and sleeps through
-// `sleepMilliseconds`; NULL entries restore the real clock and sleep.
+// must also publish the time in EngFrameTiming.currentTime) and sleeps, or waits for a
+// window message, through `sleepMilliseconds`; NULL entries restore the real clock, sleep
+// and wait.
 void EngProgramSetLoopClockForTests(double (*readTime)(), void (*sleepMilliseconds)(uint32_t milliseconds));

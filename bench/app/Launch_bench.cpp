@@ -1,8 +1,10 @@
 // The real game as a person starts it, under the display (run under Xvfb): the time from
 // launch to the first splash frame, and the processor time and memory of 20 s idle on
-// the players screen, of 20 s idle in the main menu, of 20 s idle in the ARCADE set-up screen and of 20 s of ARCADE play. The start-up dialog is skipped (flag 0 in
-// "Resolution.dat"); the window is 640 x 480; a player marked always-load takes the
-// game straight from the players screen to the main menu.
+// the players screen, of 20 s idle in the main menu, of 20 s idle in the options screen
+// with the menu effects off, of 20 s idle in the ARCADE set-up screen and of 20 s of
+// ARCADE play. The start-up dialog is skipped (flag 0 in "Resolution.dat"); the window
+// is 640 x 480; a player marked always-load takes the game straight from the players
+// screen to the main menu.
 //
 // Counters: cpu_percent (of one core over the 20 s), rss_anon_kb and peak_rss_kb (from
 // /proc at the end of the 20 s). Each figure is taken beside the same figure of an SDL
@@ -53,7 +55,7 @@ std::string ReadWhole(const std::string &path)
 
 // A per-user folder with the settings of a 640 x 480 window that skip the dialog and,
 // when asked, the player "Bench" loaded by itself.
-std::string MakeHome(bool withPlayer, bool fullScores = false, bool alwaysLoad = true)
+std::string MakeHome(bool withPlayer, bool fullScores = false, bool alwaysLoad = true, bool menuEffects = true)
 {
     char pattern[] = "/tmp/plinx_bench_XXXXXX";
     std::string home = mkdtemp(pattern);
@@ -78,6 +80,8 @@ std::string MakeHome(bool withPlayer, bool fullScores = false, bool alwaysLoad =
         UserClass user(nullptr, "Bench", 0);
         user.CreateNewUser("Bench", "NO", 0);
         user.GetOptions()->alwaysLoad = alwaysLoad ? 1 : 0;
+        if (!menuEffects)
+            user.GetOptions()->menuEffects = 0;
         if (fullScores)
         {
             // The ARCADE table at the player's difficulty, 100 rows: a table that scrolls.
@@ -282,6 +286,36 @@ void BM_PlayersScreenIdle20s(benchmark::State &state)
         StopGame(pid, home);
     }
 }
+
+// The options screen of a player who turned the menu effects off: nothing on it moves, so
+// after its first frames nothing is drawn again (the frame loop's own cost and the
+// recording of each frame remain).
+void BM_OptionsStillMenuEffectsOffIdle20s(benchmark::State &state)
+{
+    if (!HasDisplay(state))
+        return;
+    for (auto _ : state)
+    {
+        std::string home = MakeHome(true, false, true, false);
+        pid_t pid = StartToMainMenu(state, home);
+        if (!pid)
+            return;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // OPTIONS in the corner of the 640 x 480 window, then the pointer off the buttons.
+        if (system("xdotool search --name '^Plinx!$' mousemove --window %1 580 453 click 1 sleep 0.3 "
+                   "mousemove --window %1 639 240 >/dev/null 2>&1") != 0 ||
+            !WaitForLog(home, "Screen OPTN", 10.0))
+        {
+            StopGame(pid, home);
+            state.SkipWithError("no options screen");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        Measure(state, pid, 20.0);
+        StopGame(pid, home);
+    }
+}
+BENCHMARK(BM_OptionsStillMenuEffectsOffIdle20s)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 // From the main menu to the ARCADE set-up screen.
 bool GotoArcadeSetUp(const std::string &home)

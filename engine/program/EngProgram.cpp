@@ -5,6 +5,7 @@
 // shut-down; default callbacks.
 #include "EngProgram.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "EngDebug.h"
@@ -24,19 +25,22 @@ static struct
     double nextStep;
 } s_adaptive = {{0, 0, 0}, 0.0};
 
-// The clock and sleep of the constant-rate loop: the real ones (reading the clock also
-// publishes the time in EngFrameTiming), or a scripted pair from a test.
+// The clock, sleep and wait for a window message of the constant-rate loop: the real
+// ones (reading the clock also publishes the time in EngFrameTiming), or a scripted
+// clock from a test whose sleep stands for both.
 static struct
 {
     double (*readTime)();
     void (*sleepMilliseconds)(uint32_t milliseconds);
-} s_loopClock = {EngMainGetTime, EngMiscSleepMilliseconds_PC};
+    void (*waitForMessage)(uint32_t milliseconds);
+} s_loopClock = {EngMainGetTime, EngMiscSleepMilliseconds_PC, EngMiscWaitForMessage_PC};
 
 // Declared in the test kit only (TestkitSeams.h); NULL entries restore the real ones.
 void EngProgramSetLoopClockForTests(double (*readTime)(), void (*sleepMilliseconds)(uint32_t))
 {
     s_loopClock.readTime = readTime ? readTime : EngMainGetTime;
     s_loopClock.sleepMilliseconds = sleepMilliseconds ? sleepMilliseconds : EngMiscSleepMilliseconds_PC;
+    s_loopClock.waitForMessage = sleepMilliseconds ? sleepMilliseconds : EngMiscWaitForMessage_PC;
 }
 
 static double LoopReadTime()
@@ -489,24 +493,42 @@ int EngProgram::RunConstantFrameRateLoop()
         if (ExitIfNoProgram(exitText))
             return 0;
 
-        // Wait out the frame period in short sleeps, handling a window message each round
-        // so that input is not held up by the wait. The rounds counted tell the adaptive
-        // rate how much of the period the frame left unused.
+        // Wait out the frame period, handling window messages as they come so that input
+        // is not held up by the wait. A round is a millisecond of the wait (ten with the
+        // long-sleep flag): the loop sleeps through the rounds up to the deadline at once,
+        // on the window system when it pumps (a message ends the sleep, is handled and the
+        // sleep goes on), and counts the rounds that passed. Waking a thousand times a
+        // second cost an idle program more than drawing its screen. The rounds tell the
+        // adaptive rate how much of the period the frame left unused.
         double now = LoopReadTime();
+        const double waitStart = now;
+        const uint32_t roundMilliseconds = longSleep ? 10 : 1;
+        const double roundSeconds = roundMilliseconds / 1000.0;
         int rounds = 0;
         for (;;)
         {
             if (pumpWhileWaiting && wakeNow)
                 break;
-            if (deadline <= now && !(minimumWaitRounds >= 1 && rounds < minimumWaitRounds))
+            const bool minimumLeft = minimumWaitRounds >= 1 && rounds < minimumWaitRounds;
+            // A deadline a rounding error ahead is reached: no round is that short.
+            if (deadline <= now + 1e-7 && !minimumLeft)
                 break;
             if (IsQuitting())
                 break;
-            s_loopClock.sleepMilliseconds(longSleep ? 10 : 1);
+            int wanted = deadline > now ? (int)ceil((deadline - now) / roundSeconds - 1e-6) : 0;
+            if (minimumLeft && wanted < minimumWaitRounds - rounds)
+                wanted = minimumWaitRounds - rounds;
+            if (wanted < 1)
+                wanted = 1;
             if (pumpWhileWaiting)
+            {
+                s_loopClock.waitForMessage((uint32_t)wanted * roundMilliseconds);
                 ServiceWindow();
+            }
+            else
+                s_loopClock.sleepMilliseconds((uint32_t)wanted * roundMilliseconds);
             now = LoopReadTime();
-            rounds++;
+            rounds = (int)floor((now - waitStart) / roundSeconds + 1e-6);
         }
         wakeNow = 0;
 

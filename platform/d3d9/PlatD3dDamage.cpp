@@ -1773,9 +1773,11 @@ private:
         still = std::min(still, current.commands.size());
         if (!compared || still < layerCommands)
             layerKept = false;
+        // A frame the same as the one before throughout keeps no layer: nothing of it is
+        // drawn again.
         size_t keepAt = SIZE_MAX;
-        if (compared && !layerKept && !layerRefused && still == lastStill && DrawsBefore(current, still) &&
-            inner->CanKeepLayer())
+        if (compared && !layerKept && !layerRefused && still == lastStill && still < current.commands.size() &&
+            DrawsBefore(current, still) && inner->CanKeepLayer())
             keepAt = still;
         lastStill = compared ? still : 0;
 

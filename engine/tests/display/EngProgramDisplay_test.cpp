@@ -655,9 +655,12 @@ static double ScriptedReadTime()
     return s_scriptedNow;
 }
 
+static int s_scriptedSleeps = 0;
+
 static void ScriptedSleep(uint32_t milliseconds)
 {
     s_scriptedNow += milliseconds / 1000.0;
+    s_scriptedSleeps++;
 }
 
 TEST_F(EngProgramDisplayTest, TheAdaptiveRateFollowsTheRoundsAFrameLeavesIdle)
@@ -728,6 +731,50 @@ TEST_F(EngProgramDisplayTest, TheAdaptiveRateFollowsTheRoundsAFrameLeavesIdle)
         {
             EXPECT_NEAR(lastFrameTime, row.workSeconds, 1e-4);
         }
+    }
+}
+
+// An idle frame sleeps out its period in one wait, not in a wake-up a millisecond: the
+// rate holds at its target and the frames keep their cadence.
+TEST_F(EngProgramDisplayTest, AFrameSleepsOutItsPeriodInOneWait)
+{
+    struct Row
+    {
+        const char *name;
+        bool longSleep;
+        float rate;
+        double workSeconds;
+    } rows[] = {
+        {"short rounds", false, 60, 0.002},
+        {"long rounds", true, 30, 0.002},
+        {"busy frames", false, 60, 0.012},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        testkit::ReadyForAnotherProgram();
+        const double startTime = 1000.0;
+        s_scriptedNow = startTime;
+        s_scriptedSleeps = 0;
+        int frames = 0;
+        int result = Run(
+            [&](RecordingProgram &program, int) {
+                s_scriptedNow += row.workSeconds;
+                frames++;
+                if (s_scriptedNow - startTime >= 5.0)
+                    program.QuitMainLoop();
+            },
+            [&](RecordingProgram &program) {
+                program.SetConstantFrameRateOptions(row.longSleep, true, false);
+                program.ConstantFrameRateLoopSetConstantFrameRate(row.rate);
+                EngProgramSetLoopClockForTests(ScriptedReadTime, ScriptedSleep);
+            });
+        EngProgramSetLoopClockForTests(nullptr, nullptr);
+        EXPECT_EQ(result, 0);
+        // Five seconds at the target rate (a round of 10 ms may end a frame up to one round
+        // late, and the cadence takes it off the next).
+        EXPECT_NEAR(frames, 5.0 * row.rate, 0.02 * 5.0 * row.rate);
+        EXPECT_LE(s_scriptedSleeps, frames + 1);
     }
 }
 

@@ -294,9 +294,13 @@ TEST_F(PlatD3dDamageTest, FramesDrawnWholeAreCountedByTheirReason)
         // The first frame carried the set-up's states as calls of its own.
         {"the first compared", [&] { Frame(40); }, &PlatD3dDamageStats::wholeForCalls},
         {"the same", [&] { Frame(40); }, nullptr},
-        // The background has stayed through two comparisons: kept as a layer.
-        {"the same again", [&] { Frame(40); }, &PlatD3dDamageStats::wholeForLayer},
+        // A frame the same throughout keeps no layer: nothing of it is drawn.
+        {"the same again", [&] { Frame(40); }, nullptr},
         {"a quad moved", [&] { Frame(44); }, nullptr},
+        // The background has stayed through two comparisons ahead of the quad: kept as a
+        // layer.
+        {"the quad moved again", [&] { Frame(48); }, &PlatD3dDamageStats::wholeForLayer},
+        {"and again", [&] { Frame(44); }, nullptr},
         {"a call more", [&] { Frame(44), callMore(); }, &PlatD3dDamageStats::wholeForCalls},
         {"a texture changed while drawn",
          [&] {
@@ -334,6 +338,30 @@ TEST_F(PlatD3dDamageTest, FramesDrawnWholeAreCountedByTheirReason)
         }
         EXPECT_EQ(sum, now.wholeFrames) << step.name;
     }
+}
+
+// A screen that stands still (a menu with its effects turned off) where the inner executor
+// could keep a layer: after the first frames nothing is drawn again, frame after frame.
+TEST_F(PlatD3dDamageTest, AFrameTheSameThroughoutIsNotDrawnAgainWhereALayerCouldBeKept)
+{
+    recorder->keepsLayer = true;
+    texture = executor->CreateTexture(8, 8, PLAT_FMT_A8R8G8B8);
+    for (int frame = 0; frame < 3; frame++)
+    {
+        Frame(40);
+        EXPECT_TRUE(executor->Present());
+    }
+    recorder->Clear();
+    for (int frame = 0; frame < 10; frame++)
+    {
+        Frame(40);
+        EXPECT_TRUE(executor->Present());
+    }
+    EXPECT_EQ(Sent(PLAT_REC_DRAW).size(), 0u);
+    EXPECT_EQ(recorder->CountKind(PLAT_REC_KEEP_LAYER), 0);
+    PlatD3dDamageStats stats = {};
+    ASSERT_TRUE(PlatD3dGetDamageStats(executor, &stats));
+    EXPECT_EQ(stats.unchangedFrames, 11u);
 }
 
 // A state set to another value than in the frame before (a turning glow's matrix, a
