@@ -457,9 +457,12 @@ char LevelsTick()
         LevelsCaptionCycle(dt);
         if (gs.captionAlpha <= 0.0f)
         {
-            // The caption has gone: the log tells when the player may shoot.
+            // The caption has gone: the log tells when the player may shoot, in the
+            // caption's words.
+            char first[64], second[64];
+            if (LevelsGetCaptionLines(first, second, sizeof(first)) > 0)
+                DebugInfo("%s%s%s in play", first, second[0] ? " " : "", second);
             LevelsBeginPlay();
-            DebugInfo("Level %d in play", gs.level + 1);
         }
         break;
     case LEVEL_STATE_DONE:

@@ -65,7 +65,7 @@ TEST_F(OnlinePlaceTest, ThePlaceBoxNamesTheListAndPositionAsTheScoreClimbs)
     // The four lists are read once at the start of the game (the weekly version check of
     // the start asks the same server, before the game).
     ASSERT_TRUE(server.WaitForRequests(4 + VersionChecks(), 10)) << testkit::ReadFile(logPath);
-    ASSERT_TRUE(WaitForLog("Level 1 in play", 20)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(WaitForLog(" in play", 20)) << testkit::ReadFile(logPath);
 
     const float aims[] = {180, 250, 320, 390, 460, 290, 350};
     for (int i = 0; i < 120 && LogCount("Online place: ") == 0 && LogCount("Game over, score") == 0; i++)

@@ -95,7 +95,7 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     EXPECT_GT(ColoursDesign(game, 200, 380, 240, 100), 8) << "the turret is drawn";
     EXPECT_GT(ColoursDesign(game, 150, 20, 340, 120), 8) << "balls hang from the top";
     // The turret takes shots once the caption has gone.
-    ASSERT_TRUE(WaitForLog("Level 4 in play", 20)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(WaitForLog("LEVEL 4-1 in play", 20)) << testkit::ReadFile(logPath);
     for (float x : {250.0f, 390.0f})
     {
         MoveDesign(x, 300);
