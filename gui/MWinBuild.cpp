@@ -2,6 +2,8 @@
 #include "MWinBuild.h"
 
 #include "EngDebug.h"
+#include "EngLanguages.h"
+#include "MWinTabPanel.h"
 
 void MWinScreenController::SetScreensVar(MWinScreens *screens)
 {
@@ -77,4 +79,59 @@ void MWinBuildStyleWidget(MWinButton *button, const float *rgba, float scaleX, f
     button->SetTextAlign(align);
     if (multiplier && multiplier[3] > 0.0f)
         button->SetColourMultiplier(multiplier[0], multiplier[1], multiplier[2], multiplier[3]);
+}
+
+bool MWinBuildAddWidgets(MWinWindow *window, const _MWinBuildWidget *rows, int count, MWinButton **widgets)
+{
+    for (int i = 0; i < count; i++)
+        widgets[i] = nullptr;
+    if (!window)
+    {
+        DebugError(ENG_FUNC, "No window");
+        return false;
+    }
+    bool ok = true;
+    for (int i = 0; i < count; i++)
+    {
+        const _MWinBuildWidget &row = rows[i];
+        MWinButton *button =
+            row.kind == MWIN_BUTTON_TAB_PANEL
+                ? window->AddTabPanel(row.id, row.texBut, row.x, row.y, row.w, row.h)
+                : window->AddButton(row.id, (_MWinButtonType)row.kind, row.texBut, row.text, row.x, row.y, row.w,
+                                    row.h);
+        if (!button)
+        {
+            ok = false;
+            continue;
+        }
+        const float colour[4] = {row.r, row.g, row.b, row.a};
+        const float multiplier[4] = {row.mr, row.mg, row.mb, row.ma};
+        MWinBuildStyleWidget(button, colour, row.scaleX, row.scaleY, (_MWinTextAlign)row.align, multiplier);
+        if (row.token && EngLanguagesDoesTokenExist(row.token))
+            button->SetTextLanguageToken(row.token);
+        widgets[i] = button;
+    }
+    if (!ok)
+        DebugError(ENG_FUNC, "Could not add button(s) to window <%s>",
+                   window->GetCollection() ? window->GetCollection()->GetID() : window->GetID());
+    return ok;
+}
+
+MWinCollection *MWinBuildScreen(MWin *mwin, MWinDesktop *desktop, const char *collectionId,
+                                const _MWinBuildWidget *rows, int count, MWinButton **widgets, MWinWindow **window,
+                                MWinCollectionController *controller, const _MWinWindowCreateInfo *windowInfo)
+{
+    *window = nullptr;
+    for (int i = 0; i < count; i++)
+        widgets[i] = nullptr;
+    MWinCollection *collection = MWinBuildAddCollection(mwin, desktop, collectionId);
+    if (!collection)
+        return nullptr;
+    MWinWindow *win = MWinBuildAddMainWindow(collection, windowInfo);
+    if (!win)
+        return collection;
+    MWinBuildAddWidgets(win, rows, count, widgets);
+    win->SetController(controller);
+    *window = win;
+    return collection;
 }

@@ -15,15 +15,15 @@ namespace
 {
 
 const float W = 1.0f;
-const _UserScreensWidget kWidgets[COUNTRY_NUM_WIDGETS] = {
-    {"Title", MWIN_BUTTON_STATIC, MWIN_TEXBUT_NONE, "SELECT YOUR COUNTRY", "Country_Title", 189, 18, 262, 18, W, W,
-     W, 0.75f, 1.3f, 1.42f, MWIN_ALIGN_CENTRE, 0},
-    {"Continue", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Continue", "Common_ButtonContinue", 250, 425, 140, 35, W, W,
-     W, 0.7f, 1, 1.1f, MWIN_ALIGN_CENTRE, 0},
-    {"Country", MWIN_BUTTON_PANEL, MWIN_TEXBUT_DEFAULT, " unset", nullptr, 169.5f, 50, 301, 323, W, W, W, 0.7f, 1,
-     1.1f, MWIN_ALIGN_CENTRE, 0},
-    {"Note", MWIN_BUTTON_STATIC, MWIN_TEXBUT_NONE, "Your country is displayed in network games.", "Country_Note", 40,
-     380, 560, 33, W, W, W, 0.7f, 1, 1.1f, MWIN_ALIGN_CENTRE, 0},
+const _MWinBuildWidget kWidgets[COUNTRY_NUM_WIDGETS] = {
+    {"Title", MWIN_BUTTON_STATIC, MWIN_TEXBUT_NONE, "SELECT YOUR COUNTRY", 189, 18, 262, 18, W, W, W, 0.75f, 1.3f,
+     1.42f, MWIN_ALIGN_CENTRE, 0, 0, 0, 0, "Country_Title"},
+    {"Continue", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Continue", 250, 425, 140, 35, W, W, W, 0.7f, 1, 1.1f,
+     MWIN_ALIGN_CENTRE, 0, 0, 0, 0, "Common_ButtonContinue"},
+    {"Country", MWIN_BUTTON_PANEL, MWIN_TEXBUT_DEFAULT, " unset", 169.5f, 50, 301, 323, W, W, W, 0.7f, 1, 1.1f,
+     MWIN_ALIGN_CENTRE},
+    {"Note", MWIN_BUTTON_STATIC, MWIN_TEXBUT_NONE, "Your country is displayed in network games.", 40, 380, 560, 33, W,
+     W, W, 0.7f, 1, 1.1f, MWIN_ALIGN_CENTRE, 0, 0, 0, 0, "Country_Note"},
 };
 
 struct CountryScreen
@@ -74,8 +74,8 @@ void CountryCollectionController::ClearButtonPointers()
 
 MWinCollection *CountryCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)
 {
-    s_country.collection = UserScreensBuildScreen(this, mwin, desktop, "Country", kWidgets, COUNTRY_NUM_WIDGETS,
-                                                  s_country.widgets, &s_country.window);
+    s_country.collection = MWinBuildScreen(mwin, desktop, "Country", kWidgets, COUNTRY_NUM_WIDGETS, s_country.widgets,
+                                           &s_country.window, this);
     return s_country.collection;
 }
 

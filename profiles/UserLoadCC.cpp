@@ -17,21 +17,20 @@ namespace
 {
 
 const float W = 1.0f;
-const _UserScreensWidget kWidgets[USER_LOAD_NUM_WIDGETS] = {
-    {"Panel", MWIN_BUTTON_PANEL, MWIN_TEXBUT_DEFAULT, "", nullptr, 200, 145, 240, 230, W, W, W, 0.7f, 1, 1.1f,
-     MWIN_ALIGN_CENTRE, 0},
-    {"Load", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Load User", "UserLoad_Load", 455, 145, 100, 35, W, W, W, 0.7f, 1,
-     1.1f, MWIN_ALIGN_CENTRE, 0},
-    {"Back", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Back", "Common_ButtonGoBack", 535, 430, 90, 35, W, W, W, 0.7f, 1,
-     1.1f, MWIN_ALIGN_CENTRE, 0},
-    {"SolTextPic", MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, "", nullptr, 170, 10, 300, 90, W, W, W, 0.7f, 1, 1.1f,
-     MWIN_ALIGN_CENTRE, 0},
-    {"LoadProgress", MWIN_BUTTON_PUSH, "Back1", "Loading: 0%", nullptr, 200, 430, 240, 35, W, W, W, 0.7f, 1, 1.1f,
-     MWIN_ALIGN_CENTRE, 0},
-    {"Settings", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Settings", nullptr, 30, 340, 100, 35, W, W, W, 0.7f, 0.9f,
-     0.95f, MWIN_ALIGN_CENTRE, 0},
-    {"Delete", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Delete User", "UserLoad_Delete", 100, 145, 85, 30, W, W, W,
-     0.7f, 0.9f, 0.95f, MWIN_ALIGN_CENTRE, 0},
+const _MWinBuildWidget kWidgets[USER_LOAD_NUM_WIDGETS] = {
+    {"Panel", MWIN_BUTTON_PANEL, MWIN_TEXBUT_DEFAULT, "", 200, 145, 240, 230, W, W, W, 0.7f, 1, 1.1f,
+     MWIN_ALIGN_CENTRE},
+    {"Load", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Load User", 455, 145, 100, 35, W, W, W, 0.7f, 1, 1.1f,
+     MWIN_ALIGN_CENTRE, 0, 0, 0, 0, "UserLoad_Load"},
+    {"Back", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Back", 535, 430, 90, 35, W, W, W, 0.7f, 1, 1.1f, MWIN_ALIGN_CENTRE,
+     0, 0, 0, 0, "Common_ButtonGoBack"},
+    {"SolTextPic", MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, "", 170, 10, 300, 90, W, W, W, 0.7f, 1, 1.1f, MWIN_ALIGN_CENTRE},
+    {"LoadProgress", MWIN_BUTTON_PUSH, "Back1", "Loading: 0%", 200, 430, 240, 35, W, W, W, 0.7f, 1, 1.1f,
+     MWIN_ALIGN_CENTRE},
+    {"Settings", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Settings", 30, 340, 100, 35, W, W, W, 0.7f, 0.9f, 0.95f,
+     MWIN_ALIGN_CENTRE},
+    {"Delete", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Delete User", 100, 145, 85, 30, W, W, W, 0.7f, 0.9f, 0.95f,
+     MWIN_ALIGN_CENTRE, 0, 0, 0, 0, "UserLoad_Delete"},
 };
 
 struct UserLoadScreen
@@ -68,8 +67,8 @@ void UserLoadCollectionController::ClearButtonPointers()
 
 MWinCollection *UserLoadCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)
 {
-    s_load.collection = UserScreensBuildScreen(this, mwin, desktop, "UserLoad", kWidgets, USER_LOAD_NUM_WIDGETS,
-                                               s_load.widgets, &s_load.window);
+    s_load.collection = MWinBuildScreen(mwin, desktop, "UserLoad", kWidgets, USER_LOAD_NUM_WIDGETS, s_load.widgets,
+                                        &s_load.window, this);
     return s_load.collection;
 }
 

@@ -17,21 +17,18 @@ namespace
 {
 
 const float W = 1.0f;
-const _UserScreensWidget kWidgets[USER_NEW_NUM_WIDGETS] = {
-    {"Name", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "", nullptr, 210, 200, 220, 35, W, W, W, 0.7f, 1, 1,
-     MWIN_ALIGN_CENTRE, 0},
-    {"Back", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Back", "Common_ButtonGoBack", 535, 430, 90, 35, W, W, W, 0.7f, 1,
-     1, MWIN_ALIGN_CENTRE, 0},
-    {"NameText", MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, "User Name", "UserNew_NameText", 90, 200, 113, 35, W, W, W,
-     0.7f, 1, 1, MWIN_ALIGN_RIGHT, 0},
-    {"Country", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "", nullptr, 210, 275, 220, 35, W, W, W, 0.7f, 1, 1,
-     MWIN_ALIGN_CENTRE, 0},
-    {"CountryText", MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, "Country", "UserNew_CountryText", 90, 275, 113, 35, W, W, W,
-     0.7f, 1, 1, MWIN_ALIGN_RIGHT, 0},
-    {"Continue", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Continue", "UserNew_Continue", 245, 430, 150, 35, W, W, W,
-     0.7f, 1, 1, MWIN_ALIGN_CENTRE, 0},
-    {"SolTextPic", MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, "", nullptr, 170, 10, 300, 90, 0, 0, 0, 0.7f, 0.7f, 1,
-     MWIN_ALIGN_CENTRE, 0},
+const _MWinBuildWidget kWidgets[USER_NEW_NUM_WIDGETS] = {
+    {"Name", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "", 210, 200, 220, 35, W, W, W, 0.7f, 1, 1, MWIN_ALIGN_CENTRE},
+    {"Back", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Back", 535, 430, 90, 35, W, W, W, 0.7f, 1, 1, MWIN_ALIGN_CENTRE, 0,
+     0, 0, 0, "Common_ButtonGoBack"},
+    {"NameText", MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, "User Name", 90, 200, 113, 35, W, W, W, 0.7f, 1, 1,
+     MWIN_ALIGN_RIGHT, 0, 0, 0, 0, "UserNew_NameText"},
+    {"Country", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "", 210, 275, 220, 35, W, W, W, 0.7f, 1, 1, MWIN_ALIGN_CENTRE},
+    {"CountryText", MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, "Country", 90, 275, 113, 35, W, W, W, 0.7f, 1, 1,
+     MWIN_ALIGN_RIGHT, 0, 0, 0, 0, "UserNew_CountryText"},
+    {"Continue", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Continue", 245, 430, 150, 35, W, W, W, 0.7f, 1, 1,
+     MWIN_ALIGN_CENTRE, 0, 0, 0, 0, "UserNew_Continue"},
+    {"SolTextPic", MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, "", 170, 10, 300, 90, 0, 0, 0, 0.7f, 0.7f, 1, MWIN_ALIGN_CENTRE},
 };
 
 struct UserNewScreen
@@ -85,8 +82,8 @@ void UserNewCollectionController::ClearButtonPointers()
 
 MWinCollection *UserNewCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)
 {
-    s_new.collection = UserScreensBuildScreen(this, mwin, desktop, "UserNew", kWidgets, USER_NEW_NUM_WIDGETS,
-                                              s_new.widgets, &s_new.window);
+    s_new.collection = MWinBuildScreen(mwin, desktop, "UserNew", kWidgets, USER_NEW_NUM_WIDGETS, s_new.widgets,
+                                       &s_new.window, this);
     return s_new.collection;
 }
 

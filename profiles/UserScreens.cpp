@@ -1,8 +1,8 @@
-// The profile screens' container and the pieces every profile screen shares: the
-// screen builder, leaving the splash, the title picture, the language button and its
-// popup, and the step after a player was loaded or created.
+// The profile screens' container and the pieces every profile screen shares: leaving
+// the splash, the title picture, the language button and its popup, and the step after a
+// player was loaded or created.
 //
-// Sections: ids and host | UserScreens | shared steps | language | building
+// Sections: ids and host | UserScreens | shared steps | language
 #include "UserScreens.h"
 
 #include <cstdio>
@@ -19,7 +19,6 @@
 #include "EngProgram.h"
 #include "EngTexture.h"
 #include "Resolution.h"
-#include "MWinBuild.h"
 #include "User.h"
 #include "UserList.h"
 #include "UserLoadCC.h"
@@ -340,44 +339,4 @@ void UsersControlLangCB(MWin *mwin)
         panel->SetTextAlign(MWIN_ALIGN_LEFT);
         panel->PanelSetExtraRenderCallback(UsersLanguageRowFlagCB, nullptr);
     }
-}
-
-// ---- Building ----------------------------------------------------------------------------------
-
-MWinCollection *UserScreensBuildScreen(MWinCollectionController *controller, MWin *mwin, MWinDesktop *desktop,
-                                       const char *collectionId, const _UserScreensWidget *rows, int count,
-                                       MWinButton **widgets, MWinWindow **windowOut)
-{
-    for (int i = 0; i < count; i++)
-        widgets[i] = nullptr;
-    *windowOut = nullptr;
-    MWinCollection *collection = MWinBuildAddCollection(mwin, desktop, collectionId);
-    if (!collection)
-        return nullptr;
-    MWinWindow *window = MWinBuildAddMainWindow(collection, nullptr);
-    if (!window)
-        return collection;
-    bool ok = true;
-    for (int i = 0; i < count; i++)
-    {
-        const _UserScreensWidget &row = rows[i];
-        MWinButton *button = window->AddButton(row.id, row.kind, row.texBut, row.text, row.x, row.y, row.w, row.h);
-        if (!button)
-        {
-            ok = false;
-            continue;
-        }
-        const float colour[4] = {row.r, row.g, row.b, row.a};
-        const float multiplier[4] = {1.0f, 1.0f, 1.0f, row.multiplierAlpha};
-        MWinBuildStyleWidget(button, colour, row.scaleX, row.scaleY, row.align, multiplier);
-        // A text from a token follows the chosen language.
-        if (row.token && EngLanguagesDoesTokenExist(row.token))
-            button->SetTextLanguageToken(row.token);
-        widgets[i] = button;
-    }
-    if (!ok)
-        DebugError(ENG_FUNC, "Could not add button(s) to window <%s>", collectionId);
-    window->SetController(controller);
-    *windowOut = window;
-    return collection;
 }

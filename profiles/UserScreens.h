@@ -1,7 +1,8 @@
 // The player profile screens: the players screen (continue with the last player, new,
 // load, exit), the new-player screen, the load screen, the select screen of large-screen
 // devices and the country screen. UserScreens owns their five controllers and registers
-// them with the program's screen stack; the helpers below are shared by all five.
+// them with the program's screen stack; the helpers below are shared by all five, and
+// each builds itself from a table of widgets with MWinBuildScreen (MWinBuild.h).
 //
 // How the program uses it:
 //   - CountrySetup(0, 0, NULL, NULL, 0, 0) and ModulesSetup at start-up;
@@ -15,6 +16,7 @@
 #pragma once
 #include "EngTypes.h"
 #include "MWin.h"
+#include "MWinBuild.h"
 
 class UserSelectCC;
 class UsersCC;
@@ -119,24 +121,3 @@ MWin *UserScreensMWin(MWinCollectionController *controller);
 // player's flag at the right end of the row.
 const char *UserScreensPlayerRowCB(int row, MWinButton *button, void *user);
 void UserScreensPlayerFlagCB(MWinButton *button, const _Dimension *area, int state, int row, void *user);
-
-// ---- Building a screen: one window "MainWin" over 640 x 480 with its widgets ---------------
-struct _UserScreensWidget
-{
-    const char *id;
-    _MWinButtonType kind;
-    const char *texBut;
-    const char *text;  // shown when the token is missing
-    const char *token; // NULL: the plain text
-    float x, y, w, h;
-    float r, g, b, a;  // text colour
-    float scaleX, scaleY;
-    _MWinTextAlign align;
-    float multiplierAlpha; // a white colour multiplier of this alpha; 0 none
-};
-// Adds the collection `collectionId` with its window and the `count` widgets (their
-// pointers into `widgets`, NULL where one failed), the controller taking the window's
-// presses. NULL (logged) when the collection cannot be made.
-MWinCollection *UserScreensBuildScreen(MWinCollectionController *controller, MWin *mwin, MWinDesktop *desktop,
-                                       const char *collectionId, const _UserScreensWidget *rows, int count,
-                                       MWinButton **widgets, MWinWindow **window);

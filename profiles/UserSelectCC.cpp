@@ -18,20 +18,19 @@ namespace
 {
 
 const float W = 1.0f;
-const _UserScreensWidget kWidgets[USER_SELECT_NUM_WIDGETS] = {
-    {"New", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Setup Player", nullptr, 489.34f, 324.74f, 140.66f, 45.54f, W, W, W,
-     0.7f, 1, 1, MWIN_ALIGN_CENTRE, 0},
-    {"TitlePic", MWIN_BUTTON_STATIC, MWIN_TEXBUT_NONE, "", nullptr, 120, 5, 400, 90, 0, 0, 0, 0.8f, 1, 1.3f,
-     MWIN_ALIGN_CENTRE, 0},
-    {"SelText", MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, "Select Player", nullptr, 10.29f, 302.06f, 139.25f, 18.08f, W, W,
-     W, 0.7f, 1, 1, MWIN_ALIGN_CENTRE, 0},
-    {"Panel", MWIN_BUTTON_PANEL, MWIN_TEXBUT_DEFAULT, "", nullptr, 10.29f, 324.74f, 139.25f, 139.47f, W, W, W, 0.7f, 1,
-     1, MWIN_ALIGN_CENTRE, 0},
-    {"Delete", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Delete Player", "UserLoad_Delete", 489.34f, 375.04f, 140.66f,
-     25.48f, W, W, W, 0.7f, 1, 1, MWIN_ALIGN_CENTRE, 0},
-    {"Exit", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Exit", nullptr, 489.34f, 438.73f, 140.66f, 25.48f, W, W, W, 0.7f, 1,
-     1, MWIN_ALIGN_CENTRE, 0},
-    {"LangFlag", MWIN_BUTTON_PUSH, "Main", "", nullptr, 590, 5, 45, 35, W, W, W, 0.7f, 1, 1, MWIN_ALIGN_RIGHT, 0},
+const _MWinBuildWidget kWidgets[USER_SELECT_NUM_WIDGETS] = {
+    {"New", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Setup Player", 489.34f, 324.74f, 140.66f, 45.54f, W, W, W, 0.7f, 1,
+     1, MWIN_ALIGN_CENTRE},
+    {"TitlePic", MWIN_BUTTON_STATIC, MWIN_TEXBUT_NONE, "", 120, 5, 400, 90, 0, 0, 0, 0.8f, 1, 1.3f, MWIN_ALIGN_CENTRE},
+    {"SelText", MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, "Select Player", 10.29f, 302.06f, 139.25f, 18.08f, W, W, W, 0.7f, 1,
+     1, MWIN_ALIGN_CENTRE},
+    {"Panel", MWIN_BUTTON_PANEL, MWIN_TEXBUT_DEFAULT, "", 10.29f, 324.74f, 139.25f, 139.47f, W, W, W, 0.7f, 1, 1,
+     MWIN_ALIGN_CENTRE},
+    {"Delete", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Delete Player", 489.34f, 375.04f, 140.66f, 25.48f, W, W, W, 0.7f,
+     1, 1, MWIN_ALIGN_CENTRE, 0, 0, 0, 0, "UserLoad_Delete"},
+    {"Exit", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Exit", 489.34f, 438.73f, 140.66f, 25.48f, W, W, W, 0.7f, 1, 1,
+     MWIN_ALIGN_CENTRE},
+    {"LangFlag", MWIN_BUTTON_PUSH, "Main", "", 590, 5, 45, 35, W, W, W, 0.7f, 1, 1, MWIN_ALIGN_RIGHT},
 };
 
 struct UserSelectScreen
@@ -69,8 +68,8 @@ void UserSelectCollectionController::ClearButtonPointers()
 
 MWinCollection *UserSelectCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)
 {
-    s_select.collection = UserScreensBuildScreen(this, mwin, desktop, "UserSelect", kWidgets,
-                                                 USER_SELECT_NUM_WIDGETS, s_select.widgets, &s_select.window);
+    s_select.collection = MWinBuildScreen(mwin, desktop, "UserSelect", kWidgets, USER_SELECT_NUM_WIDGETS,
+                                          s_select.widgets, &s_select.window, this);
     return s_select.collection;
 }
 

@@ -19,26 +19,25 @@ namespace
 {
 
 const float W = 1.0f; // white text
-const _UserScreensWidget kWidgets[USERS_NUM_WIDGETS] = {
-    {"Continue", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Continue", "Common_ButtonContinue", 215, 430, 210, 35, W, W,
-     W, 0.7f, 1, 1, MWIN_ALIGN_CENTRE, 0},
-    {"New", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "New Player", "Users_New", 15, 430, 120, 35, W, W, W, 0.7f, 1, 1,
-     MWIN_ALIGN_CENTRE, 0},
-    {"Import", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Import Player", nullptr, 15, 340, 120, 35, W, W, W, 0.7f, 1,
-     1, MWIN_ALIGN_CENTRE, 0},
-    {"Manage", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Load Player", "Users_Load", 15, 385, 120, 35, W, W, W, 0.7f,
-     1, 1, MWIN_ALIGN_CENTRE, 0},
-    {"Device", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Device", "Users_Device", 505, 385, 120, 35, W, W, W, 0.7f, 1,
-     1, MWIN_ALIGN_CENTRE, 0},
-    {"Exit", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Exit Game", "Users_Exit", 505, 430, 120, 35, W, W, W, 0.7f, 1,
-     1, MWIN_ALIGN_CENTRE, 0},
-    {"TitlePic", MWIN_BUTTON_STATIC, MWIN_TEXBUT_NONE, "", nullptr, 170, 10, 300, 90, 0, 0, 0, 0.7f, 0.7f, 1,
-     MWIN_ALIGN_CENTRE, 0},
-    {"LoadProgress", MWIN_BUTTON_PUSH, "Black", "Loading...", "Common_Loading", 375, 445, 75, 30, W, W, W, 0.7f, 1,
-     1, MWIN_ALIGN_CENTRE, 0},
-    {"AlwaysLoad", MWIN_BUTTON_CHECKBOX, MWIN_TEXBUT_NONE, "Always load this player:", "Users_AlwaysLoad", 215, 410,
-     210, 15, W, W, W, 0.7f, 0.9f, 0.9f, MWIN_ALIGN_CENTRE, 0.898f},
-    {"LangFlag", MWIN_BUTTON_PUSH, "Main", "", nullptr, 595, 5, 40, 35, W, W, W, 0.7f, 1, 1, MWIN_ALIGN_RIGHT, 0},
+const _MWinBuildWidget kWidgets[USERS_NUM_WIDGETS] = {
+    {"Continue", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Continue", 215, 430, 210, 35, W, W, W, 0.7f, 1, 1,
+     MWIN_ALIGN_CENTRE, 0, 0, 0, 0, "Common_ButtonContinue"},
+    {"New", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "New Player", 15, 430, 120, 35, W, W, W, 0.7f, 1, 1,
+     MWIN_ALIGN_CENTRE, 0, 0, 0, 0, "Users_New"},
+    {"Import", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Import Player", 15, 340, 120, 35, W, W, W, 0.7f, 1, 1,
+     MWIN_ALIGN_CENTRE},
+    {"Manage", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Load Player", 15, 385, 120, 35, W, W, W, 0.7f, 1, 1,
+     MWIN_ALIGN_CENTRE, 0, 0, 0, 0, "Users_Load"},
+    {"Device", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Device", 505, 385, 120, 35, W, W, W, 0.7f, 1, 1,
+     MWIN_ALIGN_CENTRE, 0, 0, 0, 0, "Users_Device"},
+    {"Exit", MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, "Exit Game", 505, 430, 120, 35, W, W, W, 0.7f, 1, 1,
+     MWIN_ALIGN_CENTRE, 0, 0, 0, 0, "Users_Exit"},
+    {"TitlePic", MWIN_BUTTON_STATIC, MWIN_TEXBUT_NONE, "", 170, 10, 300, 90, 0, 0, 0, 0.7f, 0.7f, 1, MWIN_ALIGN_CENTRE},
+    {"LoadProgress", MWIN_BUTTON_PUSH, "Black", "Loading...", 375, 445, 75, 30, W, W, W, 0.7f, 1, 1, MWIN_ALIGN_CENTRE,
+     0, 0, 0, 0, "Common_Loading"},
+    {"AlwaysLoad", MWIN_BUTTON_CHECKBOX, MWIN_TEXBUT_NONE, "Always load this player:", 215, 410, 210, 15, W, W, W, 0.7f,
+     0.9f, 0.9f, MWIN_ALIGN_CENTRE, W, W, W, 0.898f, "Users_AlwaysLoad"},
+    {"LangFlag", MWIN_BUTTON_PUSH, "Main", "", 595, 5, 40, 35, W, W, W, 0.7f, 1, 1, MWIN_ALIGN_RIGHT},
 };
 
 struct UsersScreen
@@ -81,8 +80,8 @@ void UsersCollectionController::ClearButtonPointers()
 
 MWinCollection *UsersCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)
 {
-    s_users.collection = UserScreensBuildScreen(this, mwin, desktop, "Users", kWidgets, USERS_NUM_WIDGETS,
-                                                s_users.widgets, &s_users.window);
+    s_users.collection = MWinBuildScreen(mwin, desktop, "Users", kWidgets, USERS_NUM_WIDGETS, s_users.widgets,
+                                         &s_users.window, this);
     return s_users.collection;
 }
 

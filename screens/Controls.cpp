@@ -13,7 +13,7 @@ namespace
 #define CTRL_LABEL(id, text, y) {id, MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, text, 95, y, 220, 20, 0.9f, 1, 1, 0.8f, 1, 1, 2}
 #define CTRL_INPUT(id, text, y) {id, MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, text, 330, y, 205, 20, 1, 0.9f, 0.3f, 0.8f, 1, 1, 0}
 
-const _ScreensWidgetRow kNormal[CONTROLS_NUM_WIDGETS] = {
+const _MWinBuildWidget kNormal[CONTROLS_NUM_WIDGETS] = {
     {"EffectsBox", MWIN_BUTTON_PUSH, "Back2", "", 86.41f, 135, 467.17f, 250, 0.9f, 0.7f, 1, 1, 1, 1, 1},
     CTRL_LABEL("SensitivityText", "MOUSE SENSITIVITY", 155),
     {"Sensitivity", MWIN_BUTTON_CHOICE, MWIN_TEXBUT_NONE, "3", 330, 155, 80, 20, 1, 0.9f, 0.3f, 0.8f, 1, 1, 1},
@@ -69,8 +69,8 @@ void ControlsCollectionController::ClearButtonPointers()
 
 MWinCollection *ControlsCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)
 {
-    s_controls.collection = ScreensBuildCollection(mwin, desktop, "Controls", kNormal, CONTROLS_NUM_WIDGETS,
-                                                   s_controls.widgets, &s_controls.window, this);
+    s_controls.collection = MWinBuildScreen(mwin, desktop, "Controls", kNormal, CONTROLS_NUM_WIDGETS,
+                                            s_controls.widgets, &s_controls.window, this);
     return s_controls.collection;
 }
 

@@ -29,7 +29,7 @@ namespace
 #define BIG(id, text, x, w) {id, MWIN_BUTTON_PUSH, "Main", text, x, 430, w, 45, 1, 1, 1, 0.75f, 1.3f, 1.42f, 1}
 #define TOP(id, text, x) {id, MWIN_BUTTON_PUSH, "Main", text, x, 7, 175, 28, 1, 1, 1, 0.7f, 1, 1.1f, 1}
 
-const _ScreensWidgetRow kNormal[CPPROPS_NUM_WIDGETS] = {
+const _MWinBuildWidget kNormal[CPPROPS_NUM_WIDGETS] = {
     LABEL("NameText", "PUZZLE NAME", 77),
     {"Name", MWIN_BUTTON_TEXT_EDIT, "Box", "-", 420, 72, 181, 22, 1, 0.9f, 0.3f, 0.8f, 1, 1, 1},
     LABEL("WidthText", "WIDTH", 132),
@@ -339,8 +339,8 @@ void CpPropsCollectionController::ClearButtonPointers()
 
 MWinCollection *CpPropsCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)
 {
-    s_props.collection = ScreensBuildCollection(mwin, desktop, "CpProps", kNormal, CPPROPS_NUM_WIDGETS,
-                                                s_props.widgets, &s_props.window, this);
+    s_props.collection = MWinBuildScreen(mwin, desktop, "CpProps", kNormal, CPPROPS_NUM_WIDGETS,
+                                         s_props.widgets, &s_props.window, this);
     return s_props.collection;
 }
 

@@ -19,7 +19,7 @@ const float kName[4] = {1, 0.9f, 0.9f, 1};   // the names beside them
     {id, MWIN_BUTTON_STATIC, MWIN_TEXBUT_NONE, text, 310, y, 152, h, r, g, b, 1, 1, 1, 2}
 #define CORNER(id, text, x, y) {id, MWIN_BUTTON_PUSH, "Main", text, x, y, 130, 45, 1, 1, 1, 0.75f, 1.3f, 1.42f, 1}
 
-const _ScreensWidgetRow kNormal[CREDITS_NUM_WIDGETS] = {
+const _MWinBuildWidget kNormal[CREDITS_NUM_WIDGETS] = {
     {"EffectsBox", MWIN_BUTTON_STATIC, "Back2", "", 163.58f, 125, 312.84f, 210, 0.9f, 0.7f, 1, 1, 1, 1, 1},
     ROLE("CreatedBy", "PROGRAMMING", 180),
     NAME("Creator", "FERNBROOKS", 225, 18, kName[0], kName[1], kName[2]),
@@ -75,8 +75,8 @@ void CreditsCollectionController::ClearButtonPointers()
 
 MWinCollection *CreditsCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)
 {
-    s_credits.collection = ScreensBuildCollection(mwin, desktop, "Credits", kNormal, CREDITS_NUM_WIDGETS,
-                                                  s_credits.widgets, &s_credits.window, this);
+    s_credits.collection = MWinBuildScreen(mwin, desktop, "Credits", kNormal, CREDITS_NUM_WIDGETS,
+                                           s_credits.widgets, &s_credits.window, this);
     return s_credits.collection;
 }
 

@@ -22,7 +22,7 @@ const ScreenId kGameAdsScreen = EngFourCC("GADS");
 #define DESC(id, text, y) {id, MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, text, 25, y, 590, 16, 0.7f, 0.7f, 0.7f, 1, 1, 1, 1}
 #define BUTTON(id, text, x, w) {id, MWIN_BUTTON_PUSH, MWIN_TEXBUT_DEFAULT, text, x, 400, w, 30, 1, 1, 1, 0.7f, 1, 1, 1}
 
-const _ScreensWidgetRow kNormal[GameAdsCollectionController::NUM_WIDGETS] = {
+const _MWinBuildWidget kNormal[GameAdsCollectionController::NUM_WIDGETS] = {
     {"Title", MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, "GAME TITLE", 150, 0, 341, 35, 1, 1, 1, 0.8f, 1.6f, 1.74f, 1},
     {"Pic1Bg", MWIN_BUTTON_PUSH, "Back1", "", 50, 115, 261, 266, 0, 0, 0, 0.7f, 1, 1, 1},
     {"Pic1", MWIN_BUTTON_STATIC, "Back3", "", 52, 117, 257, 262, 0, 0, 0, 0.7f, 1, 1, 1},
@@ -72,7 +72,7 @@ MWinCollection *GameAdsCollectionController::AddCollectionToDesktop(MWin *mwin, 
 {
     _MWinWindowCreateInfo info;
     ScreensTitledWindowInfo(&info, "Also by Fernbrooks", "GameAds_AlsoText");
-    collection = ScreensBuildCollection(mwin, desktop, "GameAds", kNormal, NUM_WIDGETS, widgets, &window, this, &info);
+    collection = MWinBuildScreen(mwin, desktop, "GameAds", kNormal, NUM_WIDGETS, widgets, &window, this, &info);
     if (window)
     {
         window->SetTitleTextColour(1.0f, 1.0f, 1.0f, 0.7f);

@@ -33,7 +33,7 @@ const float kTurretPivotY = 0.9f;  // tutorial units, below the moving ball's st
 const float kWallX = -0.85f;
 const float kSpinDegreesPerSecond = 60.0f;
 
-const _ScreensWidgetRow kNormal[HELP_NUM_WIDGETS] = {
+const _MWinBuildWidget kNormal[HELP_NUM_WIDGETS] = {
     {"Box", MWIN_BUTTON_PUSH, "Box", "", 164, 95, 313, 385, 1, 1, 0.3f, 1, 1, 1, 1},
     {"Text", MWIN_BUTTON_STATIC, MWIN_TEXBUT_NONE, "UNSET", 169.74f, 101, 300.53f, 27, 1, 1, 1, 0.8f, 1.6f, 1.74f, 1},
     {"Back", MWIN_BUTTON_PUSH, "Main", "BACK", 510, 430, 130, 45, 1, 1, 1, 0.75f, 1.3f, 1.42f, 1},
@@ -429,8 +429,8 @@ void HelpCollectionController::ClearButtonPointers()
 
 MWinCollection *HelpCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)
 {
-    s_help.collection = ScreensBuildCollection(mwin, desktop, "Help", kNormal, HELP_NUM_WIDGETS, s_help.widgets,
-                                               &s_help.window, this);
+    s_help.collection = MWinBuildScreen(mwin, desktop, "Help", kNormal, HELP_NUM_WIDGETS, s_help.widgets,
+                                        &s_help.window, this);
     return s_help.collection;
 }
 

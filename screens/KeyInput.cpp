@@ -8,7 +8,7 @@ namespace
 {
 
 const char *const kIds[KEY_INPUT_NUM_WIDGETS] = {"Bg", "Title", "Message", "Text", "KeysBack", "Done", "Shift", "Del"};
-const char *const kTexButs[KEY_INPUT_NUM_WIDGETS] = {"Back1",         "Back1",       "MWIN_TEXBUT_NONE",
+const char *const kTexButs[KEY_INPUT_NUM_WIDGETS] = {"Back1",         "Back1",       MWIN_TEXBUT_NONE,
                                                      "Back1",         "Back1",       MWIN_TEXBUT_DEFAULT,
                                                      MWIN_TEXBUT_DEFAULT, MWIN_TEXBUT_DEFAULT};
 const char *const kTexts[KEY_INPUT_NUM_WIDGETS] = {"", "Title", "Optional Message", "Text", "", "Done", "Shift",
@@ -129,47 +129,21 @@ MWinWindow *KeyInputCollectionController::AddMainWinWindowToCollection(MWinColle
     MWinWindow *window = MWinBuildAddMainWindow(collection, nullptr);
     if (!window)
         return nullptr;
-    if (!AddMainWinWindowButtonsToWindow(window, layout))
-        DebugError(ENG_FUNC, "Could not add buttons to window");
+    AddMainWinWindowButtonsToWindow(window, layout);
     s_keyInput.window = window;
     return window;
 }
 
 bool KeyInputCollectionController::AddMainWinWindowButtonsToWindow(MWinWindow *window, int layout)
 {
-    for (MWinButton *&widget : s_keyInput.widgets)
-        widget = nullptr;
-    if (!window)
-    {
-        DebugError(ENG_FUNC, "No window");
-        return false;
-    }
     const float(*areas)[4] = kAreas[LayoutIndex(layout)];
-    bool ok = true;
+    _MWinBuildWidget rows[KEY_INPUT_NUM_WIDGETS];
     for (int i = 0; i < KEY_INPUT_NUM_WIDGETS; i++)
     {
-        MWinButton *button = window->AddButton(kIds[i], MWIN_BUTTON_PUSH, kTexButs[i], kTexts[i], areas[i][0],
-                                               areas[i][1], areas[i][2], areas[i][3]);
-        if (!button)
-        {
-            ok = false;
-            continue;
-        }
-        button->SetFont("Main");
-        button->SetTextAlign(MWIN_ALIGN_CENTRE);
-        if (i == KEY_INPUT_BG)
-        {
-            button->SetTextColourRGBA(1, 1, 1, 1);
-            button->SetTextScale(2.5f, 1.5f);
-        }
-        else
-        {
-            button->SetTextColourRGBA(1, 1, 1, 0.7f);
-            button->SetTextScale(1.0f, 1.1f);
-        }
-        s_keyInput.widgets[i] = button;
+        // The background's text is large and opaque; every other widget's is the menus' own.
+        const bool back = i == KEY_INPUT_BG;
+        rows[i] = {kIds[i], MWIN_BUTTON_PUSH, kTexButs[i], kTexts[i], areas[i][0], areas[i][1], areas[i][2],
+                   areas[i][3], 1, 1, 1, back ? 1.0f : 0.7f, back ? 2.5f : 1.0f, back ? 1.5f : 1.1f, MWIN_ALIGN_CENTRE};
     }
-    if (!ok)
-        DebugError(ENG_FUNC, "Could not add button(s) to window");
-    return ok;
+    return MWinBuildAddWidgets(window, rows, KEY_INPUT_NUM_WIDGETS, s_keyInput.widgets);
 }

@@ -16,7 +16,7 @@
 namespace
 {
 
-const _ScreensWidgetRow kNormal[LEVEL_DONE_NUM_WIDGETS] = {
+const _MWinBuildWidget kNormal[LEVEL_DONE_NUM_WIDGETS] = {
     {"Play", MWIN_BUTTON_PUSH, "Start", "PLAY AGAIN", 244.62f, 310, 150.76f, 115, 1, 1, 1, 0.75f, 1.3f, 1.42f, 1},
     {"MainMenu", MWIN_BUTTON_PUSH, "Main", "MAIN MENU", 505, 430, 130, 45, 1, 1, 1, 0.75f, 1.3f, 1.42f, 1},
     {"GameText", MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, "STRATEGIC - VERY EASY", 111, 113, 422, 45, 1, 1, 1, 0.8f, 1.6f,
@@ -89,8 +89,8 @@ void LevelDoneCollectionController::ClearButtonPointers()
 
 MWinCollection *LevelDoneCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)
 {
-    s_levelDone.collection = ScreensBuildCollection(mwin, desktop, "LevelDone", kNormal, LEVEL_DONE_NUM_WIDGETS,
-                                                    s_levelDone.widgets, &s_levelDone.window, this);
+    s_levelDone.collection = MWinBuildScreen(mwin, desktop, "LevelDone", kNormal, LEVEL_DONE_NUM_WIDGETS,
+                                             s_levelDone.widgets, &s_levelDone.window, this);
     return s_levelDone.collection;
 }
 

@@ -21,7 +21,7 @@ namespace
 #define LOG_BUTTON(id, kind, text, x, y, w, h, align, sx, sy) \
     {id, kind, MWIN_TEXBUT_DEFAULT, text, x, y, w, h, 1, 1, 1, 0.7f, sx, sy, align}
 
-const _ScreensWidgetRow kNormal[LOG_NUM_WIDGETS] = {
+const _MWinBuildWidget kNormal[LOG_NUM_WIDGETS] = {
     LOG_BUTTON("CopySel", MWIN_BUTTON_PUSH, "Copy selected line(s)", 20, 405, 140, 35, 1, 1, 1),
     LOG_BUTTON("Log", MWIN_BUTTON_PANEL, " ", 10, 5, 620, 390, 0, 0.9f, 0.95f),
     LOG_BUTTON("CopyAll", MWIN_BUTTON_PUSH, "Copy all lines", 175, 405, 100, 35, 1, 1, 1),
@@ -120,8 +120,8 @@ MWinCollection *LogCollectionController::AddCollectionToDesktop(MWin *mwin, MWin
 {
     _MWinWindowCreateInfo info;
     ScreensTitledWindowInfo(&info, "Log Entries", "Logs_Title");
-    s_log.collection = ScreensBuildCollection(mwin, desktop, "Log", kNormal, LOG_NUM_WIDGETS, s_log.widgets,
-                                              &s_log.window, this, &info);
+    s_log.collection = MWinBuildScreen(mwin, desktop, "Log", kNormal, LOG_NUM_WIDGETS, s_log.widgets,
+                                       &s_log.window, this, &info);
     if (s_log.window)
     {
         s_log.window->SetTitleTextColour(1.0f, 1.0f, 1.0f, 0.7f);

@@ -35,7 +35,7 @@ namespace
 
 // The choice rows' y positions are placeholders: every refresh places the shown rows
 // under the title.
-const _ScreensWidgetRow kNormal[MAIN_NUM_WIDGETS] = {
+const _MWinBuildWidget kNormal[MAIN_NUM_WIDGETS] = {
     {"GameBox", MWIN_BUTTON_PUSH, "Back2", "", 5, 100, 630, 125, 0.5f, 1, 0.5f, 1, 1, 1, 1},
     {"GameType", MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, "STRATEGIC", 117.5f, 110, 405, 29.8f, 1, 1, 1, 0.8f, 1.6f, 1.74f,
      1},
@@ -180,8 +180,8 @@ void MainCollectionController::ClearButtonPointers()
 
 MWinCollection *MainCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)
 {
-    s_screen.collection = ScreensBuildCollection(mwin, desktop, "Main", kNormal, MAIN_NUM_WIDGETS, s_screen.widgets,
-                                                 &s_screen.window, this);
+    s_screen.collection = MWinBuildScreen(mwin, desktop, "Main", kNormal, MAIN_NUM_WIDGETS, s_screen.widgets,
+                                          &s_screen.window, this);
     return s_screen.collection;
 }
 

@@ -26,7 +26,7 @@ namespace
 #define OPT_CHOICE(id, x, y, w) {id, MWIN_BUTTON_CHOICE, MWIN_TEXBUT_NONE, "Gen", x, y, w, 13, 1, 0.9f, 0.3f, 0.8f, 1, 1, 1}
 #define OPT_BUTTON(id, text, x, y) {id, MWIN_BUTTON_PUSH, "Main", text, x, y, 160, 24, 1, 1, 1, 0.7f, 1, 1, 1}
 
-const _ScreensWidgetRow kNormal[OPTIONS_NUM_WIDGETS] = {
+const _MWinBuildWidget kNormal[OPTIONS_NUM_WIDGETS] = {
     OPT_BOX("EffectsBox", 170, 91.47f, 300, 81.53f),
     OPT_TITLE("EffectsTitle", "EFFECTS", 169, 100, 302),
     OPT_LABEL("EMenuText", "MENU EFFECTS", 193.75f, 128.47f, 100),
@@ -204,8 +204,8 @@ void OptionsCollectionController::ClearButtonPointers()
 
 MWinCollection *OptionsCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)
 {
-    s_options.collection = ScreensBuildCollection(mwin, desktop, "Options", kNormal, OPTIONS_NUM_WIDGETS,
-                                                  s_options.widgets, &s_options.window, this);
+    s_options.collection = MWinBuildScreen(mwin, desktop, "Options", kNormal, OPTIONS_NUM_WIDGETS,
+                                           s_options.widgets, &s_options.window, this);
     return s_options.collection;
 }
 

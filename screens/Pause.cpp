@@ -16,7 +16,7 @@
 namespace
 {
 
-const _ScreensWidgetRow kNormal[PAUSE_NUM_WIDGETS] = {
+const _MWinBuildWidget kNormal[PAUSE_NUM_WIDGETS] = {
     {"Resume", MWIN_BUTTON_PUSH, "Start", "RESUME", 262.5f, 187.5f, 115, 105, 1, 1, 1, 0.75f, 1.3f, 1.42f, 1},
     {"Quit", MWIN_BUTTON_PUSH, "Main", "QUIT GAME", 246.61f, 370, 146.79f, 46, 1, 1, 1, 0.75f, 1.3f, 1.42f, 1},
     {"Save", MWIN_BUTTON_PUSH, "Main", "CONTINUE GAME LATER", 204, 305, 232.01f, 48, 1, 1, 1, 0.75f, 1.3f, 1.42f, 1},
@@ -91,8 +91,8 @@ void PauseCollectionController::ClearButtonPointers()
 
 MWinCollection *PauseCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)
 {
-    s_pause.collection = ScreensBuildCollection(mwin, desktop, "Pause", kNormal, PAUSE_NUM_WIDGETS, s_pause.widgets,
-                                                &s_pause.window, this);
+    s_pause.collection = MWinBuildScreen(mwin, desktop, "Pause", kNormal, PAUSE_NUM_WIDGETS, s_pause.widgets,
+                                         &s_pause.window, this);
     return s_pause.collection;
 }
 

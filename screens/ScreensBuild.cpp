@@ -1,71 +1,9 @@
-// The shared collection builder of the simpler menu screens (ScreensBuild.h).
+// The steps the simpler menu screens share when they build themselves (ScreensBuild.h).
 #include "ScreensBuild.h"
-
-#include <cstring>
 
 #include "EngDebug.h"
 #include "EngLanguages.h"
-#include "MWinTabPanel.h"
 #include "PlinxScreens.h"
-
-namespace
-{
-
-bool AddWidgets(MWinWindow *window, const _ScreensWidgetRow *rows, int count, MWinButton **widgets)
-{
-    for (int i = 0; i < count; i++)
-        widgets[i] = nullptr;
-    if (!window)
-    {
-        DebugError(ENG_FUNC, "No window");
-        return false;
-    }
-    bool ok = true;
-    for (int i = 0; i < count; i++)
-    {
-        const _ScreensWidgetRow &row = rows[i];
-        // A table is a button of its own class; every other kind is made by the window.
-        MWinButton *button =
-            row.kind == MWIN_BUTTON_TAB_PANEL
-                ? window->AddTabPanel(row.id, row.texBut, row.x, row.y, row.w, row.h)
-                : window->AddButton(row.id, (_MWinButtonType)row.kind, row.texBut, row.text, row.x, row.y, row.w, row.h);
-        if (!button)
-        {
-            ok = false;
-            continue;
-        }
-        const float colour[4] = {row.r, row.g, row.b, row.a};
-        const float multiplier[4] = {row.mr, row.mg, row.mb, row.ma};
-        MWinBuildStyleWidget(button, colour, row.scaleX, row.scaleY, (_MWinTextAlign)row.align, multiplier);
-        widgets[i] = button;
-    }
-    if (!ok)
-        DebugError(ENG_FUNC, "Could not add button(s) to window");
-    return ok;
-}
-
-} // namespace
-
-MWinCollection *ScreensBuildCollection(MWin *mwin, MWinDesktop *desktop, const char *collectionId,
-                                       const _ScreensWidgetRow *rows, int count, MWinButton **widgets,
-                                       MWinWindow **window, MWinCollectionController *controller,
-                                       const _MWinWindowCreateInfo *windowInfo)
-{
-    *window = nullptr;
-    for (int i = 0; i < count; i++)
-        widgets[i] = nullptr;
-    MWinCollection *collection = MWinBuildAddCollection(mwin, desktop, collectionId);
-    if (!collection)
-        return nullptr;
-    MWinWindow *win = MWinBuildAddMainWindow(collection, windowInfo);
-    if (!win)
-        return collection;
-    if (!AddWidgets(win, rows, count, widgets))
-        DebugError(ENG_FUNC, "Could not add buttons to window");
-    win->SetController(controller);
-    *window = win;
-    return collection;
-}
 
 void ScreensTitledWindowInfo(_MWinWindowCreateInfo *info, const char *title, const char *titleToken)
 {

@@ -41,7 +41,7 @@ const char kNoConnection[] =
 #define LABEL(id, text, y) \
     {id, MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, text, 87.5f, y, 175, 32, 0.9f, 1, 1, 0.8f, 1, 1, 2}
 
-const _ScreensWidgetRow kNormal[SEND_PUZZLE_NUM_WIDGETS] = {
+const _MWinBuildWidget kNormal[SEND_PUZZLE_NUM_WIDGETS] = {
     {"OptionalBox", MWIN_BUTTON_PUSH, "Back2", "", 68.57f, 100.93f, 502.85f, 176.07f, 0.8f, 0.8f, 0.8f, 1, 1, 1, 1},
     FIELD("Name", 155),
     LABEL("NameText", "YOUR NAME:", 155),
@@ -222,8 +222,8 @@ void SendPuzzleCollectionController::ClearButtonPointers()
 
 MWinCollection *SendPuzzleCollectionController::AddCollectionToDesktop(MWin *mwin, MWinDesktop *desktop)
 {
-    s_screen.collection = ScreensBuildCollection(mwin, desktop, "SendPuzzle", kNormal, SEND_PUZZLE_NUM_WIDGETS,
-                                                 s_screen.widgets, &s_screen.window, this);
+    s_screen.collection = MWinBuildScreen(mwin, desktop, "SendPuzzle", kNormal, SEND_PUZZLE_NUM_WIDGETS,
+                                          s_screen.widgets, &s_screen.window, this);
     return s_screen.collection;
 }
 
