@@ -176,8 +176,10 @@ struct CallbackLog
     }
 };
 
-// A keyboard layout of the tests' own: the eight widgets in a column over a background
-// that fills the screen. `Style` dresses a widget once it is added.
+// A keyboard layout of the tests' own, only what the entry's mechanics need: the
+// background fills the screen, the title, message and text lines stack 40 high from the
+// top, the key area takes the 280 below them, and "Done", "Shift" and "Del" share the
+// bottom row. The lines and buttons show their ids. `Style` dresses a widget once it is added.
 class TestKeyInput : public MWinKeyInputController
 {
 public:
@@ -195,16 +197,20 @@ public:
         info.h = 480;
         strcpy(info.bodyTexBut, MWIN_TEXBUT_NONE);
         window = collection->AddWindow("MainWin", &info);
-        const char *ids[] = {"Bg", "Title", "Message", "Text", "KeysBack", "Done", "Shift", "Del"};
-        const char *texts[] = {"", "Title", "Optional Message", "Text", "", "Done", "Shift", "Delete"};
-        const float areas[][4] = {{0, 0, 640, 480},   {40, 10, 560, 40},   {40, 50, 560, 40},  {40, 90, 560, 40},
-                                  {40, 140, 560, 280}, {220, 430, 200, 40}, {50, 430, 100, 40}, {490, 430, 100, 40}};
+        const char *ids[] = {"Bg", "Title", "Message", "Text", "Keys", "Done", "Shift", "Del"};
         for (int i = 0; i < MWIN_KEY_INPUT_NUM_WIDGETS; i++)
         {
+            _Dimension a = {0, 0, 640, 480};
+            if (i >= MWIN_KEY_INPUT_TITLE && i <= MWIN_KEY_INPUT_TEXT)
+                a = {0, 40.0f * (i - MWIN_KEY_INPUT_TITLE), 640, 40};
+            else if (i == MWIN_KEY_INPUT_KEYS_BACK)
+                a = {0, 120, 640, 280};
+            else if (i >= MWIN_KEY_INPUT_DONE)
+                a = {220.0f * (i - MWIN_KEY_INPUT_DONE), 420, 200, 40};
             const char *texBut = i == MWIN_KEY_INPUT_MESSAGE ? MWIN_TEXBUT_NONE : "";
             const bool still = i == MWIN_KEY_INPUT_BG || i == MWIN_KEY_INPUT_KEYS_BACK;
-            widgets[i] = window->AddButton(ids[i], still ? MWIN_BUTTON_STATIC : MWIN_BUTTON_PUSH, texBut, texts[i],
-                                           areas[i][0], areas[i][1], areas[i][2], areas[i][3]);
+            widgets[i] = window->AddButton(ids[i], still ? MWIN_BUTTON_STATIC : MWIN_BUTTON_PUSH, texBut,
+                                           still ? "" : ids[i], a.x, a.y, a.w, a.h);
             widgets[i]->SetFont("Main");
             Style(i, widgets[i]);
         }

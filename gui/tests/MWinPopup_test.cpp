@@ -370,8 +370,8 @@ TEST_F(MWinKeyboardTest, LayoutMaskingShiftAndTheKeyPreview)
     EXPECT_FALSE(Widget(MWIN_KEY_INPUT_MESSAGE)->IsVisible());
     EXPECT_TRUE(Widget(MWIN_KEY_INPUT_TITLE)->IsVisible());
     EXPECT_STREQ("Password", Widget(MWIN_KEY_INPUT_TITLE)->GetTextP());
-    EXPECT_EQ(50, Widget(MWIN_KEY_INPUT_TEXT)->GetAreaP()->y);
-    EXPECT_EQ(100, Widget(MWIN_KEY_INPUT_KEYS_BACK)->GetAreaP()->y);
+    EXPECT_EQ(40, Widget(MWIN_KEY_INPUT_TEXT)->GetAreaP()->y);
+    EXPECT_EQ(80, Widget(MWIN_KEY_INPUT_KEYS_BACK)->GetAreaP()->y);
     // Forty keys and the space bar over the key area, each row centred.
     const _Dimension *back = Widget(MWIN_KEY_INPUT_KEYS_BACK)->GetAreaP();
     for (const char *id : {"KEY_1", "KEY_Q", "KEY_A", "KEY_,", "KEY_?", "KEY_SPACE"})
