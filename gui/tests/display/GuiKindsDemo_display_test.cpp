@@ -22,6 +22,10 @@
 
 namespace
 {
+using testkit::B;
+using testkit::G;
+using testkit::R;
+
 constexpr int kWidth = 640, kHeight = 480;
 
 // One standard slot of the game's look: four regions (a zero right edge: no picture),
@@ -102,20 +106,6 @@ const Slot kSlots[] = {
 class GuiKindsDemoTest : public guitest::GuiDisplayTest
 {
 protected:
-    uint32_t At(int x, int y) const { return frame[(size_t)y * kWidth + x]; }
-    static int R(uint32_t c) { return (c >> 16) & 0xFF; }
-    static int G(uint32_t c) { return (c >> 8) & 0xFF; }
-    static int B(uint32_t c) { return c & 0xFF; }
-    template <typename F> int Count(const _Dimension *a, F test) const
-    {
-        int count = 0;
-        for (int y = (int)a->y; y < (int)(a->y + a->h) && y < kHeight; y++)
-            for (int x = (int)a->x; x < (int)(a->x + a->w) && x < kWidth; x++)
-                if (x >= 0 && y >= 0 && test(At(x, y)))
-                    count++;
-        return count;
-    }
-
     void RegisterArt() override
     {
         MWinTextures *tex = mwin->GetTextures();
@@ -189,19 +179,13 @@ protected:
         mwin->RenderMain();
         mwin->RenderPopups();
         device->EndRendering();
-        frame.assign((size_t)kWidth * kHeight, 0);
-        ASSERT_EQ(PLAT_D3D_OK, PlatD3dDeviceReadBackBuffer(EngDeviceDX9GetD3dDevice(), frame.data(), kWidth, kHeight));
+        ASSERT_EQ(PLAT_D3D_OK, PlatD3dDeviceReadBackBuffer(EngDeviceDX9GetD3dDevice(), frame.Clear(), kWidth, kHeight));
         std::string saved = std::string(PLINX_DATA_DIR);
         saved = saved.substr(0, saved.rfind('/')) + "/" + name;
-        rendertest::Image image;
-        image.width = kWidth;
-        image.height = kHeight;
-        for (uint32_t c : frame)
-            image.pixels.push_back(c | 0xFF000000u);
-        ASSERT_TRUE(rendertest::WriteImage(saved, image));
+        ASSERT_TRUE(rendertest::WriteFrame(saved, frame));
     }
 
-    std::vector<uint32_t> frame;
+    testkit::Frame frame{kWidth, kHeight};
 };
 
 const char *PlayerRow(int row, MWinButton *, void *)
@@ -348,25 +332,34 @@ TEST_F(GuiKindsDemoTest, EveryKindAndAnOpenPopup)
     {
         SCOPED_TRACE(id);
         const _Dimension *a = mwin->PopupGetButton(id)->GetScreenAreaP();
-        EXPECT_GT(Count(a, [](uint32_t c) { return B(c) > R(c) + 40; }), (int)(a->w * a->h / 4));
-        EXPECT_GT(Count(a, [](uint32_t c) { return R(c) > 200 && G(c) > 200 && B(c) > 200; }), 15);
+        EXPECT_GT(frame.CountArea(a->x, a->y, a->w, a->h, [](uint32_t c) { return B(c) > R(c) + 40; }),
+                  (int)(a->w * a->h / 4));
+        EXPECT_GT(frame.CountArea(a->x, a->y, a->w, a->h,
+                                  [](uint32_t c) { return R(c) > 200 && G(c) > 200 && B(c) > 200; }),
+                  15);
     }
     // Below the popup, every kind left its mark though dimmed: the ring's orange pie, the
     // checked box, the steel-blue choice bar, the panel's selected row and the table.
     auto orange = [](uint32_t c) { return R(c) > 90 && R(c) > B(c) + 50 && G(c) > 40; };
-    EXPECT_GT(Count(ring->GetScreenAreaP(), orange), 300);
+    const _Dimension *r = ring->GetScreenAreaP();
+    EXPECT_GT(frame.CountArea(r->x, r->y, r->w, r->h, orange), 300);
     // The name being edited: its text and cursor are light.
-    EXPECT_GT(Count(name->GetScreenAreaP(), [](uint32_t c) { return R(c) > 100 && G(c) > 100; }), 30);
+    const _Dimension *n = name->GetScreenAreaP();
+    EXPECT_GT(frame.CountArea(n->x, n->y, n->w, n->h, [](uint32_t c) { return R(c) > 100 && G(c) > 100; }), 30);
     for (MWinButton *button : {speed, level, list, players})
     {
         SCOPED_TRACE(button->GetID());
-        EXPECT_GT(Count(button->GetScreenAreaP(), [](uint32_t c) { return B(c) > 45 && B(c) > R(c) + 12; }),
-                  (int)(button->GetScreenAreaP()->w * button->GetScreenAreaP()->h / 6));
+        const _Dimension *a = button->GetScreenAreaP();
+        EXPECT_GT(frame.CountArea(a->x, a->y, a->w, a->h, [](uint32_t c) { return B(c) > 45 && B(c) > R(c) + 12; }),
+                  (int)(a->w * a->h / 6));
     }
     // The colour picker: its green-blue swatch and the hue bar's spectrum.
-    EXPECT_GT(Count(picker->GetScreenAreaP(), [](uint32_t c) { return G(c) > R(c) + 40; }), 100);
+    const _Dimension *p = picker->GetScreenAreaP();
+    EXPECT_GT(frame.CountArea(p->x, p->y, p->w, p->h, [](uint32_t c) { return G(c) > R(c) + 40; }), 100);
     const _Dimension *t = table->GetScreenAreaP();
-    EXPECT_GT(Count(t, [](uint32_t c) { return R(c) > 100 && G(c) > 100 && B(c) > 100; }), 200);
+    EXPECT_GT(frame.CountArea(t->x, t->y, t->w, t->h,
+                              [](uint32_t c) { return R(c) > 100 && G(c) > 100 && B(c) > 100; }),
+              200);
 }
 
 // A screen controller that keeps what it hears.
@@ -431,7 +424,7 @@ TEST_F(GuiKindsDemoTest, ColourPickerClickedInAControllerWindow)
         return;
     // The swatch shows the colour.
     const _Dimension *sw = picker->GetScreenAreaP();
-    uint32_t swatch = At((int)(sw->x + sw->w / 2), (int)(sw->y + sw->h / 2));
+    uint32_t swatch = frame.At((int)(sw->x + sw->w / 2), (int)(sw->y + sw->h / 2));
     EXPECT_NEAR(rgb[0] * 255, R(swatch), 14);
     EXPECT_NEAR(rgb[1] * 255, G(swatch), 14);
     EXPECT_NEAR(rgb[2] * 255, B(swatch), 14);
@@ -446,15 +439,15 @@ TEST_F(GuiKindsDemoTest, ColourPickerClickedInAControllerWindow)
         SCOPED_TRACE(std::to_string(sample.bar) + ":" + std::to_string(sample.column));
         const _Dimension *s = picker->GetBar(sample.bar)->GetScreenAreaP();
         uint32_t want = picker->GetBarPixel(sample.bar, sample.column, 16);
-        uint32_t got = At((int)(s->x + (sample.column + 0.5f) * s->w / 256), (int)(s->y + s->h / 2));
+        uint32_t got = frame.At((int)(s->x + (sample.column + 0.5f) * s->w / 256), (int)(s->y + s->h / 2));
         EXPECT_NEAR(R(want), R(got), 24);
         EXPECT_NEAR(G(want), G(got), 24);
         EXPECT_NEAR(B(want), B(got), 24);
     }
     // And the hue bar's colours are the spectrum's: magenta at 43, cyan at 128.
     const _Dimension *hue = picker->GetBar(0)->GetScreenAreaP();
-    uint32_t magenta = At((int)(hue->x + 43.5f * hue->w / 256), (int)(hue->y + hue->h / 2));
-    uint32_t cyan = At((int)(hue->x + 128.5f * hue->w / 256), (int)(hue->y + hue->h / 2));
+    uint32_t magenta = frame.At((int)(hue->x + 43.5f * hue->w / 256), (int)(hue->y + hue->h / 2));
+    uint32_t cyan = frame.At((int)(hue->x + 128.5f * hue->w / 256), (int)(hue->y + hue->h / 2));
     EXPECT_TRUE(R(magenta) > 200 && G(magenta) < 60 && B(magenta) > 200) << std::hex << magenta;
     EXPECT_TRUE(R(cyan) < 60 && G(cyan) > 200 && B(cyan) > 200) << std::hex << cyan;
     window->ClearController();
@@ -510,12 +503,16 @@ TEST_F(GuiKindsDemoTest, OnScreenKeyboardWithTheEnlargedKey)
     ASSERT_TRUE(MWinKeyboardGetPreview(&key, &preview, &alpha));
     EXPECT_EQ('g', key);
     EXPECT_FLOAT_EQ(1.0f, alpha);
-    EXPECT_GT(Count(&preview, [](uint32_t c) { return R(c) < 40 && G(c) < 40 && B(c) < 40; }),
+    EXPECT_GT(frame.CountArea(preview.x, preview.y, preview.w, preview.h,
+                              [](uint32_t c) { return R(c) < 40 && G(c) < 40 && B(c) < 40; }),
               (int)(preview.w * preview.h / 4));
-    EXPECT_GT(Count(&preview, [](uint32_t c) { return R(c) > 180 && G(c) > 180 && B(c) > 180; }), 20);
+    EXPECT_GT(frame.CountArea(preview.x, preview.y, preview.w, preview.h,
+                              [](uint32_t c) { return R(c) > 180 && G(c) > 180 && B(c) > 180; }),
+              20);
     // The keys are drawn in the key area with their letters, lower case after the first.
     const _Dimension *q = mwin->PopupGetButton("KEY_Q")->GetScreenAreaP();
-    EXPECT_GT(Count(q, [](uint32_t c) { return B(c) > R(c) + 30; }), (int)(q->w * q->h / 4));
+    EXPECT_GT(frame.CountArea(q->x, q->y, q->w, q->h, [](uint32_t c) { return B(c) > R(c) + 30; }),
+              (int)(q->w * q->h / 4));
     EXPECT_STREQ("q", mwin->PopupGetButton("KEY_Q")->GetTextP());
     mwin->PopupCloseIfOn();
     MWinSetKeyInputControllerFactory(nullptr);
