@@ -110,6 +110,18 @@ protected:
     std::string ownFolder, testFolder;
 };
 
+TEST_F(CpPropsTest, TheSuggestionsAreLabelledInWords)
+{
+    ShowNew("LABELS");
+    struct
+    {
+        int widget;
+        const char *text;
+    } rows[] = {{CPPROPS_DIFF_TEXT, "Suggested Difficulty"}, {CPPROPS_LEVEL_TEXT, "Suggested Level"}};
+    for (const auto &row : rows)
+        EXPECT_STREQ(Widget(row.widget)->GetTextP(), row.text);
+}
+
 TEST_F(CpPropsTest, WidthAndBallTypesShowTheirValuesAndOutOfRangeOnesAreMended)
 {
     struct

@@ -133,6 +133,8 @@ TEST_F(GameAdsTest, TellAFriendEscapesEveryValueAndOpensThroughTheBrowserAfterEx
 
 TEST_F(GameAdsTest, TheScreenShowsTheRowWithItsPicturesAndStepsOneTickLate)
 {
+    // Values other than the main menu's, so that only its button sets them back.
+    Screen()->SetDisplayValues(0.5f, 0.25f, 0.125f);
     Open();
     EXPECT_EQ(Title(), "MARBLE TIDE");
     // The main menu's display values: the pulse from its start, the button at full alpha.
@@ -162,6 +164,29 @@ TEST_F(GameAdsTest, TheScreenShowsTheRowWithItsPicturesAndStepsOneTickLate)
     EngKeyStates[ENG_VK_RIGHT] = 2;
     registry->Tick();
     EXPECT_EQ(Title(), "STAR LANES");
+}
+
+TEST_F(GameAdsTest, ThePictureWidgetsAreBuiltWithTheirTextureButtons)
+{
+    // As built, before a row's pictures replace them with custom ones; the second picture
+    // has none.
+    ASSERT_TRUE(Screen()->CreateCollection(mwin)) << LogText();
+    struct
+    {
+        int widget;
+        const char *texBut;
+    } rows[] = {{GameAdsCC::PIC1_BG, "Back1"},
+                {GameAdsCC::PIC1, "Back3"},
+                {GameAdsCC::PIC2_BG, "Back1"},
+                {GameAdsCC::PIC2, MWIN_TEXBUT_NONE},
+                {GameAdsCC::PIC_CEN, "Back1"}};
+    for (const auto &row : rows)
+    {
+        SCOPED_TRACE(row.widget);
+        MWinButton *picture = Screen()->GetWidget(row.widget);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_STREQ(picture->GetBackTexButId(), row.texBut);
+    }
 }
 
 TEST_F(GameAdsTest, OnePictureShowsCentredAndAPngTitleHidesTheFrames)
