@@ -1,6 +1,7 @@
-// Message boxes: a test hook; else SDL's box while the window system is in use; before
-// that the desktop box handed in from above (the dialogs'), else SDL's own; and where no
-// display can show one, stderr with the default answer.
+// Message boxes: a test hook; else, over an open window of ours, SDL's box (modal over
+// it); with no window open (before the first, or after the last has gone at exit) the
+// desktop box handed in from above (the dialogs'). Each stands in for the other when it
+// cannot show; where no display can show one, stderr with the default answer.
 #include <cstdio>
 #include <cstdlib>
 
@@ -72,15 +73,16 @@ int PlatWinMessageBox(const char *title, const char *text, int buttons, int icon
 {
     if (s_boxes.hook)
         return s_boxes.hook(title, text, buttons, icon);
+    // SDL's own box needs X core fonts that many displays lack (Xvfb, most Wayland
+    // desktops): it shows nothing there, so the desktop box stands in for it, and comes
+    // first wherever no window of ours would hold it, as when the window has gone at exit.
     int answer = 0;
-    if (PlatWinIsVideoUp())
+    bool overWindow = PlatWinIsVideoUp() && PlatWinFirstWindow();
+    if (overWindow)
         answer = SdlMessageBox(title, text, buttons, icon);
-    else
-    {
-        if (s_boxes.desktopBox)
-            answer = s_boxes.desktopBox(title, text, buttons, icon);
-        if (answer == 0 && DisplayNamed())
-            answer = SdlMessageBox(title, text, buttons, icon);
-    }
+    if (answer == 0 && s_boxes.desktopBox)
+        answer = s_boxes.desktopBox(title, text, buttons, icon);
+    if (answer == 0 && !overWindow && DisplayNamed())
+        answer = SdlMessageBox(title, text, buttons, icon);
     return answer != 0 ? answer : PlatWinMessageBoxOnStderr(title, text, buttons);
 }

@@ -1,7 +1,8 @@
 // Faults a player meets, on the real Plinx_DX9 under the display: settings and a player
-// file that cannot be written (a folder stands where the temporary file goes), quick
-// clicks on the set-up screen's arrow, the time the process takes to end once its window
-// is closed, and full screen at a size the display cannot switch to.
+// file that cannot be written (a folder stands where the temporary file goes), at the
+// first start, during a session and at the end; quick clicks on the set-up screen's arrow;
+// and the time the process takes to end once its window is closed, also while an online
+// read that never gets its answer is under way.
 //
 // Each step's screenshot is kept in the build folder (e2e_faults_*.png).
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 
 #include "GameDriver.h"
+#include "TestkitHttp.h"
 #include "Resolution.h"
 #include "TestkitProgram.h"
 #include "TestkitX11.h"
@@ -24,15 +26,32 @@ using Clock = std::chrono::steady_clock;
 class FaultsDisplayTest : public displaytest::GameDriverTest
 {
 protected:
-    // Waits for a window of that name (a message box) and answers it with Return.
-    bool AnswerBox(const std::string &name, double seconds, const std::string &screenshot)
+    // Waits for a message box of the desktop whose name matches `pattern` (within `seconds`
+    // on an idle machine), keeps a screenshot of it once it is drawn, answers it with Return
+    // as a player does and waits until it has gone; whether all of that happened.
+    bool AnswerBox(const std::string &pattern, double seconds, const std::string &screenshot)
     {
-        if (!WaitForWindow(name, seconds * displaytest::Patience()))
+        std::string found = Shell("timeout " + std::to_string((int)(seconds * displaytest::Patience())) +
+                                  " xdotool search --sync --name '" + pattern + "' 2>/dev/null");
+        std::string box = found.substr(0, found.find('\n'));
+        if (box.empty())
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        Screenshot(screenshot);
-        Shell("xdotool search --name '" + name + "' key --window %1 Return >/dev/null 2>&1");
-        return true;
+        // Drawn: its text and button give its part of the screen colours (the screenshot
+        // is of the whole screen, or of the game's window where that is still there).
+        int boxX = 0, boxY = 0, boxW = 0, boxH = 0, window = 0;
+        std::string place = Shell("xdotool getwindowgeometry --shell " + box + " 2>/dev/null");
+        sscanf(place.c_str(), "WINDOW=%d\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &window, &boxX, &boxY, &boxW, &boxH);
+        int gameX = 0, gameY = 0, gameW, gameH;
+        if (!GameWindow(&gameX, &gameY, &gameW, &gameH))
+            gameX = gameY = 0;
+        auto drawn = [&](const Shot &shot) {
+            return boxW > 0 && shot.Colours(boxX - gameX, boxY - gameY, boxW, boxH) > 3;
+        };
+        if (!drawn(WaitForShot(screenshot, 10, drawn)))
+            return false;
+        if (AnswerDesktopBox(pattern, "Return", seconds).empty())
+            return false;
+        return Shell("xdotool search --name '" + pattern + "' 2>/dev/null").empty();
     }
 
     // Closes the game's window as its close button does; the seconds from then until the
@@ -109,7 +128,9 @@ TEST_F(FaultsDisplayTest, AnUnwritablePlayerFileIsToldAtTheEndAndTheLastGoodFile
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(testkit::SendCloseRequest(window));
     ASSERT_TRUE(WaitForLog("Problem Saving Player", 20)) << testkit::ReadFile(logPath);
-    AnswerBox("^Problem Saving Player$", 2, "faults_player_08_box");
+    // The window has gone by then, the display has not: a box of the desktop, answered.
+    EXPECT_TRUE(AnswerBox("^Problem Saving Player$", 20, "faults_player_08_box"))
+        << "the player is told in a box; log:\n" << testkit::ReadFile(logPath);
     EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
     EXPECT_EQ(LogCount("Shut-down: program."), 1) << testkit::ReadFile(logPath);
     EXPECT_EQ(testkit::ReadFile(playerPath), before) << "the last good player file stays";

@@ -259,6 +259,30 @@ TEST(PlatWinMessageBox, BeforeVideoTheDesktopBoxShowsIt)
     PlatWinSetDesktopMessageBox(nullptr);
 }
 
+// With video up but no window of ours open (the window has gone at exit), the desktop box
+// shows it: SDL's own box cannot show on many displays. Runs alone: it starts video.
+static int ShowAfterTheWindowHasGone()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    PlatWindowParms parms = {"Game", -1, -1, 320, 240, false, true, nullptr, nullptr};
+    PlatWindow *window = PlatWinInitVideo() == 1 ? PlatWinCreateWindow(&parms) : nullptr;
+    if (!window)
+        return 4;
+    PlatWinDestroyWindow(window);
+    s_desktopBoxes.clear();
+    s_desktopAnswer = PLAT_MB_RESULT_OK;
+    PlatWinSetDesktopMessageBox(RecordDesktopBox);
+    int answer = PlatWinMessageBox("Problem Saving Player", "Could not save", PLAT_MB_OK, PLAT_MB_ICON_ERROR);
+    bool shown = PlatWinIsVideoUp() && s_desktopBoxes.size() == 1 &&
+                 s_desktopBoxes[0].title == "Problem Saving Player" && s_desktopBoxes[0].text == "Could not save";
+    return shown && answer == PLAT_MB_RESULT_OK ? 3 : 5;
+}
+
+TEST(PlatWinMessageBoxDeathTest, AfterTheWindowHasGoneTheDesktopBoxShowsIt)
+{
+    EXPECT_EXIT(exit(ShowAfterTheWindowHasGone()), testing::ExitedWithCode(3), "");
+}
+
 // Where no display is named the desktop box cannot show it, nor SDL: the text goes to
 // stderr and the default comes back (OK, or No for a Yes/No box).
 static int ShowWithoutDisplay(const char *title, const char *text, int buttons)
