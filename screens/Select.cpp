@@ -231,10 +231,14 @@ bool SelectCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)
             GameState.userOptions.alwaysLoad = 0;
         }
         // A save that fails is told as a notice and the menus go on; should the program
-        // have been closed on the way all the same, neither the player nor the screens
-        // may be touched any more.
+        // have been closed on the way all the same (quitting, or its shut-down already
+        // over and the player and screens freed), neither may be touched any more.
+        const bool programWasRunning = EngMainIsProgramRunning();
+        auto programEnded = [programWasRunning]() {
+            return EngMainIsQuitting() || (programWasRunning && !EngMainIsProgramRunning());
+        };
         ScreensHostSaveUser(1);
-        if (EngMainIsQuitting())
+        if (programEnded())
             return true;
         if (user)
             user->UnloadUser();
@@ -243,7 +247,7 @@ bool SelectCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)
         {
             settings->lastPlayerName[0] = 0;
             ResolutionSaveSettings();
-            if (EngMainIsQuitting())
+            if (programEnded())
                 return true;
         }
         PlinxScreens *registry = static_cast<PlinxScreens *>(screens);

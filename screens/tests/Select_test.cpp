@@ -16,6 +16,7 @@
 #include "PlinxScreens.h"
 #include "Resolution.h"
 #include "SaveGame.h"
+#include "TestkitProgram.h"
 #include "ScreensHost.h"
 #include "Select.h"
 #include "Tick.h"
@@ -108,6 +109,54 @@ TEST_F(SelectTest, PlayerSavesUnloadsForgetsTheLastPlayerAndGoesToThePlayerScree
     UserClass probe(nullptr, "Tester", 0);
     ASSERT_TRUE(probe.LoadUser("Tester", 1, &alwaysLoad, nullptr));
     EXPECT_EQ(alwaysLoad, 0);
+}
+
+// A program that a save closes on its way (a box over the device ends it): its shut-down
+// lets go of the player and the screens, as the game's own does.
+class ClosedBySaveProgram : public EngProgram
+{
+public:
+    void ShutdownCB() override
+    {
+        shutDown = true;
+        GameSetUser(nullptr);
+    }
+    bool shutDown = false;
+};
+
+ClosedBySaveProgram *s_closedBySave = nullptr;
+
+// The save the player button asks for ends the program on its way: once it has, the menu
+// touches neither the player, the start-up settings nor the screens (all of them gone in
+// the game; kept here to see that nothing used them).
+TEST_F(SelectTest, ASaveThatEndsTheProgramLeavesPlayerSettingsAndScreensAlone)
+{
+    struct
+    {
+        const char *name;
+        bool whole; // the shut-down ran to its end (no program left), else it is under way
+    } rows[] = {{"shut down", true}, {"quitting", false}};
+    for (const auto &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(registry->GotoScreen(plinx_screen_select, nullptr));
+        ClosedBySaveProgram program;
+        s_closedBySave = &program;
+        _ScreensHost host = {row.whole ? [](char) { s_closedBySave->Shutdown(true); }
+                                       : [](char) { s_closedBySave->SetQuitFlag(); }};
+        ScreensSetHost(&host);
+        user->AlwaysLoadThisUser(1);
+        EngSafeStrcpy(ResolutionGetSettings()->lastPlayerName, "Tester", RESOLUTION_PLAYER_NAME_SIZE);
+        Press(SELECT_PLAYER);
+        EXPECT_EQ(program.shutDown, row.whole);
+        EXPECT_TRUE(user->IsLoaded()) << "the player was not unloaded";
+        EXPECT_STREQ(ResolutionGetSettings()->lastPlayerName, "Tester");
+        EXPECT_EQ(registry->GetCurrentScreen(), plinx_screen_select) << "the screens were not left";
+        ScreensSetHost(nullptr);
+        GameSetUser(user);
+        s_closedBySave = nullptr;
+        testkit::ReadyForAnotherProgram();
+    }
 }
 
 TEST_F(SelectTest, ExitEndsTheMainLoop)
