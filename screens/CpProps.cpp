@@ -24,6 +24,11 @@ namespace
 
 #define LABEL(id, text, y) \
     {id, MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, text, 15, y, 386, 13, 0.9f, 1, 1, 0.8f, 1, 1, 2}
+// A label in small letters: a button clips its text to its area, and a row 13 high cuts
+// off the tails of g and y. Its area reaches 4 above and below the row instead, so the
+// text, centred in it, stays where a capital label's would be.
+#define WORDS(id, text, y) \
+    {id, MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, text, 15, (y) - 4, 386, 21, 0.9f, 1, 1, 0.8f, 1, 1, 2}
 #define CHOICE(id, text, x, y) \
     {id, MWIN_BUTTON_CHOICE, MWIN_TEXBUT_NONE, text, x, y, 181, 13, 1, 0.9f, 0.3f, 0.8f, 1, 1, 1}
 #define BIG(id, text, x, w) {id, MWIN_BUTTON_PUSH, "Main", text, x, 430, w, 45, 1, 1, 1, 0.75f, 1.3f, 1.42f, 1}
@@ -44,10 +49,9 @@ const _MWinBuildWidget kNormal[CPPROPS_NUM_WIDGETS] = {
     CHOICE("RemoveUp", "5", 420, 263),
     LABEL("LandUpText", "MOVE UP AMOUNT WHEN BALL LANDS", 290),
     CHOICE("LandUp", "5", 420, 290),
-    // In capitals like the other labels: the rows are too low for the tails of g and y.
-    LABEL("DifffText", "Suggested Difficulty", 341),
+    WORDS("DifffText", "Suggested Difficulty", 341),
     CHOICE("Diff", "Unset", 420, 341),
-    LABEL("LevelText", "Suggested Level", 368),
+    WORDS("LevelText", "Suggested Level", 368),
     CHOICE("Level", "Unset", 419, 368),
     BIG("Edit", "PUZZLE DESIGN", 216, 208),
     BIG("Test", "TEST", 0, 130),
@@ -57,6 +61,7 @@ const _MWinBuildWidget kNormal[CPPROPS_NUM_WIDGETS] = {
 };
 
 #undef LABEL
+#undef WORDS
 #undef CHOICE
 #undef BIG
 #undef TOP

@@ -160,7 +160,11 @@ TEST_F(WebPagesTest, CreditsAndPuzzleHelpOpenTheirPages)
     KeyInGame("Return");
     ASSERT_TRUE(WaitForLog("Screen CPPR", 15)) << testkit::ReadFile(logPath);
     ASSERT_TRUE(ShowsColours("web_properties", 462, 7, 175, 28, 3)) << "HELP is drawn";
-    Settled("web_properties");
+    displaytest::Shot properties = Settled("web_properties");
+    // The tails of g and y in "Suggested Difficulty" and "Suggested Level" are drawn below
+    // their 13-high rows (341 and 368) on the black, not cut off there.
+    for (float rowBottom : {354.0f, 381.0f})
+        EXPECT_GT(MeanDesign(properties, 260, rowBottom, 141, 4), 2.0) << "below the row ending at " << rowBottom;
     ClickDesign(kPropertiesHelp[0], kPropertiesHelp[1]);
     opened = WaitForOpened(4, 10);
     ASSERT_EQ(opened.size(), 4u) << testkit::ReadFile(logPath);
