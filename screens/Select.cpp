@@ -21,34 +21,22 @@
 namespace
 {
 
-// One widget of the layout, in the order it is added.
-struct SelectWidgetRow
-{
-    const char *id;
-    const char *texBut;
-    const char *text;
-    float x, y, w, h;
-    float alpha;          // of the white text
-    float scaleX, scaleY;
-    float multiplierAlpha; // of a white colour multiplier; 0 none
-};
-
-// The player's button sits between the title the menu background draws across the top
-// (down to y = 118) and the heading.
-const SelectWidgetRow kNormal[SELECT_NUM_WIDGETS] = {
-    {"SelectText", MWIN_TEXBUT_NONE, "SELECT GAME TYPE", 169.0f, 160.0f, 303.0f, 28.0f, 0.7f, 1.0f, 1.0f, 0.743f},
-    {"Player", "Main", "PLAYER: UNSET", 209.52f, 90.0f, 220.95f, 33.0f, 0.7f, 1.0f, 1.0f, 0.0f},
-    {"Arcade", "Main", "ARCADE", 209.52f, 195.0f, 220.95f, 51.0f, 0.8f, 1.6f, 1.74f, 0.0f},
-    {"Strategic", "Main", "STRATEGIC", 209.52f, 250.0f, 220.95f, 51.0f, 0.8f, 1.6f, 1.74f, 0.0f},
-    {"Puzzle", "Main", "PUZZLE", 209.52f, 305.0f, 220.95f, 51.0f, 0.8f, 1.6f, 1.74f, 0.0f},
-    {"MyPuzzles", "Main", "MY PUZZLES", 209.52f, 360.0f, 220.95f, 51.0f, 0.8f, 1.6f, 1.74f, 0.0f},
-    {"Credits", "Main", "EXTRA", 5.0f, 330.0f, 110.0f, 45.0f, 0.75f, 1.3f, 1.42f, 0.0f},
-    {"OtherGames", "Main", "GAMES", 5.0f, 380.0f, 110.0f, 45.0f, 0.75f, 1.3f, 1.42f, 0.0f},
-    {"Help", "Main", "HELP", 525.0f, 380.0f, 110.0f, 45.0f, 0.75f, 1.3f, 1.42f, 0.0f},
-    {"Options", "Main", "OPTIONS", 525.0f, 430.0f, 110.0f, 45.0f, 0.75f, 1.3f, 1.42f, 0.0f},
-    {"Exit", "Main", "EXIT", 5.0f, 430.0f, 110.0f, 45.0f, 0.75f, 1.3f, 1.42f, 0.0f},
-    {"Debug", "Main", "Debug", 0.0f, 0.0f, 50.0f, 30.0f, 0.7f, 0.9f, 0.95f, 0.374f},
-    {"Review", "Main", "Review", 0.0f, 35.0f, 72.5f, 40.0f, 0.7f, 1.0f, 1.0f, 0.0f},
+// The player's button sits under the title the menu background draws across the top,
+// over its last few rows, and above the heading.
+const _MWinBuildWidget kNormal[SELECT_NUM_WIDGETS] = {
+    {"SelectText", MWIN_BUTTON_PUSH, MWIN_TEXBUT_NONE, "SELECT GAME TYPE", 169, 160, 303, 28, 1, 1, 1, 0.7f, 1, 1, 1, 1, 1, 1, 0.743f},
+    {"Player", MWIN_BUTTON_PUSH, "Main", "PLAYER: UNSET", 209.52f, 90, 220.95f, 33, 1, 1, 1, 0.7f, 1, 1, 1},
+    {"Arcade", MWIN_BUTTON_PUSH, "Main", "ARCADE", 209.52f, 195, 220.95f, 51, 1, 1, 1, 0.8f, 1.6f, 1.74f, 1},
+    {"Strategic", MWIN_BUTTON_PUSH, "Main", "STRATEGIC", 209.52f, 250, 220.95f, 51, 1, 1, 1, 0.8f, 1.6f, 1.74f, 1},
+    {"Puzzle", MWIN_BUTTON_PUSH, "Main", "PUZZLE", 209.52f, 305, 220.95f, 51, 1, 1, 1, 0.8f, 1.6f, 1.74f, 1},
+    {"MyPuzzles", MWIN_BUTTON_PUSH, "Main", "MY PUZZLES", 209.52f, 360, 220.95f, 51, 1, 1, 1, 0.8f, 1.6f, 1.74f, 1},
+    {"Credits", MWIN_BUTTON_PUSH, "Main", "EXTRA", 5, 330, 110, 45, 1, 1, 1, 0.75f, 1.3f, 1.42f, 1},
+    {"OtherGames", MWIN_BUTTON_PUSH, "Main", "GAMES", 5, 380, 110, 45, 1, 1, 1, 0.75f, 1.3f, 1.42f, 1},
+    {"Help", MWIN_BUTTON_PUSH, "Main", "HELP", 525, 380, 110, 45, 1, 1, 1, 0.75f, 1.3f, 1.42f, 1},
+    {"Options", MWIN_BUTTON_PUSH, "Main", "OPTIONS", 525, 430, 110, 45, 1, 1, 1, 0.75f, 1.3f, 1.42f, 1},
+    {"Exit", MWIN_BUTTON_PUSH, "Main", "EXIT", 5, 430, 110, 45, 1, 1, 1, 0.75f, 1.3f, 1.42f, 1},
+    {"Debug", MWIN_BUTTON_PUSH, "Main", "Debug", 0, 0, 50, 30, 1, 1, 1, 0.7f, 0.9f, 0.95f, 1, 1, 1, 1, 0.374f},
+    {"Review", MWIN_BUTTON_PUSH, "Main", "Review", 0, 35, 72.5f, 40, 1, 1, 1, 0.7f, 1, 1, 1},
 };
 
 // The screen's collection, window and widgets: one screen instance, so file-level.
@@ -119,38 +107,11 @@ MWinWindow *SelectCollectionController::AddMainWinWindowToCollection(MWinCollect
 
 bool SelectCollectionController::AddMainWinWindowButtonsToWindow(MWinWindow *window, int layout)
 {
-    for (MWinButton *&widget : s_select.widgets)
-        widget = nullptr;
-    if (!window)
-    {
-        DebugError(ENG_FUNC, "No window");
-        return false;
-    }
     // The desktop build has one geometry; the other layouts reuse it.
-    bool ok = true;
-    for (int i = 0; i < SELECT_NUM_WIDGETS; i++)
-    {
-        const SelectWidgetRow &row = kNormal[i];
-        MWinButton *button = window->AddButton(row.id, MWIN_BUTTON_PUSH, row.texBut, row.text, row.x, row.y, row.w,
-                                               row.h);
-        if (!button)
-        {
-            ok = false;
-            continue;
-        }
-        button->SetFont("Main");
-        button->SetTextColourRGBA(1.0f, 1.0f, 1.0f, row.alpha);
-        button->SetTextScale(row.scaleX, row.scaleY);
-        button->SetTextAlign(MWIN_ALIGN_CENTRE);
-        if (row.multiplierAlpha > 0.0f)
-            button->SetColourMultiplier(1.0f, 1.0f, 1.0f, row.multiplierAlpha);
-        s_select.widgets[i] = button;
-        if (i == SELECT_MY_PUZZLES &&
-            (layout == SCREEN_LAYOUT_IPHONE_PORTRAIT || layout == SCREEN_LAYOUT_IPHONE_LANDSCAPE))
-            button->Hide();
-    }
-    if (!ok)
-        DebugError(ENG_FUNC, "Could not add button(s) to window");
+    bool ok = MWinBuildAddWidgets(window, kNormal, SELECT_NUM_WIDGETS, s_select.widgets);
+    if (s_select.widgets[SELECT_MY_PUZZLES] &&
+        (layout == SCREEN_LAYOUT_IPHONE_PORTRAIT || layout == SCREEN_LAYOUT_IPHONE_LANDSCAPE))
+        s_select.widgets[SELECT_MY_PUZZLES]->Hide();
     return ok;
 }
 
