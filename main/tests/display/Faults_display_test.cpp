@@ -54,32 +54,62 @@ protected:
         return Shell("xdotool search --name '" + pattern + "' 2>/dev/null").empty();
     }
 
-    // Closes the game's window as its close button does; the seconds from then until the
-    // process has ended (-1 when it is still there after `seconds`), and its exit code.
-    double CloseAndTimeExit(double seconds, int *exitCode)
+    // Closes the game's window as its close button does and follows the end: the seconds
+    // from the close request until the window has gone, and from then until the process has
+    // ended, with its exit code; false when it is still there after `seconds` (on an idle
+    // machine).
+    bool CloseAndTimeExit(double seconds, double *windowSeconds, double *processSeconds, int *exitCode)
     {
-        unsigned long window = strtoul(Shell("timeout 20 xdotool search --sync --name '^Plinx!$'").c_str(), nullptr, 10);
-        if (window == 0 || !testkit::SendCloseRequest(window))
-            return -1;
-        Clock::time_point closed = Clock::now();
-        // The window is gone first, then the process.
-        *exitCode = WaitForExit(seconds);
-        if (*exitCode < 0)
-            return -1;
-        return std::chrono::duration<double>(Clock::now() - closed).count();
+        std::string window = Shell("timeout 20 xdotool search --sync --name '^Plinx!$' 2>/dev/null");
+        window = window.substr(0, window.find('\n'));
+        if (window.empty() || !testkit::SendCloseRequest(strtoul(window.c_str(), nullptr, 10)))
+            return false;
+        Clock::time_point asked = Clock::now(), windowGone = {}, ended = {};
+        bool gone = false;
+        auto deadline = asked + std::chrono::milliseconds((int)(seconds * displaytest::Patience() * 1000));
+        while (pid > 0 && Clock::now() < deadline)
+        {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+            {
+                ended = Clock::now();
+                pid = 0;
+                *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                break;
+            }
+            if (!gone && Shell("xdotool getwindowname " + window + " 2>/dev/null").empty())
+            {
+                windowGone = Clock::now();
+                gone = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (pid > 0)
+            return false;
+        // A window still there at the last look went with the process.
+        if (!gone)
+            windowGone = ended;
+        *windowSeconds = std::chrono::duration<double>(windowGone - asked).count();
+        *processSeconds = std::chrono::duration<double>(ended - windowGone).count();
+        return true;
     }
 
-    // Closes the game's window and expects the program to end cleanly within moments
-    // (`when` names the moment in the printed measurement).
+    // Closes the game's window and expects the program to end cleanly within moments of its
+    // window (`when` names the moment in the printed measurement).
     void CloseAndExpectQuickExit(const char *when)
     {
         int exitCode = -2;
-        double seconds = CloseAndTimeExit(20, &exitCode);
-        ASSERT_GE(seconds, 0.0) << "the program ended; log:\n" << testkit::ReadFile(logPath);
-        printf("[ measured ] %s: the process ended %.2f s after its window was closed\n", when, seconds);
+        double windowSeconds = 0, processSeconds = 0;
+        ASSERT_TRUE(CloseAndTimeExit(20, &windowSeconds, &processSeconds, &exitCode))
+            << "the program ended; log:\n" << testkit::ReadFile(logPath);
+        printf("[ measured ] %s: the window went %.2f s after the close request, the process %.2f s after "
+               "its window\n",
+               when, windowSeconds, processSeconds);
+        RecordProperty(std::string("seconds_from_window_to_process_end: ") + when, std::to_string(processSeconds));
         EXPECT_EQ(exitCode, 0);
-        // The end of a run is never held back by the network or a box nobody sees.
-        EXPECT_LT(seconds, 5.0);
+        // The end of a run is never held back by the network or a box nobody sees: well
+        // within a second on an idle machine, and this bound only a real fault reaches.
+        EXPECT_LT(processSeconds, 5.0);
     }
 
     std::string SettingsPath() const { return userFolder + "/Resolution.dat"; }
@@ -136,6 +166,55 @@ TEST_F(FaultsDisplayTest, AnUnwritablePlayerFileIsToldAtTheEndAndTheLastGoodFile
     EXPECT_EQ(testkit::ReadFile(playerPath), before) << "the last good player file stays";
 }
 
+// The settings cannot be written during a session (they could at its start): the player
+// changes an option that is kept in them and is told once, in a popup of the game, which
+// goes on; the same failure again (the player button of the main menu, the end of the run)
+// is not told again, the program ends cleanly and the last good settings stay.
+TEST_F(FaultsDisplayTest, SettingsThatCannotBeSavedDuringASessionAreToldOnceAndTheGameGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(NewPlayerToMainMenu("faults_session_"));
+    const std::string before = testkit::ReadFile(SettingsPath());
+    ASSERT_EQ(before.size(), (size_t)RESOLUTION_FILE_SIZE);
+    ASSERT_EQ(mkdir((SettingsPath() + ".new").c_str(), 0700), 0);
+    const std::string told = "Told the player: Problem Creating to Resolution File";
+
+    // OPTIONS, then STARTUP: its question's answer (No) is saved at once.
+    ClickDesign(580, 452);
+    ASSERT_TRUE(WaitForLog("Screen OPTN", 10)) << testkit::ReadFile(logPath);
+    MoveDesign(600, 20);
+    ASSERT_TRUE(ShowsColours("faults_session_08_options", 335, 360, 160, 24, 3)) << "STARTUP is drawn";
+    Shot options = Settled("faults_session_08_options");
+    ClickDesign(415, 372);
+    Shot question = WaitForChange("faults_session_09_question", options, 220, 200, 200, 80);
+    EXPECT_GT(ColoursDesign(question, 220, 200, 200, 80), 8) << "the question is drawn";
+    ClickDesign(350, 270);
+    ASSERT_TRUE(WaitForLog(told, 15)) << testkit::ReadFile(logPath);
+    Shot popup = WaitForShot("faults_session_10_told", 10, [&](const Shot &shot) {
+        return ColoursDesign(shot, 220, 200, 200, 80) > 8 &&
+               std::fabs(MeanDesign(shot, 220, 200, 200, 80) - MeanDesign(options, 220, 200, 200, 80)) > 1.0;
+    });
+    EXPECT_GT(ColoursDesign(popup, 220, 200, 200, 80), 8) << "the popup is drawn";
+    KeyInGame("Return");
+    WaitForChange("faults_session_11_options_again", popup, 220, 200, 200, 80);
+
+    // The game goes on: BACK to the main menu, then the player button, which saves the
+    // settings again on its way to the players screen.
+    ClickDesign(570, 452);
+    ASSERT_TRUE(WaitForLog("Main menu for player Tester", 10, 2)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(ShowsColours("faults_session_12_main_menu", 209, 195, 221, 51, 3)) << "the ARCADE button is drawn";
+    ClickDesign(320, 106);
+    ASSERT_TRUE(WaitForLog("Screen uUSR", 10, 2)) << testkit::ReadFile(logPath);
+    EXPECT_TRUE(ShowsColours("faults_session_13_players", 15, 430, 120, 35, 3)) << "the players screen is drawn";
+
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectQuickExit("settings unwritable in a session"));
+    std::string log = testkit::ReadFile(logPath);
+    EXPECT_EQ(LogCount(told), 1) << log;
+    EXPECT_EQ(LogCount("Told the player:"), 1) << log;
+    EXPECT_EQ(LogCount("POPUP: No device"), 0) << log;
+    EXPECT_EQ(LogCount("Shut-down: program."), 1) << log;
+    EXPECT_EQ(testkit::ReadFile(SettingsPath()), before) << "the last good settings stay";
+}
+
 // Four clicks 0.15 s apart on START AT's right arrow move it four levels: the second click
 // of each quick pair reaches the game as a double click, and counts as a click.
 TEST_F(FaultsDisplayTest, EveryQuickClickOnAnArrowCounts)
@@ -146,10 +225,11 @@ TEST_F(FaultsDisplayTest, EveryQuickClickOnAnArrowCounts)
     ASSERT_TRUE(ShowsColours("faults_clicks_08_setup", 150, 110, 340, 30, 3)) << "the set-up screen is drawn";
     int x, y, w, h;
     ASSERT_TRUE(GameWindow(&x, &y, &w, &h));
-    Shell("xdotool search --name '^Plinx!$' mousemove --window %1 " + std::to_string(418 * w / 640) + " " +
-          std::to_string(197 * h / 480) + " sleep 0.3 click --repeat 4 --delay 150 1 >/dev/null 2>&1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Screenshot("faults_clicks_08_start_at");
+    Shot setup = Settled("faults_clicks_08_setup");
+    Shell("xdotool search --name '^Plinx!$' mousemove --sync --window %1 " + std::to_string(418 * w / 640) + " " +
+          std::to_string(197 * h / 480) + " click --repeat 4 --delay 150 1 >/dev/null 2>&1");
+    // The level's number beside the arrow changes (the count is read from the log below).
+    WaitForChange("faults_clicks_08_start_at", setup, 280, 188, 130, 20);
     ClickDesign(570, 164);
     ASSERT_TRUE(WaitForLog("Game started: ARCADE", 15)) << testkit::ReadFile(logPath);
     EXPECT_EQ(LogCount("Game started: ARCADE, start at 5"), 1) << testkit::ReadFile(logPath);
@@ -157,6 +237,43 @@ TEST_F(FaultsDisplayTest, EveryQuickClickOnAnArrowCounts)
     // Closed during a game that has read its online lists (or tried to): the process ends
     // within moments of its window.
     CloseAndExpectQuickExit("closed during a game");
+}
+
+// The online services take the connection and never answer: the game is closed while the
+// set-up screen's online table waits for its list, and the process still ends within
+// moments of its window (the read still under way is left behind, never waited for).
+TEST_F(FaultsDisplayTest, ClosedWhileAnOnlineReadWaitsForAnAnswerTheProcessEndsAtOnce)
+{
+    testkit::LoopbackHttpServer server;
+    ASSERT_TRUE(server.Running());
+    server.SetResponder([](const testkit::HttpRequest &request) {
+        if (request.target.find("/scores/") != std::string::npos && request.method == "GET")
+            return testkit::HttpReply::Hold();
+        return testkit::HttpReply::Ok("");
+    });
+    onlineBase = server.BaseUrl();
+    ASSERT_NO_FATAL_FAILURE(NewPlayerToMainMenu("faults_held_"));
+
+    // ARCADE, then the table's ONLINE button: its read goes out and gets no answer.
+    ClickDesign(320, 220);
+    ASSERT_TRUE(WaitForLog("Screen MAIN", 15)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(ShowsColours("faults_held_08_setup", 150, 110, 340, 30, 3)) << "the set-up screen is drawn";
+    auto heldReads = [&]() {
+        size_t count = 0;
+        for (const testkit::HttpRequest &request : server.Requests())
+            count += request.target.find("/scores/") != std::string::npos && request.method == "GET";
+        return count;
+    };
+    const size_t readsBefore = heldReads();
+    ClickDesign(582, 251);
+    auto end = Clock::now() + std::chrono::milliseconds((int)(15000 * displaytest::Patience()));
+    while (heldReads() == readsBefore && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_GT(heldReads(), readsBefore) << "the online table asked for its list; log:\n" << testkit::ReadFile(logPath);
+    Screenshot("faults_held_09_waiting");
+
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectQuickExit("an online read without an answer"));
+    EXPECT_EQ(LogCount("Shut-down: program."), 1) << testkit::ReadFile(logPath);
 }
 
 } // namespace
