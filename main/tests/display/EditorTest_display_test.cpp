@@ -61,10 +61,12 @@ protected:
     }
 
     // Screenshots until the grid's part of the field stands still (no flying ball there,
-    // the caption gone): two pictures in a row that do not differ. The last one.
+    // the caption gone): two pictures in a row, a moment apart, that do not differ. The
+    // last one.
     Shot WaitForStillField(const std::string &name, double seconds = 15.0)
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds((int)(seconds * 1000));
+        auto end = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds((int)(seconds * displaytest::Patience() * 1000));
         Shot last = Screenshot(name);
         for (;;)
         {
@@ -88,12 +90,9 @@ protected:
     }
 
     // Turns the turret: the pointer goes to `designX` at mid-height (in a window the turret
-    // turns by the pointer's movement).
-    void Aim(float designX)
-    {
-        MoveDesign(designX, 240);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    // turns by the pointer's movement). The game takes the move before a click that
+    // follows it.
+    void Aim(float designX) { MoveDesign(designX, 240); }
 
     // Fires with `button` and waits until the field has changed from `before` and stands
     // still again; presses again while the shot has not gone (the turret still loading).
@@ -134,7 +133,7 @@ TEST_F(EditorTestRunTest, ShotsAreUndoneRecordedAndReplayed)
     ASSERT_TRUE(ShowsColours("edt_my_puzzles", 175, 190, 85, 20, 3)) << "CREATE is drawn";
     Shot none = Settled("edt_my_puzzles");
     ClickDesign(kCreate[0], kCreate[1]);
-    WaitForChange("edt_create_popup", none, 170, 150, 300, 150);
+    ASSERT_TRUE(PopupOpened("edt_create_popup", none)) << "the name's popup opens";
     TypeInGame("undo");
     KeyInGame("Return");
     ASSERT_TRUE(WaitForLog("Screen CPPR", 15)) << testkit::ReadFile(logPath);

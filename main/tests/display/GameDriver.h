@@ -92,6 +92,12 @@ protected:
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
+        // The last run's log beside the screenshots, for a person to follow the walk.
+        const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+        if (testkit::FileExists(logPath))
+            testkit::WriteFile(std::string(PLINX_BUILD_DIR) + "/e2e_" + test->test_suite_name() + "." +
+                                   test->name() + ".log",
+                               testkit::ReadFile(logPath));
     }
 
     // Where the game finds its online services: a port where nothing listens, unless a
@@ -147,22 +153,41 @@ protected:
         return true;
     }
 
+    // Waits until a window of that name is shown (`seconds` on an idle machine).
     bool WaitForWindow(const std::string &name, double seconds)
     {
-        std::string command = "timeout " + std::to_string((int)seconds) + " xdotool search --sync --name '" + name +
-                              "' 2>/dev/null";
+        std::string command = "timeout " + std::to_string((int)std::ceil(seconds * Patience())) +
+                              " xdotool search --sync --onlyvisible --name '" + name + "' 2>/dev/null";
         return !Shell(command).empty();
     }
 
-    // Presses a key in the window of that name (found within `seconds`).
-    bool KeyIn(const std::string &name, const std::string &key, double seconds)
+    // Waits until no window of that name is shown.
+    bool WaitForWindowGone(const std::string &name, double seconds)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds((int)(seconds * Patience() * 1000));
+        while (!Shell("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null").empty())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+
+    // Presses a key in the dialog of that name (shown within `seconds`) until it closes:
+    // a dialog just shown may not take keys yet, and one that took the key is gone.
+    bool KeyInUntilGone(const std::string &name, const std::string &key, double seconds)
     {
         if (!WaitForWindow(name, seconds))
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Shell("xdotool search --name '" + name + "' key --window %1 " + key +
-            " >/dev/null 2>&1");
-        return true;
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds((int)(seconds * Patience() * 1000));
+        do
+        {
+            Shell("xdotool search --onlyvisible --name '" + name + "' key --window %1 " + key + " >/dev/null 2>&1");
+            if (WaitForWindowGone(name, 1.0))
+                return true;
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
     }
 
     // Answers the next message box of the desktop (shown before the game's window) whose
@@ -207,7 +232,6 @@ protected:
         int px = (int)(designX * w / 640.0f), py = (int)(designY * h / 480.0f);
         Shell("xdotool search --name '^Plinx!$' mousemove --window %1 " + std::to_string(px) + " " +
             std::to_string(py) + " sleep 0.2 click 1 >/dev/null 2>&1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
 
     void MoveDesign(float designX, float designY)
@@ -221,13 +245,11 @@ protected:
     void KeyInGame(const std::string &keys)
     {
         Shell("xdotool search --name '^Plinx!$' key --window %1 --delay 120 " + keys + " >/dev/null 2>&1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
 
     void TypeInGame(const std::string &text)
     {
         Shell("xdotool search --name '^Plinx!$' type --window %1 --delay 120 '" + text + "' >/dev/null 2>&1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
 
     // Saves the screen as e2e_<name>.png in the build folder and reads it back.
@@ -333,6 +355,30 @@ protected:
         });
     }
 
+    // A menu's title, dimmed while a popup shows over the menu.
+    static constexpr float kTitle[4] = {150, 30, 340, 80};
+
+    // Waits for a popup over the menu of `before` (its title dims); whether one came.
+    bool PopupOpened(const std::string &name, const Shot &before, double seconds = 10)
+    {
+        const double bright = MeanDesign(before, kTitle[0], kTitle[1], kTitle[2], kTitle[3]);
+        auto dim = [&](const Shot &shot) {
+            return MeanDesign(shot, kTitle[0], kTitle[1], kTitle[2], kTitle[3]) < bright - 10.0;
+        };
+        return dim(WaitForShot(name, seconds, dim));
+    }
+
+    // Waits until the popup over the menu of `before` has closed (the title is as bright
+    // as before it opened); whether it did.
+    bool PopupClosed(const std::string &name, const Shot &before, double seconds = 10)
+    {
+        const double bright = MeanDesign(before, kTitle[0], kTitle[1], kTitle[2], kTitle[3]);
+        auto closed = [&](const Shot &shot) {
+            return MeanDesign(shot, kTitle[0], kTitle[1], kTitle[2], kTitle[3]) > bright - 4.0;
+        };
+        return closed(WaitForShot(name, seconds, closed));
+    }
+
     int WaitForExit(double seconds)
     {
         for (int i = 0; i < seconds * Patience() * 20; i++)
@@ -346,6 +392,82 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return -1;
+    }
+
+    // The score of the last game that ended ("Game over, score N" in the log), or -1.
+    int LastGameOverScore()
+    {
+        const std::string log = testkit::ReadFile(logPath), line = "Game over, score ";
+        size_t at = log.rfind(line);
+        return at == std::string::npos ? -1 : atoi(log.c_str() + at + line.size());
+    }
+
+    // Plays the game that runs until it is over, shooting across the field with Space and
+    // the mouse button by turns (a game whose key presses go astray on a loaded display
+    // still shoots); its score, or -1 when it did not end within `seconds`.
+    int PlayToTheEnd(double seconds = 120)
+    {
+        const int ended = LogCount("Game over, score");
+        const float aims[] = {180, 250, 320, 390, 460, 290, 350};
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds((int)(seconds * Patience() * 1000));
+        for (int i = 0; LogCount("Game over, score") == ended; i++)
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return -1;
+            MoveDesign(aims[i % 7], 150);
+            if (i % 2 == 0)
+                KeyInGame("space");
+            else
+                ClickDesign(aims[i % 7], 150);
+        }
+        return LastGameOverScore();
+    }
+
+    // Leaves a game that is over with Escape, pressed until the set-up screen is shown
+    // again (the game-over picture takes it once its text has come in).
+    void LeaveTheEndedGame()
+    {
+        const int setUps = LogCount("Screen MAIN");
+        for (int press = 0; press < 10 && !WaitForLog("Screen MAIN", 1.0, setUps + 1); press++)
+            KeyInGame("Escape");
+        ASSERT_TRUE(WaitForLog("Screen MAIN", 10, setUps + 1)) << testkit::ReadFile(logPath);
+    }
+
+    // From the set-up screen of ARCADE: START, a game played to its end and left; its
+    // score. Screenshots are named `name` + step.
+    int PlayArcadeGame(const std::string &name)
+    {
+        const int started = LogCount("Game started: ARCADE"), levels = LogCount(" in play");
+        EXPECT_TRUE(ShowsColours(name + "_setup", 520, 135, 100, 60, 3)) << "START is drawn";
+        ClickDesign(570, 164);
+        if (!WaitForLog("Game started: ARCADE", 10, started + 1) || !WaitForLog(" in play", 20, levels + 1))
+        {
+            ADD_FAILURE() << "the game did not start" << testkit::ReadFile(logPath);
+            return -1;
+        }
+        int score = PlayToTheEnd();
+        if (score < 0)
+        {
+            ADD_FAILURE() << "the game did not end" << testkit::ReadFile(logPath);
+            return -1;
+        }
+        Settled(name + "_game_over");
+        LeaveTheEndedGame();
+        return score;
+    }
+
+    // From the set-up screen of ARCADE: games played until one scores (on a loaded machine
+    // every shot of a game may miss: a player then plays again); the score, 0 when none
+    // of `games` scored.
+    int PlayArcadeUntilItScores(const std::string &name, int games = 5)
+    {
+        for (int game = 1; game <= games; game++)
+        {
+            int score = PlayArcadeGame(name + "_" + std::to_string(game));
+            if (score != 0)
+                return score;
+        }
+        return 0;
     }
 
     // Starts the program again (a new log) on the players screen and presses Continue.
@@ -367,7 +489,7 @@ protected:
         ASSERT_TRUE(Start());
         ASSERT_TRUE(WaitForWindow("^Plinx! Settings$", 30)) << testkit::ReadFile(logPath);
         Screenshot(prefix + "01_startup_dialog");
-        ASSERT_TRUE(KeyIn("^Plinx! Settings$", "Return", 5));
+        ASSERT_TRUE(KeyInUntilGone("^Plinx! Settings$", "Return", 10)) << "the start-up dialog takes Enter";
         // The internet test of a first start, in message boxes of the desktop: its notice,
         // then "okay" where a test's server answers, or the failure (no online services) and
         // "Try Again ?" answered No.
@@ -390,7 +512,7 @@ protected:
         EXPECT_LT(corner, 10.0) << "around it the screen is black";
 
         ASSERT_TRUE(WaitForLog("Screen uUSR", 20)) << testkit::ReadFile(logPath);
-        EXPECT_TRUE(ShowsColours(prefix + "03_players", 15, 430, 120, 35, 3)) << "the New Player button is drawn";
+        ASSERT_TRUE(ShowsColours(prefix + "03_players", 15, 430, 120, 35, 3)) << "the New Player button is drawn";
 
         // New player: the name through its popup, a country from the country screen.
         ClickDesign(75, 447);
@@ -398,22 +520,24 @@ protected:
         Shot form = WaitForShot(prefix + "04_new_player_form", 10, [](const Shot &shot) {
             return ColoursDesign(shot, 220, 200, 200, 35) > 3;
         });
-        // The name field opens its popup: typed once it is drawn over the form.
+        // The name field opens its popup, which dims the screen round it: typed once it
+        // shows, and the form is used again once it has closed and the screen is bright.
         ClickDesign(320, 217);
-        WaitForChange(prefix + "04_new_player_popup", form, 170, 150, 300, 150);
+        ASSERT_TRUE(PopupOpened(prefix + "04_new_player_popup", form)) << "the name's popup opens";
         KeyInGame("ctrl+a BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
         TypeInGame("Tester");
-        Shot typed = Screenshot(prefix + "04_new_player_name");
+        Screenshot(prefix + "04_new_player_name");
         KeyInGame("Return");
-        WaitForChange(prefix + "04_new_player_named", typed, 170, 150, 300, 150);
+        ASSERT_TRUE(PopupClosed(prefix + "04_new_player_named", form)) << "the name's popup closes";
         ClickDesign(320, 292);
         ASSERT_TRUE(WaitForLog("Screen mCTY", 10)) << testkit::ReadFile(logPath);
-        EXPECT_TRUE(ShowsColours(prefix + "05_country", 170, 300, 300, 50, 3)) << "the country rows are drawn";
-        // The country screen: the row of Austria, then its continue button.
+        ASSERT_TRUE(ShowsColours(prefix + "05_country", 170, 300, 300, 50, 3)) << "the country rows are drawn";
+        // The country screen: the row of Austria, then its continue button (the game takes
+        // the clicks in turn).
         ClickDesign(320, 323);
         ClickDesign(320, 443);
         ASSERT_TRUE(WaitForLog("Screen uNEW", 10, 2)) << testkit::ReadFile(logPath);
-        ShowsColours(prefix + "06_new_player", 220, 430, 200, 35, 3);
+        ASSERT_TRUE(ShowsColours(prefix + "06_new_player", 220, 430, 200, 35, 3)) << "Continue is drawn";
         ClickDesign(320, 447);
 
         ASSERT_TRUE(WaitForLog("Main menu for player Tester", 15)) << testkit::ReadFile(logPath);

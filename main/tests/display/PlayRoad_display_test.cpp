@@ -44,6 +44,8 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(StartAndPressContinue(step));
         ASSERT_TRUE(WaitForLog("Main menu for player Tester", 15)) << testkit::ReadFile(logPath);
+        // Drawn: the input made while the player loaded has been put aside by then.
+        ASSERT_TRUE(ShowsColours(step + "_main_menu", 209, 195, 221, 51, 3)) << "the ARCADE button is drawn";
     }
 
 };
@@ -76,6 +78,7 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     Settled("09_options_volume");
     ClickDesign(570, 452);
     WaitForScreen("MAIN", 2);
+    ASSERT_TRUE(ShowsColours("10_arcade_setup_again", 150, 110, 340, 30, 3)) << "the set-up screen is drawn";
 
     // The arrows choose EASY (few colours, so shots match) and LEVEL 4 (a field that comes
     // down fast): a short road to the end of a game with points.
@@ -86,7 +89,7 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
 
     // START: the turret at the bottom and the balls at the top; a few shots.
     ClickDesign(kStart[0], kStart[1]);
-    ASSERT_TRUE(WaitForLog("Game started: ARCADE", 10)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(WaitForLog("Game started: ARCADE, start at 4", 10)) << testkit::ReadFile(logPath);
     // The level's caption grows in over the field, then fades.
     EXPECT_TRUE(ShowsColours("11_arcade_caption", 120, 170, 400, 70, 8, 3)) << "the level caption is drawn";
     Shot game = WaitForShot("11_arcade", 10, [](const Shot &shot) {
@@ -94,12 +97,12 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     });
     EXPECT_GT(ColoursDesign(game, 200, 380, 240, 100), 8) << "the turret is drawn";
     EXPECT_GT(ColoursDesign(game, 150, 20, 340, 120), 8) << "balls hang from the top";
-    // The turret takes shots once the caption has gone.
+    // The turret takes shots once the caption has gone: aimed by the pointer's move, fired
+    // by a click there.
     ASSERT_TRUE(WaitForLog("LEVEL 4-1 in play", 20)) << testkit::ReadFile(logPath);
     for (float x : {250.0f, 390.0f})
     {
         MoveDesign(x, 300);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ClickDesign(x, 300);
     }
     Screenshot("12_shots");
@@ -113,30 +116,26 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     ClickDesign(kResume[0], kResume[1]);
     ASSERT_TRUE(WaitForLog("Game started: ARCADE", 10, 2)) << testkit::ReadFile(logPath);
 
-    // Play on, shooting across the field, until it reaches the bottom: Space and the
-    // mouse button by turns, so that a game whose key presses go astray on a loaded
-    // display still shoots.
-    const float aims[] = {180, 250, 320, 390, 460, 290, 350};
-    for (int i = 0; i < 300 && LogCount("Game over, score") == 0; i++)
-    {
-        MoveDesign(aims[i % 7], 150);
-        if (i % 2 == 0)
-            KeyInGame("space");
-        else
-            ClickDesign(aims[i % 7], 150);
-    }
-    ASSERT_TRUE(WaitForLog("Game over, score", 5)) << testkit::ReadFile(logPath);
-    EXPECT_EQ(LogCount("Game over, score 0\n"), 0) << "the game scored";
+    // Play on until the field reaches the bottom, and leave the game-over picture for the
+    // set-up screen. A game whose every shot missed (a loaded machine shoots seldom) is
+    // played again, as a player would, until one scores.
+    int score = PlayToTheEnd();
+    ASSERT_GE(score, 0) << "the game ended" << testkit::ReadFile(logPath);
     Settled("14_game_over");
-    KeyInGame("Escape");
-    WaitForScreen("MAIN", 3);
+    ASSERT_NO_FATAL_FAILURE(LeaveTheEndedGame());
+    if (score == 0)
+    {
+        ASSERT_NO_FATAL_FAILURE(score = PlayArcadeUntilItScores("14_again"));
+    }
+    ASSERT_GT(score, 0) << "a game scored";
     // A first score asks about automatic submission: No, then Enter closes the notice
     // that follows.
+    ASSERT_TRUE(PopupOpened("15_auto_submit_question", setUp)) << "the question is asked";
     Shot question = Settled("15_auto_submit_question");
     ClickDesign(350, 262);
     Shot notice = WaitForChange("15_auto_submit_notice", question, 170, 180, 300, 120);
     KeyInGame("Return");
-    WaitForChange("15_auto_submit_closed", notice, 170, 180, 300, 120);
+    ASSERT_TRUE(PopupClosed("15_auto_submit_closed", setUp)) << "the notice closes";
     // The finished game is the table's first row: its cells now hold text.
     const int emptyRow = ColoursDesign(setUp, 30, 262, 480, 18);
     Shot scores = WaitForShot("15_score_in_table", 10, [&](const Shot &shot) {
@@ -146,6 +145,7 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     EXPECT_FALSE(testkit::FileExists(userFolder + "/SavedGame0_0.dat")) << "a finished game leaves no saved game";
     ClickDesign(kSetUpBack[0], kSetUpBack[1]);
     ASSERT_TRUE(WaitForLog("Main menu for player Tester", 10, 2)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(ShowsColours("15_main_menu", 15, 430, 90, 35, 3)) << "Exit is drawn";
     ClickDesign(kExit[0], kExit[1]);
     EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
     EXPECT_TRUE(testkit::FileExists(userFolder + "/Resolution.dat"));
@@ -167,12 +167,11 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     WaitForScreen("MAIN", 2);
     ClickDesign(kStart[0], kStart[1]);
     ASSERT_TRUE(WaitForLog("Game started: ARCADE", 10)) << testkit::ReadFile(logPath);
-    // Escape counts once play has begun (the level's caption comes first): pressed until
-    // the game is left.
+    // Escape counts once play has begun (the level's caption comes first).
+    ASSERT_TRUE(WaitForLog(" in play", 20)) << testkit::ReadFile(logPath);
     MoveDesign(300, 100);
-    KeyInGame("space");
-    for (int press = 0; press < 10 && !WaitForLog("Left the game after", 1.0); press++)
-        KeyInGame("Escape");
+    KeyInGame("space Escape");
+    ASSERT_TRUE(WaitForLog("Left the game after", 10)) << testkit::ReadFile(logPath);
     WaitForScreen("PAUS");
     ClickDesign(kSaveLater[0], kSaveLater[1]);
     ASSERT_TRUE(WaitForLog("Main menu for player Tester", 10, 2)) << testkit::ReadFile(logPath);
@@ -193,9 +192,9 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     KeyInGame("Escape");
     const std::string left = "Left the game after 0 shots, score " + std::to_string(savedScore);
     ASSERT_TRUE(WaitForLog(left, 10)) << testkit::ReadFile(logPath);
-    int score = -1, level = -1;
-    ASSERT_TRUE(SavedGame(&score, &level));
-    EXPECT_EQ(score, savedScore);
+    int resumedScore = -1, level = -1;
+    ASSERT_TRUE(SavedGame(&resumedScore, &level));
+    EXPECT_EQ(resumedScore, savedScore);
     EXPECT_EQ(level, savedLevel);
     WaitForScreen("PAUS", 2);
     // The quit button reads START NEW GAME after a resume; it leads to the set-up screen.
@@ -214,7 +213,7 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     {
         SCOPED_TRACE(type.name);
         const int setUps = LogCount("Screen MAIN"), pauses = LogCount("Screen PAUS");
-        const int menus = LogCount("Main menu for player Tester");
+        const int menus = LogCount("Main menu for player Tester"), levels = LogCount(" in play");
         ClickDesign(type.button[0], type.button[1]);
         WaitForScreen("MAIN", setUps + 1);
         Settled(std::string(type.shot) + "_setup");
@@ -222,9 +221,11 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
         ASSERT_TRUE(WaitForLog(std::string("Game started: ") + type.name, 10)) << testkit::ReadFile(logPath);
         ShowsColours(std::string(type.shot) + "_caption", 120, 170, 400, 70, 8, 3);
         EXPECT_TRUE(ShowsColours(type.shot, 150, 20, 340, 120, 8)) << "balls hang from the top";
+        // Escape counts once play has begun (the level's caption comes first).
         const int left = LogCount("Left the game after");
-        for (int press = 0; press < 10 && !WaitForLog("Left the game after", 1.0, left + 1); press++)
-            KeyInGame("Escape");
+        ASSERT_TRUE(WaitForLog(" in play", 20, levels + 1)) << testkit::ReadFile(logPath);
+        KeyInGame("Escape");
+        ASSERT_TRUE(WaitForLog("Left the game after", 10, left + 1)) << testkit::ReadFile(logPath);
         WaitForScreen("PAUS", pauses + 1);
         ClickDesign(kQuit[0], kQuit[1]);
         WaitForScreen("MAIN", setUps + 2);
@@ -248,7 +249,7 @@ TEST_F(PlayRoadTest, AnOwnPuzzleIsCreatedDesignedTestedAndPlayed)
 
     // CREATE: the name popup, then the puzzle's properties.
     ClickDesign(kCreate[0], kCreate[1]);
-    WaitForChange("p02_create_popup", none, 170, 150, 300, 150);
+    ASSERT_TRUE(PopupOpened("p02_create_popup", none)) << "the name's popup opens";
     TypeInGame("testone");
     Screenshot("p02_create_name");
     KeyInGame("Return");
@@ -301,22 +302,23 @@ TEST_F(PlayRoadTest, AnOwnPuzzleIsCreatedDesignedTestedAndPlayed)
     // QUIT: the set-up screen lists the puzzle; START plays it.
     ClickDesign(kPropsQuit[0], kPropsQuit[1]);
     WaitForScreen("MAIN", 2);
-    Shot listed = Screenshot("p09_my_puzzles_listed");
+    Shot listed = WaitForShot("p09_my_puzzles_listed", 10, [](const Shot &shot) {
+        return ColoursDesign(shot, 280, 150, 180, 25) > 3;
+    });
     EXPECT_GT(ColoursDesign(listed, 280, 150, 180, 25), 3) << "the puzzle's name is shown";
+    const int levels = LogCount(" in play");
     ClickDesign(kStart[0], kStart[1]);
     ASSERT_TRUE(WaitForLog("Game started: MY PUZZLES", 10, 3)) << testkit::ReadFile(logPath);
     EXPECT_TRUE(topHasBalls(WaitForShot("p10_own_puzzle_game", 5, topHasBalls))) << "the puzzle's balls hang from the top";
-    // Escape counts once play has begun (the level's caption comes first): pressed until
-    // the game is left.
-    const int left = LogCount("Left the game after");
-    for (int press = 0; press < 10 && !WaitForLog("Left the game after", 1.0, left + 1); press++)
-        KeyInGame("Escape");
+    // Escape counts once play has begun (the level's caption comes first).
+    ASSERT_TRUE(WaitForLog(" in play", 20, levels + 1)) << testkit::ReadFile(logPath);
+    KeyInGame("Escape");
+    ASSERT_TRUE(WaitForLog("Left the game after", 10)) << testkit::ReadFile(logPath);
     WaitForScreen("PAUS");
     ClickDesign(kQuit[0], kQuit[1]);
     WaitForScreen("MAIN", 3);
     ClickDesign(kSetUpBack[0], kSetUpBack[1]);
     ASSERT_TRUE(WaitForLog("Main menu for player Tester", 10, 2)) << testkit::ReadFile(logPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ClickDesign(kExit[0], kExit[1]);
     EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
     EXPECT_TRUE(testkit::FileExists(file));

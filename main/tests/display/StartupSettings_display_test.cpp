@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "GameDriver.h"
 #include "Testkit.h"
 #include "TestkitProgram.h"
 
@@ -30,10 +32,10 @@ pid_t StartGame(const std::string &home)
     return pid;
 }
 
-// The process's exit status, or -1 when it still runs after `seconds`.
+// The process's exit status, or -1 when it still runs after `seconds` (on an idle machine).
 int WaitForExit(pid_t pid, double seconds)
 {
-    for (int waited = 0; waited < seconds * 100; waited++)
+    for (int waited = 0; waited < seconds * displaytest::Patience() * 100; waited++)
     {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid)
@@ -45,7 +47,7 @@ int WaitForExit(pid_t pid, double seconds)
 
 bool WaitForLog(const std::string &logPath, const std::string &text, double seconds)
 {
-    for (int waited = 0; waited < seconds * 10; waited++)
+    for (int waited = 0; waited < seconds * displaytest::Patience() * 10; waited++)
     {
         if (testkit::ReadFile(logPath).find(text) != std::string::npos)
             return true;
@@ -54,19 +56,35 @@ bool WaitForLog(const std::string &logPath, const std::string &text, double seco
     return false;
 }
 
-// Waits for the dialog and presses a key in it; false when no dialog came.
+bool DialogShown()
+{
+    return !testkit::Shell("xdotool search --onlyvisible --name '^Plinx! Settings$' 2>/dev/null").empty();
+}
+
+// Waits for the dialog and presses a key in it until it has gone (a dialog just shown may
+// not take keys yet); false when no dialog came or it stayed.
 bool PressInDialog(const std::string &key, const std::string &screenshot)
 {
-    std::string find = "timeout 20 xdotool search --sync --name '^Plinx! Settings$'";
+    const int patience = (int)std::ceil(displaytest::Patience());
+    std::string find = "timeout " + std::to_string(20 * patience) +
+                       " xdotool search --sync --onlyvisible --name '^Plinx! Settings$'";
     if (system((find + " >/dev/null 2>&1").c_str()) != 0)
         return false;
-    usleep(300000);
     if (!screenshot.empty() && system(("import -window root " + screenshot + " >/dev/null 2>&1").c_str()) != 0)
         fprintf(stderr, "no screenshot\n");
-    // The window may be gone before xdotool returns (Escape ends the program at once).
-    if (system((find + " key --window %1 " + key + " >/dev/null 2>&1").c_str()) != 0)
-        fprintf(stderr, "xdotool reported a failure after pressing %s\n", key.c_str());
-    return true;
+    for (int press = 0; press < 10 * patience; press++)
+    {
+        // The window may be gone before xdotool returns (Escape ends the program at once).
+        testkit::Shell("xdotool search --onlyvisible --name '^Plinx! Settings$' key --window %1 " + key +
+                       " >/dev/null 2>&1");
+        for (int look = 0; look < 10; look++)
+        {
+            if (!DialogShown())
+                return true;
+            usleep(100000);
+        }
+    }
+    return false;
 }
 } // namespace
 
