@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,17 @@ bool FileExists(const std::string &path);
 // Runs `command` through the shell (commands of the tests' own making, such as xdotool
 // calls); answers what it wrote to its standard output.
 std::string Shell(const std::string &command);
+
+// Deadlines of tests that wait for a display or another process are what an idle machine
+// needs times this: a loaded machine (two cores and other work, or several copies of the
+// tests at once) is slower by far, and only a real fault should reach a deadline.
+// PLINX_TEST_PATIENCE sets another factor.
+inline double Patience()
+{
+    const char *text = getenv("PLINX_TEST_PATIENCE");
+    double factor = text ? atof(text) : 0.0;
+    return factor > 0.0 ? factor : 4.0;
+}
 
 // Runs the test from `path` while it lives and returns to the folder it came from
 // (checked) when it goes, also when an assertion ends the test early.

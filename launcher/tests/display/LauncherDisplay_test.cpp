@@ -76,10 +76,11 @@ protected:
         }
     }
 
-    // The exit status, or -1 when the process still runs after `seconds`.
+    // The exit status, or -1 when the process still runs after `seconds` (on an idle
+    // machine).
     static int WaitForExit(pid_t pid, double seconds)
     {
-        for (int waited = 0; waited < seconds * 100; waited++)
+        for (int waited = 0; waited < seconds * testkit::Patience() * 100; waited++)
         {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid)
@@ -100,14 +101,15 @@ protected:
     // The game's window appears: its process (a child of this test now) is kept.
     bool WaitForGameWindow()
     {
-        std::string pid = Shell("timeout 60 xdotool search --sync --name '^Plinx!$' getwindowpid %1 2>/dev/null");
+        std::string pid = Shell("timeout " + std::to_string((int)(60 * testkit::Patience())) +
+                                " xdotool search --sync --name '^Plinx!$' getwindowpid %1 2>/dev/null");
         game = (pid_t)atoi(pid.c_str());
         return game > 0;
     }
 
     bool WaitForLog(const std::string &text)
     {
-        for (int waited = 0; waited < 600; waited++)
+        for (int waited = 0; waited < 600 * testkit::Patience(); waited++)
         {
             if (testkit::ReadFile(logPath).find(text) != std::string::npos)
                 return true;
@@ -116,16 +118,49 @@ protected:
         return false;
     }
 
-    // Waits for the check's dialog, keeps a screenshot of it and presses `key` in it.
-    bool PressInDialog(const std::string &key, const std::string &screenshot)
+    // The first shown window of that title whose contents are drawn (more than its
+    // background's colour) within `seconds` (on an idle machine); "" when none came.
+    static std::string DrawnWindow(const std::string &title, double seconds)
     {
-        std::string window = Shell("timeout 30 xdotool search --sync --name '^OpenGL Check$' 2>/dev/null | head -1");
-        if (atol(window.c_str()) <= 0)
+        auto end = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds((int)(seconds * testkit::Patience() * 1000));
+        while (std::chrono::steady_clock::now() < end)
+        {
+            std::string window = Shell("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -1");
+            window = window.substr(0, window.find('\n'));
+            if (!window.empty() &&
+                atoi(Shell("import -window " + window + " ppm:- 2>/dev/null | identify -format %k - 2>/dev/null")
+                         .c_str()) > 3)
+                return window;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return "";
+    }
+
+    static bool Shown(const std::string &title, const std::string &window)
+    {
+        std::string shown = "\n" + Shell("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null");
+        return shown.find("\n" + window + "\n") != std::string::npos;
+    }
+
+    // Waits for a dialog of that title to be drawn, keeps a screenshot of it and presses
+    // `key` in it until it has gone (a dialog just shown may not take keys yet).
+    bool PressInDialog(const std::string &title, const std::string &key, const std::string &screenshot)
+    {
+        std::string window = DrawnWindow(title, 30);
+        if (window.empty())
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         if (!screenshot.empty())
             Shell("import -window root '" + screenshot + "' 2>/dev/null");
-        Shell("xdotool key --window " + std::to_string(atol(window.c_str())) + " " + key + " 2>/dev/null");
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds((int)(30 * testkit::Patience() * 1000));
+        while (Shown(title, window))
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            Shell("xdotool key --window " + window + " " + key + " 2>/dev/null");
+            for (int look = 0; look < 10 * testkit::Patience() && Shown(title, window); look++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         return true;
     }
 
@@ -153,15 +188,16 @@ TEST_F(LauncherDisplayTest, FailedCheckShowsTheDialog)
 {
     // Ok closes the dialog and starts nothing.
     StartLauncher(PLINX_LAUNCHER_EXECUTABLE, "gl33");
-    ASSERT_TRUE(PressInDialog("Return", std::string(PLINX_BUILD_DIR) + "/launcher_dialog.png"));
+    ASSERT_TRUE(PressInDialog("^OpenGL Check$", "Return", std::string(PLINX_BUILD_DIR) + "/launcher_dialog.png"));
     EXPECT_EQ(WaitForLauncher(), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // A game the launcher had started would be this test's child by now (it was started
+    // before the launcher ended, and this test is the sub-reaper).
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "no process was started";
     EXPECT_FALSE(testkit::FileExists(logPath));
 
     // "Ignore ..." (Alt+I) starts the game.
     StartLauncher(PLINX_LAUNCHER_EXECUTABLE, "sdl");
-    ASSERT_TRUE(PressInDialog("alt+i", ""));
+    ASSERT_TRUE(PressInDialog("^OpenGL Check$", "alt+i", ""));
     EXPECT_EQ(WaitForLauncher(), 0);
     ASSERT_TRUE(WaitForGameWindow());
     EXPECT_TRUE(WaitForLog("Splash started")) << testkit::ReadFile(logPath);
@@ -176,11 +212,7 @@ TEST_F(LauncherDisplayTest, MissingGameIsReported)
     std::filesystem::copy_file(built, alone.File("Plinx_Launcher"));
     std::filesystem::copy_file(built.parent_path() / "libplat_dialogs_gtk.so", alone.File("libplat_dialogs_gtk.so"));
     StartLauncher(alone.File("Plinx_Launcher"), "");
-    std::string window = Shell("timeout 60 xdotool search --sync --name '^Plinx!$' 2>/dev/null | head -1");
-    ASSERT_GT(atol(window.c_str()), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Shell("import -window root '" + std::string(PLINX_BUILD_DIR) + "/launcher_missing_game.png' 2>/dev/null");
-    Shell("xdotool key --window " + std::to_string(atol(window.c_str())) + " Return 2>/dev/null");
+    ASSERT_TRUE(PressInDialog("^Plinx!$", "Return", std::string(PLINX_BUILD_DIR) + "/launcher_missing_game.png"));
     EXPECT_EQ(WaitForLauncher(), 1);
 }
 

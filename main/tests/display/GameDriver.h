@@ -66,14 +66,10 @@ struct Shot
 
 using testkit::Shell;
 
-// Deadlines are what an idle machine needs times this: a loaded machine (two cores and
-// other work, or several copies of these tests at once) is slower by far, and only a real
-// fault should reach a deadline. PLINX_TEST_PATIENCE sets another factor.
+// Deadlines are what an idle machine needs times this (see testkit::Patience).
 inline double Patience()
 {
-    const char *text = getenv("PLINX_TEST_PATIENCE");
-    double factor = text ? atof(text) : 0.0;
-    return factor > 0.0 ? factor : 4.0;
+    return testkit::Patience();
 }
 
 class GameDriverTest : public testing::Test

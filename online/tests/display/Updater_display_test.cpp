@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -36,17 +37,43 @@ protected:
     {
         Shell("import -window root '" + std::string(PLINX_BUILD_DIR) + "/updater_" + name + ".png' 2>/dev/null");
     }
-    // Waits for a window of that title and answers its place ("" when it did not come).
-    static std::string WaitFor(const std::string &title, int seconds)
+
+    // Waits for a shown window of that title whose height is within [lowest, highest]
+    // pixels (the check's small window and its answer share a title) and for its
+    // contents to be drawn (more than the background's colour); its id, "" when none came
+    // within `seconds` (on an idle machine).
+    static std::string WaitFor(const std::string &title, int lowest, int highest, double seconds)
     {
-        return Shell("timeout " + std::to_string(seconds) + " xdotool search --sync --name '^" + title +
-                     "$' getwindowgeometry --shell 2>/dev/null");
+        auto end = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds((int)(seconds * testkit::Patience() * 1000));
+        while (std::chrono::steady_clock::now() < end)
+        {
+            std::string ids = Shell("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
+            for (size_t at = 0, next; at < ids.size(); at = next + 1)
+            {
+                next = ids.find('\n', at);
+                if (next == std::string::npos)
+                    next = ids.size();
+                const std::string id = ids.substr(at, next - at);
+                int window = 0, x = 0, y = 0, w = 0, h = 0;
+                std::string place = Shell("xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
+                if (sscanf(place.c_str(), "WINDOW=%d\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &window, &x, &y, &w, &h) ==
+                        5 &&
+                    h >= lowest && h <= highest &&
+                    atoi(Shell("import -window " + id + " ppm:- 2>/dev/null | identify -format %k - 2>/dev/null")
+                             .c_str()) > 3)
+                    return id;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return "";
     }
-    // Clicks at x, y of the window's client area.
-    static void ClickIn(const std::string &title, int x, int y)
+
+    // Clicks at x, y of a window's client area.
+    static void ClickIn(const std::string &window, int x, int y)
     {
-        Shell("xdotool search --name '^" + title + "$' mousemove --window %1 " + std::to_string(x) + " " +
-              std::to_string(y) + " sleep 0.3 click 1 >/dev/null 2>&1");
+        Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+              " sleep 0.3 click 1 >/dev/null 2>&1");
     }
 };
 
@@ -54,42 +81,46 @@ TEST_F(UpdaterDisplayTest, TheCheckAndTheDownloadShowTheirWindows)
 {
     std::string installer(300 * 1024, 'i');
     std::string link = server.BaseUrl() + "/downloads/PlinxSetup.tar.gz";
-    server.SetResponder([link, installer](const testkit::HttpRequest &request) {
-        if (request.target.rfind(kCheckPath, 0) == 0)
-            return testkit::HttpReply::Ok("Plinx 2.42 is out of date.\n\nVersion 2.50 brings new puzzles.#DL:<" +
-                                          link + ">")
-                .After(2.0);
-        return testkit::HttpReply::Cut(installer, 0).After(30.0);
+    // The check is answered once its window has been seen (the person looks at it first);
+    // the download never comes until it is cancelled. Shared with the server's threads,
+    // which may outlive this body by a reply.
+    auto checking = std::make_shared<std::atomic<bool>>(false);
+    server.SetResponder([link, checking](const testkit::HttpRequest &request) {
+        if (request.target.rfind(kCheckPath, 0) != 0)
+            return testkit::HttpReply::Hold();
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds((int)(30 * testkit::Patience() * 1000));
+        while (!*checking && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return testkit::HttpReply::Ok("Plinx 2.42 is out of date.\n\nVersion 2.50 brings new puzzles.#DL:<" + link +
+                                      ">");
     });
-    std::atomic<bool> checking{false}, answered{false}, progress{false};
+    std::atomic<bool> answered{false}, progress{false};
     std::thread person([&] {
-        if (!WaitFor("Updating", 10).empty())
+        if (!WaitFor("Updating", 1, 200, 10).empty())
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
             Shoot("checking");
-            checking = true;
+            *checking = true;
         }
         // The answer replaces the first window; its Download button sits at 20, 360.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        if (!WaitFor("Updating", 10).empty())
+        std::string answer = WaitFor("Updating", 400, 2000, 20);
+        if (!answer.empty())
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
             Shoot("answer");
             answered = true;
-            ClickIn("Updating", 90, 370);
+            ClickIn(answer, 90, 370);
         }
-        if (!WaitFor("Downloading", 10).empty())
+        std::string download = WaitFor("Downloading", 1, 2000, 10);
+        if (!download.empty())
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
             Shoot("progress");
             progress = true;
             // Cancel at 360, 20.
-            ClickIn("Downloading", 400, 30);
+            ClickIn(download, 400, 30);
         }
     });
     EXPECT_FALSE(UpdaterCheckForNewVersion(UPDATER_PROGRAM_PLINX, 2.42f, UPDATER_PROGRAM_TYPE_FULL));
     person.join();
-    EXPECT_TRUE(checking);
+    EXPECT_TRUE(*checking);
     EXPECT_TRUE(answered);
     EXPECT_TRUE(progress);
     EXPECT_TRUE(LogHas("Download cancelled.")) << LogText();
