@@ -5,6 +5,9 @@
 // Sections: start and screen, text conversion, windows, controls, events, message boxes,
 // the entry.
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 #include <cstdarg>
 #include <cstdio>
@@ -556,6 +559,23 @@ static GtkWidget *AddBoxButton(GtkWidget *row, const char *text, int answer, Mir
     return button;
 }
 
+// Presents a window as of now. GTK stamps a plain present with the time of the last input
+// this program's GTK saw, which may be long past (the keyboard went to a window of another
+// toolkit meanwhile, as the game's own): the window system then refuses the focus as
+// older than its last change.
+static void PresentNow(GtkWindow *window)
+{
+#ifdef GDK_WINDOWING_X11
+    GdkWindow *gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+    if (gdkWindow && GDK_IS_X11_WINDOW(gdkWindow))
+    {
+        gtk_window_present_with_time(window, gdk_x11_get_server_time(gdkWindow));
+        return;
+    }
+#endif
+    gtk_window_present(window);
+}
+
 static int MirrorMessageBox(const char *title, const char *text, int buttons, int icon)
 {
     bool yesNo = buttons == PLAT_BOX_YES_NO;
@@ -628,7 +648,7 @@ static int MirrorMessageBox(const char *title, const char *text, int buttons, in
     gtk_widget_grab_focus(first);
     // Shown first, then presented: only a shown window is given the keyboard focus (by the
     // window manager, or directly where none runs).
-    gtk_window_present(GTK_WINDOW(window));
+    PresentNow(GTK_WINDOW(window));
     while (box.answer == 0)
         gtk_main_iteration_do(TRUE);
 

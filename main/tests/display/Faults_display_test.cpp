@@ -27,8 +27,9 @@ class FaultsDisplayTest : public displaytest::GameDriverTest
 {
 protected:
     // Waits for a message box of the desktop whose name matches `pattern` (within `seconds`
-    // on an idle machine), keeps a screenshot of it once it is drawn, answers it with Return
-    // as a player does and waits until it has gone; whether all of that happened.
+    // on an idle machine), keeps a screenshot of it once it is drawn, waits for it to have
+    // the keyboard, answers it with Return as a player does and waits until it has gone;
+    // whether all of that happened.
     bool AnswerBox(const std::string &pattern, double seconds, const std::string &screenshot)
     {
         std::string found = Shell("timeout " + std::to_string((int)(seconds * displaytest::Patience())) +
@@ -49,6 +50,14 @@ protected:
         };
         if (!drawn(WaitForShot(screenshot, 10, drawn)))
             return false;
+        // It has the keyboard, so that a player answers it with Return at once.
+        auto end = Clock::now() + std::chrono::milliseconds((int)(5000 * displaytest::Patience()));
+        while (Shell("xdotool getwindowfocus 2>/dev/null").rfind(box + "\n", 0) != 0)
+        {
+            if (Clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         if (AnswerDesktopBox(pattern, "Return", seconds).empty())
             return false;
         return Shell("xdotool search --name '" + pattern + "' 2>/dev/null").empty();
