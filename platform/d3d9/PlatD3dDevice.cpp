@@ -56,6 +56,9 @@ struct PlatD3dTexture
     uint32_t usage;
     uint32_t executorId;
     bool locked;
+    // Nothing written since it was made: its contents are all zero, and a lock needs no
+    // read back.
+    bool blank;
     // Width x height x 4 bytes, B, G, R, A: while locked, or always where the executor
     // cannot give its contents back (else only the executor keeps them).
     uint8_t *pixels;
@@ -648,8 +651,11 @@ static void DropCopy(PlatD3dTexture *texture)
     texture->pixels = nullptr;
 }
 
-PlatResult PlatD3dDeviceCreateTexture(PlatD3dDevice *device, uint32_t width, uint32_t height, uint32_t levels,
-                                      uint32_t usage, PlatD3dFormat format, PlatD3dPool pool, PlatD3dTexture **out)
+// A texture whose first contents are `given` (width x height x 4 bytes, B, G, R, A), or all
+// zero when none are given. The given contents go to the executor in one upload; the device
+// copies them only where the executor cannot give them back.
+static PlatResult MakeTexture(PlatD3dDevice *device, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                              PlatD3dFormat format, PlatD3dPool pool, const uint8_t *given, PlatD3dTexture **out)
 {
     if (out)
         *out = nullptr;
@@ -658,9 +664,17 @@ PlatResult PlatD3dDeviceCreateTexture(PlatD3dDevice *device, uint32_t width, uin
         return PLAT_D3DERR_INVALIDCALL;
     if (format != PLAT_FMT_A8R8G8B8 && format != PLAT_FMT_X8R8G8B8)
         return PLAT_D3DERR_WRONGTEXTUREFORMAT;
-    uint8_t *pixels = (uint8_t *)calloc((size_t)width * height, 4);
-    if (!pixels)
-        return PLAT_E_OUTOFMEMORY;
+    size_t bytes = (size_t)width * height * 4;
+    bool keepCopy = !device->executor->CanReadTextures();
+    uint8_t *pixels = nullptr;
+    if (!given || keepCopy)
+    {
+        pixels = (uint8_t *)(given ? malloc(bytes) : calloc(bytes, 1));
+        if (!pixels)
+            return PLAT_E_OUTOFMEMORY;
+        if (given)
+            memcpy(pixels, given, bytes);
+    }
     PlatD3dTexture *texture = new PlatD3dTexture();
     texture->device = device;
     texture->references = 1;
@@ -669,13 +683,33 @@ PlatResult PlatD3dDeviceCreateTexture(PlatD3dDevice *device, uint32_t width, uin
     texture->format = format;
     texture->pool = pool;
     texture->usage = usage;
+    texture->blank = given == nullptr;
     texture->pixels = pixels;
     texture->executorId = device->executor->CreateTexture(width, height, format);
-    device->executor->UpdateTexture(texture->executorId, pixels);
+    device->executor->UpdateTexture(texture->executorId, given ? given : pixels);
     DropCopy(texture);
     device->liveResources++;
     *out = texture;
     return PLAT_D3D_OK;
+}
+
+PlatResult PlatD3dDeviceCreateTexture(PlatD3dDevice *device, uint32_t width, uint32_t height, uint32_t levels,
+                                      uint32_t usage, PlatD3dFormat format, PlatD3dPool pool, PlatD3dTexture **out)
+{
+    return MakeTexture(device, width, height, levels, usage, format, pool, nullptr, out);
+}
+
+PlatResult PlatD3dDeviceCreateTextureFrom(PlatD3dDevice *device, uint32_t width, uint32_t height, uint32_t usage,
+                                          PlatD3dFormat format, PlatD3dPool pool, const uint8_t *pixels,
+                                          PlatD3dTexture **out)
+{
+    if (!pixels)
+    {
+        if (out)
+            *out = nullptr;
+        return PLAT_D3DERR_INVALIDCALL;
+    }
+    return MakeTexture(device, width, height, 1, usage, format, pool, pixels, out);
 }
 
 PlatResult PlatD3dTextureGetLevelDesc(PlatD3dTexture *texture, uint32_t level, PlatD3dSurfaceDesc *out)
@@ -708,10 +742,12 @@ PlatResult PlatD3dTextureLockRect(PlatD3dTexture *texture, uint32_t level, PlatD
     }
     if (!texture->pixels)
     {
-        uint8_t *pixels = (uint8_t *)malloc((size_t)texture->width * texture->height * 4);
+        // A texture not written since it was made is known to be zero: no read back.
+        size_t bytes = (size_t)texture->width * texture->height * 4;
+        uint8_t *pixels = (uint8_t *)(texture->blank ? calloc(bytes, 1) : malloc(bytes));
         if (!pixels)
             return PLAT_E_OUTOFMEMORY;
-        if (!texture->device->executor->ReadTexture(texture->executorId, pixels))
+        if (!texture->blank && !texture->device->executor->ReadTexture(texture->executorId, pixels))
         {
             free(pixels);
             return PLAT_D3DERR_INVALIDCALL;
@@ -729,6 +765,7 @@ PlatResult PlatD3dTextureUnlockRect(PlatD3dTexture *texture, uint32_t level)
     if (!texture || level != 0 || !texture->locked)
         return PLAT_D3DERR_INVALIDCALL;
     texture->locked = false;
+    texture->blank = false;
     texture->device->executor->UpdateTexture(texture->executorId, texture->pixels);
     DropCopy(texture);
     return PLAT_D3D_OK;

@@ -178,6 +178,8 @@ public:
     // On: the contents of each texture are kept and given back by ReadTexture.
     bool keepsTextures = false;
     std::map<uint32_t, std::vector<uint8_t>> textureContents;
+    // Calls of ReadTexture that gave contents back.
+    int textureReads = 0;
 
     void Clear() { records.clear(); }
     // How many writes of `state` were recorded (any value).

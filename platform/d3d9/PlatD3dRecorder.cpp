@@ -168,6 +168,7 @@ bool PlatD3dRecorder::ReadTexture(uint32_t textureId, void *pixels)
     if (!keepsTextures || found == textureContents.end())
         return false;
     memcpy(pixels, found->second.data(), found->second.size());
+    textureReads++;
     return true;
 }
 

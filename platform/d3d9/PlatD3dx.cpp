@@ -208,43 +208,48 @@ PlatResult PlatD3dxCreateTextureFromFile(PlatD3dDevice *device, const char *file
     }
     uint32_t w = width == 0 || width == PLAT_D3DX_DEFAULT ? (uint32_t)imageWidth : width;
     uint32_t h = height == 0 || height == PLAT_D3DX_DEFAULT ? (uint32_t)imageHeight : height;
-    PlatD3dTexture *texture = nullptr;
-    PlatResult result = PlatD3dxCreateTexture(device, w, h, mipLevels, usage, format, pool, &texture);
-    if (result != PLAT_D3D_OK)
+    // Textures hold one level, as PlatD3dxCreateTexture makes them.
+    if (mipLevels > 1 && mipLevels != PLAT_D3DX_DEFAULT)
     {
         PlatD3dxFreeImage(rgba);
-        return result;
+        return PLAT_D3DERR_INVALIDCALL;
     }
-    PlatD3dLockedRect locked;
-    result = PlatD3dTextureLockRect(texture, 0, &locked, nullptr, 0);
-    if (result != PLAT_D3D_OK)
+    // The texture's pixels are made in the decoded picture's own memory when the sizes
+    // agree (each pixel is read before it is written), else in a buffer of their own.
+    bool sameSize = w == (uint32_t)imageWidth && h == (uint32_t)imageHeight;
+    uint8_t *pixels = sameSize ? rgba : (uint8_t *)malloc((size_t)w * h * 4);
+    if (!pixels)
     {
         PlatD3dxFreeImage(rgba);
-        PlatD3dTextureRelease(texture);
-        return result;
+        return PLAT_E_OUTOFMEMORY;
     }
     bool opaque = format == PLAT_FMT_X8R8G8B8;
     for (uint32_t y = 0; y < h; y++)
     {
-        uint8_t *row = (uint8_t *)locked.bits + (size_t)y * locked.pitch;
+        uint8_t *row = pixels + (size_t)y * w * 4;
         // A size other than the picture's takes the nearest picture pixel.
         uint32_t sy = (uint32_t)((uint64_t)y * imageHeight / h);
         for (uint32_t x = 0; x < w; x++)
         {
             uint32_t sx = (uint32_t)((uint64_t)x * imageWidth / w);
             const unsigned char *source = rgba + ((size_t)sy * imageWidth + sx) * 4;
-            uint8_t *target = row + (size_t)x * 4;
-            uint32_t argb = ((uint32_t)source[3] << 24) | ((uint32_t)source[0] << 16) | ((uint32_t)source[1] << 8) |
-                            source[2];
+            uint8_t red = source[0], green = source[1], blue = source[2], alpha = source[3];
+            uint32_t argb = ((uint32_t)alpha << 24) | ((uint32_t)red << 16) | ((uint32_t)green << 8) | blue;
             bool keyed = colourKey != 0 && (argb | 0xFF000000u) == (colourKey | 0xFF000000u);
-            target[0] = keyed ? 0 : source[2];
-            target[1] = keyed ? 0 : source[1];
-            target[2] = keyed ? 0 : source[0];
-            target[3] = keyed ? 0 : (opaque ? 255 : source[3]);
+            uint8_t *target = row + (size_t)x * 4;
+            target[0] = keyed ? 0 : blue;
+            target[1] = keyed ? 0 : green;
+            target[2] = keyed ? 0 : red;
+            target[3] = keyed ? 0 : (opaque ? 255 : alpha);
         }
     }
+    PlatD3dTexture *texture = nullptr;
+    PlatResult result = PlatD3dDeviceCreateTextureFrom(device, w, h, usage, format, pool, pixels, &texture);
+    if (pixels != rgba)
+        free(pixels);
     PlatD3dxFreeImage(rgba);
-    PlatD3dTextureUnlockRect(texture, 0);
+    if (result != PLAT_D3D_OK)
+        return result;
     *out = texture;
     return PLAT_D3D_OK;
 }

@@ -7,6 +7,13 @@ void PlatD3dSetErrorText(const char *format, ...) __attribute__((format(printf, 
 // The file name with Windows separators turned into ours.
 void PlatD3dxImagePath(const char *file, char *path, size_t size);
 
+// A texture of one level made with its first contents (width x height x 4 bytes, B, G, R,
+// A) in one upload: no blank contents sent before them, no lock, and no copy kept where
+// the executor can give the contents back.
+PlatResult PlatD3dDeviceCreateTextureFrom(PlatD3dDevice *device, uint32_t width, uint32_t height, uint32_t usage,
+                                          PlatD3dFormat format, PlatD3dPool pool, const uint8_t *pixels,
+                                          PlatD3dTexture **out);
+
 // The adapters and modes a device object sees, taken when it is created.
 struct PlatD3d
 {

@@ -2,6 +2,7 @@
 // resources, simulated loss, the back buffer's limits and the display snapshot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "PlatD3dExecutor.h"
@@ -141,6 +142,39 @@ TEST_F(PlatD3dDeviceTest, ALockGivesTheContentsAsLastUnlocked)
         EXPECT_EQ(rows[2 * 8 + 3], 0x80ABCDEFu) << executorKeeps;
         EXPECT_EQ(rows[3 * 8 + 7], 0xFF000037u) << executorKeeps;
         EXPECT_EQ(PlatD3dTextureUnlockRect(texture, 0), PLAT_D3D_OK);
+        EXPECT_EQ(PlatD3dTextureRelease(texture), 0u);
+        EXPECT_EQ(PlatD3dDeviceRelease(device), 0u);
+    }
+}
+
+// A new texture reaches the executor in one upload; its first lock gives zeros without
+// asking the executor, a later one reads the executor's contents where the device keeps none.
+TEST_F(PlatD3dDeviceTest, ANewTextureIsSentOnceAndItsFirstLockReadsNothingBack)
+{
+    for (bool executorKeeps : {false, true})
+    {
+        SCOPED_TRACE(executorKeeps ? "executor keeps" : "device keeps");
+        PlatD3dDevice *device = MakeDevice();
+        PlatD3dRecorder *recorder = PlatD3dLastRecorder();
+        ASSERT_NE(recorder, nullptr);
+        recorder->keepsTextures = executorKeeps;
+        recorder->Clear();
+        PlatD3dTexture *texture = nullptr;
+        ASSERT_EQ(PlatD3dDeviceCreateTexture(device, 8, 4, 1, 0, PLAT_FMT_A8R8G8B8, PLAT_POOL_MANAGED, &texture),
+                  PLAT_D3D_OK);
+        EXPECT_EQ(recorder->CountKind(PLAT_REC_UPDATE_TEXTURE), 1);
+        PlatD3dLockedRect locked;
+        ASSERT_EQ(PlatD3dTextureLockRect(texture, 0, &locked, nullptr, 0), PLAT_D3D_OK);
+        EXPECT_EQ(recorder->textureReads, 0);
+        const uint32_t *texels = (const uint32_t *)locked.bits;
+        EXPECT_TRUE(std::all_of(texels, texels + 8 * 4, [](uint32_t texel) { return texel == 0; }));
+        ((uint32_t *)locked.bits)[5] = 0xFF123456u;
+        ASSERT_EQ(PlatD3dTextureUnlockRect(texture, 0), PLAT_D3D_OK);
+        ASSERT_EQ(PlatD3dTextureLockRect(texture, 0, &locked, nullptr, 0), PLAT_D3D_OK);
+        EXPECT_EQ(recorder->textureReads, executorKeeps ? 1 : 0);
+        EXPECT_EQ(((uint32_t *)locked.bits)[5], 0xFF123456u);
+        EXPECT_EQ(PlatD3dTextureUnlockRect(texture, 0), PLAT_D3D_OK);
+        EXPECT_EQ(recorder->CountKind(PLAT_REC_UPDATE_TEXTURE), 3);
         EXPECT_EQ(PlatD3dTextureRelease(texture), 0u);
         EXPECT_EQ(PlatD3dDeviceRelease(device), 0u);
     }

@@ -93,27 +93,79 @@ TEST_F(PlatD3dxTest, EveryTypeDecodesToTheSameTexels)
     } cases[] = {{png, PLAT_FMT_A8R8G8B8, true, true},  {tga, PLAT_FMT_A8R8G8B8, true, true},
                  {bmp, PLAT_FMT_A8R8G8B8, true, true},  {png, PLAT_FMT_X8R8G8B8, true, false},
                  {jpg, PLAT_FMT_X8R8G8B8, false, false}};
+    // The executor keeps the contents (the device keeps none and a lock reads them back),
+    // or cannot give them back (the device keeps its copy); either way one upload.
+    for (bool executorKeeps : {false, true})
+    {
+        for (const Case &c : cases)
+        {
+            SCOPED_TRACE(c.file + (c.format == PLAT_FMT_X8R8G8B8 ? " X8" : " A8") +
+                         (executorKeeps ? ", executor keeps" : ", device keeps"));
+            PlatD3dRecorder *recorder = PlatD3dLastRecorder();
+            recorder->keepsTextures = executorKeeps;
+            recorder->Clear();
+            recorder->textureReads = 0;
+            PlatD3dTexture *texture = Load(c.file, c.format);
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(recorder->CountKind(PLAT_REC_UPDATE_TEXTURE), 1);
+            PlatD3dSurfaceDesc desc;
+            PlatD3dTextureGetLevelDesc(texture, 0, &desc);
+            EXPECT_EQ(desc.width, 3u);
+            EXPECT_EQ(desc.height, 2u);
+            PlatD3dLockedRect locked;
+            ASSERT_EQ(PlatD3dTextureLockRect(texture, 0, &locked, nullptr, PLAT_LOCK_READONLY), PLAT_D3D_OK);
+            EXPECT_EQ(recorder->textureReads, executorKeeps ? 1 : 0);
+            for (int i = 0; i < 6; i++)
+            {
+                const uint8_t *texel = (const uint8_t *)locked.bits + (i / 3) * locked.pitch + (i % 3) * 4;
+                const unsigned char *source = rgba + i * 4;
+                int tolerance = c.exact ? 0 : 24;
+                EXPECT_NEAR(texel[0], source[2], tolerance) << i;
+                EXPECT_NEAR(texel[1], source[1], tolerance) << i;
+                EXPECT_NEAR(texel[2], source[0], tolerance) << i;
+                EXPECT_EQ(texel[3], c.keepsAlpha ? source[3] : 255) << i;
+            }
+            PlatD3dTextureUnlockRect(texture, 0);
+            PlatD3dTextureRelease(texture);
+        }
+    }
+}
+
+// A size other than the picture's takes the nearest picture pixel; the colour key (alpha
+// ignored) makes its pixels fully transparent black.
+TEST_F(PlatD3dxTest, ASizeOfItsOwnAndAColourKeyShapeTheTexels)
+{
+    // 2x1 pixels, R G B A: red, then half-transparent blue.
+    const unsigned char rgba[2 * 4] = {255, 0, 0, 255, 0, 0, 255, 128};
+    const std::string png = dir.File("k.png");
+    ASSERT_TRUE(stbi_write_png(png.c_str(), 2, 1, 4, rgba, 8));
+    struct Case
+    {
+        uint32_t width, height, colourKey;
+        std::vector<uint32_t> texels; // A R G B, row by row
+    } cases[] = {
+        {2, 1, 0, {0xFFFF0000u, 0x800000FFu}},
+        {4, 2, 0,
+         {0xFFFF0000u, 0xFFFF0000u, 0x800000FFu, 0x800000FFu, 0xFFFF0000u, 0xFFFF0000u, 0x800000FFu, 0x800000FFu}},
+        {1, 1, 0, {0xFFFF0000u}},
+        {2, 1, 0x000000FFu, {0xFFFF0000u, 0}},
+        {4, 1, 0xFFFF0000u, {0, 0, 0x800000FFu, 0x800000FFu}},
+    };
     for (const Case &c : cases)
     {
-        SCOPED_TRACE(c.file + (c.format == PLAT_FMT_X8R8G8B8 ? " X8" : " A8"));
-        PlatD3dTexture *texture = Load(c.file, c.format);
-        ASSERT_NE(texture, nullptr);
-        PlatD3dSurfaceDesc desc;
-        PlatD3dTextureGetLevelDesc(texture, 0, &desc);
-        EXPECT_EQ(desc.width, 3u);
-        EXPECT_EQ(desc.height, 2u);
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", key " +
+                     std::to_string(c.colourKey));
+        PlatD3dTexture *texture = nullptr;
+        ASSERT_EQ(PlatD3dxCreateTextureFromFile(device, png.c_str(), c.width, c.height, 1, 0, PLAT_FMT_A8R8G8B8,
+                                                PLAT_POOL_MANAGED, PLAT_D3DX_DEFAULT, PLAT_D3DX_DEFAULT, c.colourKey,
+                                                &texture),
+                  PLAT_D3D_OK);
         PlatD3dLockedRect locked;
         ASSERT_EQ(PlatD3dTextureLockRect(texture, 0, &locked, nullptr, PLAT_LOCK_READONLY), PLAT_D3D_OK);
-        for (int i = 0; i < 6; i++)
-        {
-            const uint8_t *texel = (const uint8_t *)locked.bits + (i / 3) * locked.pitch + (i % 3) * 4;
-            const unsigned char *source = rgba + i * 4;
-            int tolerance = c.exact ? 0 : 24;
-            EXPECT_NEAR(texel[0], source[2], tolerance) << i;
-            EXPECT_NEAR(texel[1], source[1], tolerance) << i;
-            EXPECT_NEAR(texel[2], source[0], tolerance) << i;
-            EXPECT_EQ(texel[3], c.keepsAlpha ? source[3] : 255) << i;
-        }
+        for (uint32_t i = 0; i < c.width * c.height; i++)
+            EXPECT_EQ(((const uint32_t *)((const uint8_t *)locked.bits + i / c.width * locked.pitch))[i % c.width],
+                      c.texels[i])
+                << i;
         PlatD3dTextureUnlockRect(texture, 0);
         PlatD3dTextureRelease(texture);
     }
