@@ -1,11 +1,21 @@
 // Checked allocation over the C heap and bounded string helpers.
 #include "EngMemory.h"
 
+#include <malloc.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 #include "EngDebug.h"
+
+void EngMemoryGiveBackLargeBlocks()
+{
+#if defined(__GLIBC__)
+    // Setting the limit also keeps the library from moving it.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 
 void *EngMalloc(size_t size, const char *caller, bool zero)
 {

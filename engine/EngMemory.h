@@ -6,6 +6,13 @@
 
 #include "EngTypes.h"
 
+// Blocks of 128 KB and more (pictures, sounds, the renderer's textures and buffers) get
+// pages of their own, given back to the system when freed. Left to itself the C library
+// raises that limit to the size of each large block freed, and from then on serves large
+// blocks from its heap, which keeps the high-water mark of every loading phase resident.
+// Called once, first thing at start.
+void EngMemoryGiveBackLargeBlocks();
+
 void *EngMalloc(size_t size, const char *caller, bool zero);
 void *EngRealloc(void *pointer, size_t size, const char *caller);
 void EngFree(void *pointer, bool report, const char *caller);

@@ -89,6 +89,7 @@ static void DeleteMainProgram()
 
 int EngMainRunProgram(int argc, char **argv, const _EngMainApplication *app)
 {
+    EngMemoryGiveBackLargeBlocks();
     char commandLine[4096];
     EngMainBuildCommandLine(argc, argv, commandLine, sizeof(commandLine));
     return EngMainWinMain(nullptr, commandLine, app);
