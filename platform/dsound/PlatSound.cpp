@@ -252,7 +252,8 @@ PlatSoundBuffer *PlatSoundCreateBuffer(const PlatSoundFormat *format, const void
         return NULL;
     }
     PlatSoundBuffer *buffer = (PlatSoundBuffer *)calloc(1, sizeof(PlatSoundBuffer));
-    float *samples = (float *)malloc((size_t)frames * format->channels * sizeof(float));
+    // Kept as 16-bit samples, half the memory of floats; the mixer scales them as it reads.
+    int16_t *samples = (int16_t *)malloc((size_t)frames * format->channels * sizeof(int16_t));
     if (!buffer || !samples)
     {
         free(buffer);
@@ -265,13 +266,13 @@ PlatSoundBuffer *PlatSoundCreateBuffer(const PlatSoundFormat *format, const void
     {
         const uint8_t *bytes = (const uint8_t *)data;
         for (size_t i = 0; i < count; i++)
-            samples[i] = ((int)bytes[i] - 128) / 128.0f;
+            samples[i] = (int16_t)(((int)bytes[i] - 128) * 256);
     }
     else
     {
         const uint8_t *bytes = (const uint8_t *)data;
         for (size_t i = 0; i < count; i++)
-            samples[i] = (int16_t)(bytes[2 * i] | (bytes[2 * i + 1] << 8)) / 32768.0f;
+            samples[i] = (int16_t)(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     }
     buffer->samples = samples;
     buffer->frames = frames;

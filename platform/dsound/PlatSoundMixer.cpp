@@ -24,6 +24,9 @@ float PlatSoundGainOfVolume(int32_t hundredthsOfDb)
     return (float)std::pow(10.0, hundredthsOfDb / 2000.0);
 }
 
+// A stored 16-bit sample as a level, full scale 1 (exact: the scale is a power of two).
+static const float SAMPLE_SCALE = 1.0f / 32768.0f;
+
 // The sample of channel `channel` at frame `index`; outside the data a one-shot voice is
 // silent and a looped one continues from the other end.
 static inline float VoiceSample(const PlatSoundBuffer *voice, int64_t index, int channel)
@@ -37,7 +40,7 @@ static inline float VoiceSample(const PlatSoundBuffer *voice, int64_t index, int
         if (index < 0)
             index += frames;
     }
-    return voice->samples[index * voice->channels + channel];
+    return voice->samples[index * voice->channels + channel] * SAMPLE_SCALE;
 }
 
 static inline float Interpolate(float before, float at, float after, float afterNext, float t)
@@ -52,11 +55,16 @@ static inline float Interpolate(float before, float at, float after, float after
 // Four floats in one register (GCC vector extension: SSE on x86-64, NEON elsewhere).
 typedef float Float4 __attribute__((vector_size(16)));
 
-static inline Float4 LoadFloat4(const float *from)
+typedef int16_t Short4 __attribute__((vector_size(8)));
+typedef int32_t Int4 __attribute__((vector_size(16)));
+
+// Four stored samples, unscaled. Widened to 32 bits first: GCC converts 16-bit lanes to
+// floats one by one, 32-bit lanes in one instruction.
+static inline Float4 LoadSamples4(const int16_t *from)
 {
-    Float4 value;
+    Short4 value;
     memcpy(&value, from, sizeof(value));
-    return value;
+    return __builtin_convertvector(__builtin_convertvector(value, Int4), Float4);
 }
 
 // The four Catmull-Rom weights of the frames before, at, after and after next, for t in [0, 1).
@@ -73,19 +81,21 @@ static inline Float4 InterpolationWeights(float t)
 // steady gain: the common case, kept free of tests and done four taps at a time.
 static void MixInside(PlatSoundBuffer *voice, float *mix, int count, double step)
 {
-    const float gain = voice->gainNow;
+    // The samples' scale goes with the gain: a power of two, so every sum rounds as it
+    // would over scaled samples.
+    const float gain = voice->gainNow * SAMPLE_SCALE;
     double position = voice->position;
     if (voice->channels == 2)
         for (int frame = 0; frame < count; frame++, position += step)
         {
             int64_t index = (int64_t)position;
             Float4 weights = InterpolationWeights((float)(position - (double)index)) * gain;
-            const float *s = voice->samples + 2 * (index - 1);
+            const int16_t *s = voice->samples + 2 * (index - 1);
             // Left and right of frames before and at, then of frames after and after next.
             // Lanes picked by element, which GCC and clang both turn into one shuffle.
             Float4 early = {weights[0], weights[0], weights[1], weights[1]};
             Float4 late = {weights[2], weights[2], weights[3], weights[3]};
-            Float4 sum = LoadFloat4(s) * early + LoadFloat4(s + 4) * late;
+            Float4 sum = LoadSamples4(s) * early + LoadSamples4(s + 4) * late;
             mix[2 * frame] += sum[0] + sum[2];
             mix[2 * frame + 1] += sum[1] + sum[3];
         }
@@ -93,7 +103,7 @@ static void MixInside(PlatSoundBuffer *voice, float *mix, int count, double step
         for (int frame = 0; frame < count; frame++, position += step)
         {
             int64_t index = (int64_t)position;
-            Float4 products = LoadFloat4(voice->samples + (index - 1)) *
+            Float4 products = LoadSamples4(voice->samples + (index - 1)) *
                               InterpolationWeights((float)(position - (double)index));
             float value = gain * ((products[0] + products[1]) + (products[2] + products[3]));
             mix[2 * frame] += value;

@@ -16,7 +16,7 @@ enum PlatSoundVoiceState
 struct PlatSoundBuffer
 {
     PlatSoundBuffer *next;
-    float *samples;     // frames x channels, interleaved, -1 .. 1
+    int16_t *samples;   // frames x channels, interleaved, full scale 32768 (8-bit data scaled up)
     uint32_t frames;
     int channels;       // 1 or 2
     uint32_t flags;     // PlatSoundBufferFlags
