@@ -20,6 +20,10 @@
 //
 // Damage under an opaque draw that follows it unchanged (a button over the sparkles
 // drifting behind it) changes no pixel on the screen: it is dropped there.
+//
+// A draw blended by a source alpha of zero throughout (a dimming of nothing over the
+// whole screen, a sparkle faded out) changes no pixel either: it is left out, of frames
+// drawn whole as of areas, and is no damage.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -480,6 +484,7 @@ private:
     {
         if (passThrough || !drawnSinceEnd)
             return;
+        FindIdleDraws();
         SendWhole(current);
         current.Clear();
         passThrough = true;
@@ -577,7 +582,8 @@ private:
                 layerRefused = !layerKept;
                 layerCommands = layerKept ? keepAt : 0;
             }
-            Send(frame, frame.commands[i]);
+            if (frame.commands[i].kind != CMD_DRAW || !idle[i])
+                Send(frame, frame.commands[i]);
         }
     }
 
@@ -618,6 +624,88 @@ private:
             if (frame.commands[i].kind == CMD_DRAW || frame.commands[i].kind == CMD_CLEAR)
                 return true;
         return false;
+    }
+
+    // ---- Draws that change nothing ------------------------------------------------------
+
+    // Marks in `idle` the draws of this frame that leave every pixel as it was.
+    void FindIdleDraws()
+    {
+        idle.assign(current.commands.size(), 0);
+        Walker walker(current.start);
+        for (size_t i = 0; i < current.commands.size(); i++)
+        {
+            const Command &command = current.commands[i];
+            walker.Step(current, command);
+            if (command.kind == CMD_DRAW && Idle(current, command, walker.states) && walker.DepthOff())
+            {
+                idle[i] = 1;
+                stats.idleDraws++;
+            }
+        }
+    }
+
+    // Whether a draw's pixels all come out of the blending as they went in: blended by
+    // the source alpha over the destination (kept whole, or by one less the source
+    // alpha), the source alpha that of the diffuse colour (selected, or multiplied in),
+    // and that alpha zero at every corner. The depth test is the caller's.
+    static bool Idle(const Frame &frame, const Command &draw, const State &s)
+    {
+        for (PlatD3dRenderState which : {PLAT_RS_ALPHABLENDENABLE, PLAT_RS_SRCBLEND, PLAT_RS_DESTBLEND,
+                                         PLAT_RS_LIGHTING})
+            if (!s.renderSet[which])
+                return false;
+        const uint32_t *rs = s.renderStates;
+        if (!rs[PLAT_RS_ALPHABLENDENABLE] || rs[PLAT_RS_SRCBLEND] != PLAT_BLEND_SRCALPHA ||
+            (rs[PLAT_RS_DESTBLEND] != PLAT_BLEND_INVSRCALPHA && rs[PLAT_RS_DESTBLEND] != PLAT_BLEND_ONE))
+            return false;
+        for (PlatD3dStageState which : {PLAT_TSS_COLOROP, PLAT_TSS_ALPHAOP, PLAT_TSS_ALPHAARG1, PLAT_TSS_ALPHAARG2})
+            if (!s.stageSet[0][which])
+                return false;
+        // Of stage 0, the diffuse colour (or the current one, which is the same there).
+        const uint32_t *stage = s.stageStates[0];
+        auto diffuse = [](uint32_t arg) { return arg == PLAT_TA_DIFFUSE || arg == PLAT_TA_CURRENT; };
+        const bool first = diffuse(stage[PLAT_TSS_ALPHAARG1]), second = diffuse(stage[PLAT_TSS_ALPHAARG2]);
+        bool fromDiffuse;
+        if (stage[PLAT_TSS_COLOROP] == PLAT_TOP_DISABLE)
+            fromDiffuse = true;
+        else
+            switch (stage[PLAT_TSS_ALPHAOP])
+            {
+            case PLAT_TOP_DISABLE:
+                fromDiffuse = true;
+                break;
+            case PLAT_TOP_SELECTARG2:
+                fromDiffuse = second;
+                break;
+            case PLAT_TOP_MODULATE:
+            case PLAT_TOP_MODULATE2X:
+                fromDiffuse = first || second;
+                break;
+            case PLAT_TOP_ADD:
+            case PLAT_TOP_BLENDTEXTUREALPHA:
+                fromDiffuse = false;
+                break;
+            default:
+                // The first argument, as any operation the stage does not know.
+                fromDiffuse = first;
+                break;
+            }
+        // The corners' own diffuse colour: vertices that are not lit.
+        uint32_t fields = 0, colours = 0;
+        if (!fromDiffuse || !(draw.b & PLAT_FVF_DIFFUSE) || !CutLayout(draw.b, draw.c, &fields, &colours) ||
+            (rs[PLAT_RS_LIGHTING] && !(draw.b & PLAT_FVF_XYZRHW)))
+            return false;
+        const uint32_t at = (uint32_t)std::countr_zero(colours) * 4;
+        const uint8_t *vertices = frame.At(draw);
+        for (uint32_t v = 0; v < draw.vertexCount; v++)
+        {
+            uint32_t colour;
+            memcpy(&colour, vertices + (size_t)v * draw.c + at, sizeof(colour));
+            if (colour >> 24 != 0)
+                return false;
+        }
+        return true;
     }
 
     // ---- Where triangles land ----------------------------------------------------------
@@ -1601,6 +1689,7 @@ private:
             return;
         if (current.commands.empty())
             return;
+        FindIdleDraws();
         bool whole = segmented || !previousValid || screenWidth <= 0 || screenHeight <= 0;
         // What a frame drawn whole is counted under.
         uint64_t *why = &stats.wholeFirst;
@@ -1635,6 +1724,8 @@ private:
                 const bool list = x.a == PLAT_PT_TRIANGLELIST && x.vertexCount > 3;
                 if (list)
                     firstTriangle[i] = triangleAreas.size();
+                // A draw that changes no pixel is no damage.
+                changed = changed && !idle[i];
                 inAreas[i] = changed;
                 Triangles(
                     current, x, now,
@@ -1655,6 +1746,8 @@ private:
             // The frame before's draw `j`, gone or changed, in place of this frame's call
             // `i`: its damage.
             auto left = [&](size_t j, size_t i) {
+                if (j < idleBefore.size() && idleBefore[j])
+                    return;
                 Triangles(
                     previous, previous.commands[j], before, [](const Rect &) {},
                     [&](const Rect &area) {
@@ -1808,6 +1901,7 @@ private:
             hidesBefore.swap(hidesNow);
         else
             hidesBefore.clear();
+        idleBefore.swap(idle);
         previous.commands.swap(current.commands);
         previous.bytes.swap(current.bytes);
         previous.start = current.start;
@@ -1877,7 +1971,8 @@ private:
         for (size_t i = 0; i < current.commands.size(); i++)
         {
             const Command &command = current.commands[i];
-            if (i < fromLayer && (command.kind == CMD_DRAW || command.kind == CMD_CLEAR))
+            if ((i < fromLayer && (command.kind == CMD_DRAW || command.kind == CMD_CLEAR)) ||
+                (command.kind == CMD_DRAW && idle[i]))
                 continue;
             const bool draw = command.kind == CMD_DRAW;
             if (!draw || command.b != batchFvf || command.c != batchStride)
@@ -1952,6 +2047,8 @@ private:
     // Of each draw: whether every pixel it covers lies in the areas (a changed draw none
     // of whose damage was hidden).
     std::vector<uint8_t> inAreas;
+    // Of each call of this frame (and of the frame before): a draw that changes no pixel.
+    std::vector<uint8_t> idle, idleBefore;
     std::vector<size_t> firstTriangle;
     std::vector<uint8_t> picked, batch;
     // The kept layer: the pixels of the first `layerCommands` calls, the same in every

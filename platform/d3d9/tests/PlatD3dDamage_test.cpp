@@ -18,10 +18,10 @@ struct Vertex
     uint32_t colour;
 };
 
-std::vector<Vertex> Quad(float x, float y, float w, float h)
+std::vector<Vertex> Quad(float x, float y, float w, float h, uint32_t c = ~0u)
 {
-    return {{x, y, 0, 1, ~0u}, {x + w, y, 0, 1, ~0u}, {x, y + h, 0, 1, ~0u},
-            {x + w, y, 0, 1, ~0u}, {x + w, y + h, 0, 1, ~0u}, {x, y + h, 0, 1, ~0u}};
+    return {{x, y, 0, 1, c}, {x + w, y, 0, 1, c}, {x, y + h, 0, 1, c},
+            {x + w, y, 0, 1, c}, {x + w, y + h, 0, 1, c}, {x, y + h, 0, 1, c}};
 }
 
 void Draw(PlatD3dExecutor *executor, const std::vector<Vertex> &vertices)
@@ -163,6 +163,78 @@ TEST_F(PlatD3dDamageTest, WaitingOnAFenceOfTheFrameSendsItFirstAndDrawingOnAfter
     Frame(40);
     EXPECT_TRUE(executor->Present());
     EXPECT_EQ(Sent(PLAT_REC_DRAW).size(), 2u);
+}
+
+// A background, then a quad blended by an alpha over it, its colour changing from frame
+// to frame: whether the quad's corners reach the recorder, and whether the frame was
+// drawn whole, in areas or not at all (0, 1, 2).
+struct AlphaStep
+{
+    uint32_t colour;
+    bool sent;
+    int how;
+};
+
+TEST(PlatD3dDamageAlphaTest, ADrawBlendedByAnAlphaOfZeroIsLeftOutAndIsNoDamage)
+{
+    // The first two frames are drawn whole (the second is the first to start from the
+    // states the first set): the see-through quad is left out of them.
+    const AlphaStep diffuse[] = {
+        {0x00000000u, false, 0}, {0x00000000u, false, 0},
+        {0x00FF0000u, false, 2}, // another colour, nothing to see
+        {0x80FF0000u, true, 1},  // half: the background and the quad in its place
+        {0x00FF0000u, false, 1}, // gone again: the background there
+        {0x00FF0000u, false, 2},
+    };
+    // An alpha taken from the texture: the executor cannot tell it is zero.
+    const AlphaStep texture[] = {{0x00000000u, true, 0}, {0x00000000u, true, 0}, {0x00FF0000u, true, 1}};
+    const struct
+    {
+        uint32_t alphaArg;
+        const AlphaStep *steps;
+        size_t count;
+    } cases[] = {{PLAT_TA_DIFFUSE, diffuse, 6}, {PLAT_TA_CURRENT, diffuse, 6}, {PLAT_TA_TEXTURE, texture, 3}};
+    for (const auto &c : cases)
+    {
+        PlatD3dRecorder *recorder = new PlatD3dRecorder();
+        PlatD3dExecutor *executor = PlatD3dCreateDamageExecutor(recorder, 320, 240);
+        executor->SetViewport({0, 0, 320, 240, 0.0f, 1.0f});
+        for (size_t i = 0; i < c.count; i++)
+        {
+            const AlphaStep &step = c.steps[i];
+            PlatD3dDamageStats was = {}, now = {};
+            ASSERT_TRUE(PlatD3dGetDamageStats(executor, &was));
+            recorder->Clear();
+            executor->BeginScene();
+            for (auto [which, value] : {std::pair<PlatD3dRenderState, uint32_t>{PLAT_RS_ZENABLE, 0},
+                                        {PLAT_RS_LIGHTING, 0},
+                                        {PLAT_RS_ALPHABLENDENABLE, 1},
+                                        {PLAT_RS_SRCBLEND, PLAT_BLEND_SRCALPHA},
+                                        {PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA}})
+                executor->SetRenderState(which, value);
+            for (auto [which, value] : {std::pair<PlatD3dStageState, uint32_t>{PLAT_TSS_COLOROP, PLAT_TOP_MODULATE},
+                                        {PLAT_TSS_ALPHAOP, PLAT_TOP_MODULATE},
+                                        {PLAT_TSS_ALPHAARG1, c.alphaArg},
+                                        {PLAT_TSS_ALPHAARG2, c.alphaArg}})
+                executor->SetTextureStageState(0, which, value);
+            ::Draw(executor, Quad(0, 0, 320, 240));
+            ::Draw(executor, Quad(100, 100, 20, 20, step.colour));
+            executor->EndScene();
+            EXPECT_TRUE(executor->Present());
+            ASSERT_TRUE(PlatD3dGetDamageStats(executor, &now));
+            SCOPED_TRACE(testing::Message() << "argument " << c.alphaArg << ", frame " << i);
+            bool sent = false;
+            for (const PlatD3dRecord &record : recorder->records)
+                for (size_t at = 0; record.kind == PLAT_REC_DRAW && at < record.vertices.size(); at += sizeof(Vertex))
+                    sent = sent || ((const Vertex *)(record.vertices.data() + at))->colour == step.colour;
+            EXPECT_EQ(sent, step.sent);
+            const int how = now.wholeFrames > was.wholeFrames ? 0 : now.partialFrames > was.partialFrames ? 1 : 2;
+            EXPECT_EQ(how, step.how);
+            if (how == 1)
+                EXPECT_LE(now.lastPixels, 32u * 32u);
+        }
+        delete executor;
+    }
 }
 
 TEST_F(PlatD3dDamageTest, ADrawBornOrGoneRedrawsTheDrawsBetweenTheSameCalls)

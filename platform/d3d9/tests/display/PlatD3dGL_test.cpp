@@ -427,8 +427,9 @@ void DrawTurned(PlatD3dDevice *device, PlatD3dTexture *texture, float step)
 }
 
 // A menu in small: a shaded background, sparkles that drift each frame (one list),
-// turned textured squares that move, a translucent panel over their path, one of the
-// frames with a scissored draw; each frame read back after it was shown.
+// turned textured squares that move, a translucent panel over their path, a see-through
+// dimming, one of the frames with a scissored draw; each frame read back after it was
+// shown.
 std::vector<std::vector<uint32_t>> DrawFrames(bool whole, PlatD3dDamageStats *stats)
 {
     const int width = 160, height = 120;
@@ -523,6 +524,11 @@ std::vector<std::vector<uint32_t>> DrawFrames(bool whole, PlatD3dDamageStats *st
         PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE);
         Quad(&panel, 30, 30, 90, 50, 0x80000000u, 0xA0404040u);
         DrawList(device, panel);
+        // A dimming of nothing over the whole screen, its colour another each frame: it
+        // changes no pixel, and is left out.
+        std::vector<Vertex> nothing;
+        Quad(&nothing, 0, 0, width, height, (uint32_t)frame << 16, (uint32_t)frame << 8);
+        DrawList(device, nothing);
         if (frame == 6)
         {
             PlatD3dRect clip = {0, 0, 40, 40};
