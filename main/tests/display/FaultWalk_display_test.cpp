@@ -243,14 +243,19 @@ TEST_F(FaultWalkTest, DamagedFilesAMissingDataFileNoSoundAndNoNetworkAreToldAndN
     ClickDesign(kQuit[0], kQuit[1]);
     ASSERT_TRUE(WaitForLog("Screen MAIN", 15, 2)) << testkit::ReadFile(logPath);
 
-    // No network: the online table says so instead of waiting for ever.
+    // No network: the online table's read fails in the log and the table says so instead
+    // of waiting for ever, in a message on its first row where the local score had its
+    // cells: the message fills the row's left part and leaves its right part bare, where
+    // the cells of a score fill both.
     ASSERT_TRUE(ShowsColours("walk_20_setup", 150, 110, 340, 30, 3)) << "the set-up screen is drawn";
-    Shot local = Settled("walk_20_setup");
+    const int failedReads = LogCount("Update failed");
     ClickDesign(kOnline[0], kOnline[1]);
-    Shot online = WaitForShot("walk_21_online_offline", 15, [&](const Shot &shot) {
-        return ColoursDesign(shot, 30, 262, 480, 18) > ColoursDesign(local, 30, 262, 480, 18) + 3;
-    });
-    EXPECT_GT(ColoursDesign(online, 30, 262, 480, 18), ColoursDesign(local, 30, 262, 480, 18) + 3)
+    EXPECT_TRUE(WaitForLog("Update failed", 15, failedReads + 1)) << testkit::ReadFile(logPath);
+    auto offline = [&](const Shot &shot) {
+        const int left = ColoursDesign(shot, 75, 262, 120, 18), right = ColoursDesign(shot, 300, 262, 210, 18);
+        return left > ColoursDesign(emptyTable, 75, 262, 120, 18) + 3 && left > 3 * right;
+    };
+    EXPECT_TRUE(offline(WaitForShot("walk_21_online_offline", 15, offline)))
         << "the table's first row says the online scores are not there";
     ClickDesign(kSetUpBack[0], kSetUpBack[1]);
     ASSERT_TRUE(WaitForLog("Main menu for player Tester", 15, 2)) << testkit::ReadFile(logPath);
