@@ -439,6 +439,7 @@ void WriteFragmentDefines(uint32_t key, char *text, size_t size)
 // count of specialised programs built.
 bool s_generalOnly = false;
 uint32_t s_specialisedBuilt = 0;
+bool s_greyAsTwoChannels = true;
 
 // The stamp a program holds for a group it never loaded.
 const uint64_t kNeverLoaded = ~(uint64_t)0;
@@ -538,7 +539,10 @@ private:
     {
         GLuint name;
         uint32_t width, height;
+        bool opaque; // X8R8G8B8: samples with alpha 1
+        bool grey;   // held as two channels, grey and alpha
     };
+    void SetTextureSwizzle(const Texture &texture);
 
     // A linked program with its own uniform locations and the stamps of the uniform
     // groups it holds.
@@ -1404,16 +1408,45 @@ GLintptr GLExecutor::Stream(const void *vertices, GLsizeiptr size, uint32_t stri
     return base;
 }
 
+// Textures whose blue, green and red agree in every texel (the font sheets, grey
+// pictures, blank textures) are held as two channels, grey and alpha, and swizzled back to
+// four when sampled: half the memory in the driver, the same texels and the same filtered
+// values, since each channel is filtered on its own.
+
+// Whether blue, green and red agree in each of `count` texels (B, G, R, A bytes).
+bool AllGrey(const uint8_t *pixels, size_t count)
+{
+    for (size_t i = 0; i < count; i++)
+    {
+        uint32_t texel;
+        memcpy(&texel, pixels + i * 4, sizeof(texel));
+        if (((texel ^ (texel >> 8)) & 0xFFFFu) != 0)
+            return false;
+    }
+    return true;
+}
+
+void GLExecutor::SetTextureSwizzle(const Texture &texture)
+{
+    GLint colour[3] = {GL_RED, GL_GREEN, GL_BLUE};
+    if (texture.grey)
+        colour[1] = colour[2] = GL_RED;
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, colour[0]);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, colour[1]);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, colour[2]);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A,
+                     texture.opaque ? GL_ONE : texture.grey ? GL_GREEN : GL_ALPHA);
+}
+
 uint32_t GLExecutor::CreateTexture(uint32_t width, uint32_t height, PlatD3dFormat format)
 {
     if (!MakeCurrent())
         return 0;
-    Texture texture = {0, width, height};
+    Texture texture = {0, width, height, format == PLAT_FMT_X8R8G8B8, false};
     gl.GenTextures(1, &texture.name);
     gl.BindTexture(GL_TEXTURE_2D, texture.name);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    if (format == PLAT_FMT_X8R8G8B8)
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    SetTextureSwizzle(texture);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, (GLsizei)width, (GLsizei)height, 0, GL_BGRA,
                   GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     uint32_t id = ++lastTexture;
@@ -1427,9 +1460,33 @@ void GLExecutor::UpdateTexture(uint32_t textureId, const void *pixels)
     auto found = textures.find(textureId);
     if (found == textures.end() || !MakeCurrent())
         return;
-    gl.BindTexture(GL_TEXTURE_2D, found->second.name);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, (GLsizei)found->second.width, (GLsizei)found->second.height, 0,
-                  GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    Texture &texture = found->second;
+    size_t count = (size_t)texture.width * texture.height;
+    bool grey = s_greyAsTwoChannels && pixels && AllGrey((const uint8_t *)pixels, count);
+    gl.BindTexture(GL_TEXTURE_2D, texture.name);
+    if (grey)
+    {
+        std::vector<uint8_t> pairs(count * 2);
+        const uint8_t *from = (const uint8_t *)pixels;
+        for (size_t i = 0; i < count; i++)
+        {
+            pairs[2 * i] = from[4 * i + 2];
+            pairs[2 * i + 1] = from[4 * i + 3];
+        }
+        // Rows of two bytes a texel need not fill whole words.
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RG8, (GLsizei)texture.width, (GLsizei)texture.height, 0, GL_RG,
+                      GL_UNSIGNED_BYTE, pairs.data());
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+    else
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, (GLsizei)texture.width, (GLsizei)texture.height, 0, GL_BGRA,
+                      GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    if (grey != texture.grey)
+    {
+        texture.grey = grey;
+        SetTextureSwizzle(texture);
+    }
     gl.BindTexture(GL_TEXTURE_2D, glTexture);
 }
 
@@ -1438,8 +1495,24 @@ bool GLExecutor::ReadTexture(uint32_t textureId, void *pixels)
     auto found = textures.find(textureId);
     if (found == textures.end() || !MakeCurrent())
         return false;
-    gl.BindTexture(GL_TEXTURE_2D, found->second.name);
-    gl.GetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    const Texture &texture = found->second;
+    gl.BindTexture(GL_TEXTURE_2D, texture.name);
+    if (texture.grey)
+    {
+        size_t count = (size_t)texture.width * texture.height;
+        std::vector<uint8_t> pairs(count * 2);
+        gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+        gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RG, GL_UNSIGNED_BYTE, pairs.data());
+        gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+        uint8_t *to = (uint8_t *)pixels;
+        for (size_t i = 0; i < count; i++)
+        {
+            to[4 * i] = to[4 * i + 1] = to[4 * i + 2] = pairs[2 * i];
+            to[4 * i + 3] = pairs[2 * i + 1];
+        }
+    }
+    else
+        gl.GetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
     gl.BindTexture(GL_TEXTURE_2D, glTexture);
     return true;
 }
@@ -1765,6 +1838,11 @@ void PlatD3dGLSetGeneralOnly(bool on)
 uint32_t PlatD3dGLGetSpecialisedCount()
 {
     return s_specialisedBuilt;
+}
+
+void PlatD3dGLSetGreyAsTwoChannels(bool on)
+{
+    s_greyAsTwoChannels = on;
 }
 
 PlatD3dExecutor *PlatD3dCreateGLExecutor(const PlatD3dPresentParameters *parameters)

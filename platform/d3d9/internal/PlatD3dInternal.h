@@ -29,3 +29,7 @@ bool PlatD3dIsOfferedMultiSample(const PlatD3dFakeAdapter &adapter, uint32_t typ
 // the state of each draw. The count is of specialised programs built in this process.
 void PlatD3dGLSetGeneralOnly(bool on);
 uint32_t PlatD3dGLGetSpecialisedCount();
+// The GL executor's textures, for tests that compare them: on (the default), a texture
+// whose blue, green and red agree in every texel is held as two channels; off, every
+// texture as four. Textures uploaded afterwards follow the setting.
+void PlatD3dGLSetGreyAsTwoChannels(bool on);

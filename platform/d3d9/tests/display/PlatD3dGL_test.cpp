@@ -2,7 +2,7 @@
 // resolved for reading back, and a slanted edge gets mixed pixels; a device on a window
 // of its back buffer's size draws straight into the window, where destination alpha
 // still reads as 1; programs specialised to the texture stage draw the pixels of the
-// general program.
+// general program; grey textures held as two channels draw the pixels of four.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -322,6 +322,77 @@ TEST(PlatD3dGLTest, SpecialisedProgramsDrawThePixelsOfTheGeneralOne)
         EXPECT_TRUE(pixels == specialised[i]);
     }
     PlatD3dTextureRelease(texture);
+}
+
+// A texture whose texels are grey (blue, green and red alike) is held as two channels; it
+// draws the pixels it drew when held as four, in every stage state of the table, opaque
+// or not, and a lock gives its texels back as they were sent.
+TEST(PlatD3dGLTest, GreyTexturesHeldAsTwoChannelsDrawThePixelsOfFourChannels)
+{
+    const StageCase cases[] = {
+        {"texture x diffuse, texture alpha", PLAT_TOP_MODULATE, PLAT_TA_TEXTURE, PLAT_TA_CURRENT,
+         PLAT_TOP_SELECTARG1, PLAT_TA_TEXTURE, PLAT_TA_CURRENT, false, false, true},
+        {"texture alone", PLAT_TOP_SELECTARG1, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, PLAT_TOP_SELECTARG1,
+         PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, false, false, true},
+        {"colour blended by the texture's alpha", PLAT_TOP_BLENDTEXTUREALPHA, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE,
+         PLAT_TOP_SELECTARG2, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, false, false, true},
+        {"doubled, added, lit, specular", PLAT_TOP_MODULATE2X, PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, PLAT_TOP_ADD,
+         PLAT_TA_TEXTURE, PLAT_TA_DIFFUSE, true, true, true},
+    };
+    GLDevice gl;
+    ASSERT_TRUE(gl.Open(64, 32));
+    PlatD3dDevice *device = gl.device;
+    for (PlatD3dFormat format : {PLAT_FMT_A8R8G8B8, PLAT_FMT_X8R8G8B8})
+    {
+        SCOPED_TRACE(format == PLAT_FMT_X8R8G8B8 ? "X8R8G8B8" : "A8R8G8B8");
+        // Greys and alphas that differ from texel to texel, an odd width so that rows of
+        // two-byte texels do not fill whole words.
+        const uint32_t width = 9, height = 7;
+        std::vector<uint32_t> texels(width * height);
+        uint32_t seed = 777;
+        for (uint32_t &texel : texels)
+        {
+            seed = seed * 1103515245u + 12345u;
+            uint32_t grey = (seed >> 8) & 0xFF, alpha = seed >> 24;
+            texel = alpha << 24 | grey << 16 | grey << 8 | grey;
+        }
+        std::vector<std::vector<uint32_t>> drawn[2];
+        for (bool twoChannels : {false, true})
+        {
+            PlatD3dGLSetGreyAsTwoChannels(twoChannels);
+            PlatD3dTexture *texture = nullptr;
+            ASSERT_EQ(PlatD3dDeviceCreateTexture(device, width, height, 1, 0, format, PLAT_POOL_MANAGED, &texture),
+                      PLAT_D3D_OK);
+            PlatD3dLockedRect locked;
+            ASSERT_EQ(PlatD3dTextureLockRect(texture, 0, &locked, nullptr, 0), PLAT_D3D_OK);
+            for (uint32_t y = 0; y < height; y++)
+                memcpy((uint8_t *)locked.bits + y * locked.pitch, &texels[y * width], width * 4);
+            ASSERT_EQ(PlatD3dTextureUnlockRect(texture, 0), PLAT_D3D_OK);
+            ASSERT_EQ(PlatD3dTextureLockRect(texture, 0, &locked, nullptr, PLAT_LOCK_READONLY), PLAT_D3D_OK);
+            for (uint32_t y = 0; y < height; y++)
+                EXPECT_EQ(memcmp((uint8_t *)locked.bits + y * locked.pitch, &texels[y * width], width * 4), 0)
+                    << "row " << y << (twoChannels ? ", two channels" : ", four channels");
+            ASSERT_EQ(PlatD3dTextureUnlockRect(texture, 0), PLAT_D3D_OK);
+            for (int i = 0; i < (int)(sizeof(cases) / sizeof(cases[0])); i++)
+            {
+                DrawStageScene(device, texture, cases[i], i);
+                drawn[twoChannels].emplace_back(64 * 32);
+                ASSERT_EQ(PlatD3dDeviceReadBackBuffer(device, drawn[twoChannels].back().data(), 64, 32),
+                          PLAT_D3D_OK);
+            }
+            PlatD3dTextureRelease(texture);
+        }
+        PlatD3dGLSetGreyAsTwoChannels(true);
+        for (size_t i = 0; i < drawn[0].size(); i++)
+        {
+            SCOPED_TRACE(cases[i].name);
+            int differing = 0;
+            for (size_t p = 0; p < drawn[0][i].size(); p++)
+                differing += drawn[0][i][p] != drawn[1][i][p];
+            EXPECT_EQ(differing, 0);
+            EXPECT_NE(drawn[1][i][16 * 64 + 16], 0xFF336699u);
+        }
+    }
 }
 
 } // namespace
