@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -248,40 +250,77 @@ protected:
         Shell("xdotool search --name '^Plinx!$' type --window %1 --delay 120 '" + text + "' >/dev/null 2>&1");
     }
 
-    // Saves the screen as e2e_<name>.png in the build folder and reads it back.
-    Shot Screenshot(const std::string &name)
+    // The whole screen as a PPM image in `screen`, and the game window's part of it (the
+    // whole screen when there is no game window) as a shot. (Read in memory, so that
+    // copies of the tests running at once never read each other's screens, and quickly:
+    // a poll catches a picture that shows only for moments on a loaded machine.)
+    Shot Capture(std::string *screen)
     {
         Shot shot;
-        // Read back from a file of this process's own, so that copies of the tests running
-        // at once never read each other's screens; then kept under its name.
-        std::string path = std::string(PLINX_BUILD_DIR) + "/e2e_" + name + ".png";
-        std::string own = path + "." + std::to_string(getpid()) + ".png";
-        if (system(("import -window root '" + own + "' >/dev/null 2>&1").c_str()) != 0)
+        *screen = Shell("import -window root -depth 8 ppm:- 2>/dev/null");
+        int width = 0, height = 0, maxValue = 0, headerLength = 0;
+        if (sscanf(screen->c_str(), "P6 %d %d %d%n", &width, &height, &maxValue, &headerLength) != 3 ||
+            screen->size() < (size_t)headerLength + 1 + (size_t)width * height * 3)
+        {
+            screen->clear();
             return shot;
-        // The game window's part as raw pixels.
-        int x = 0, y = 0, w = 0, h = 0;
-        std::string crop = GameWindow(&x, &y, &w, &h) ? " -crop " + std::to_string(w) + "x" + std::to_string(h) +
-                                                            "+" + std::to_string(x) + "+" + std::to_string(y)
-                                                      : "";
-        std::string ppm = Shell("convert '" + own + "'" + crop + " -depth 8 ppm:- 2>/dev/null");
-        rename(own.c_str(), path.c_str());
-        int maxValue = 0, headerLength = 0;
-        if (sscanf(ppm.c_str(), "P6 %d %d %d%n", &shot.width, &shot.height, &maxValue, &headerLength) != 3)
-            return Shot();
-        size_t size = (size_t)shot.width * shot.height * 3;
-        if (ppm.size() < headerLength + 1 + size)
-            return Shot();
-        shot.rgb.assign(ppm.begin() + headerLength + 1, ppm.begin() + headerLength + 1 + size);
+        }
+        int x = 0, y = 0, w = width, h = height;
+        if (!GameWindow(&x, &y, &w, &h))
+        {
+            x = y = 0;
+            w = width;
+            h = height;
+        }
+        x = std::clamp(x, 0, width);
+        y = std::clamp(y, 0, height);
+        w = std::clamp(w, 0, width - x);
+        h = std::clamp(h, 0, height - y);
+        shot.width = w;
+        shot.height = h;
+        shot.rgb.resize((size_t)w * h * 3);
+        const char *pixels = screen->data() + headerLength + 1;
+        for (int row = 0; row < h; row++)
+            memcpy(&shot.rgb[(size_t)row * w * 3], pixels + ((size_t)(y + row) * width + x) * 3, (size_t)w * 3);
         return shot;
     }
 
-    // Takes screenshots (kept as e2e_<name>.png) until `ready` holds for one or `seconds`
-    // (on an idle machine) have passed; the last one.
+    // Keeps a screen (a PPM image) as e2e_<name>.png in the build folder for a person to
+    // look at; written under a name of this process's own first, then renamed, so that
+    // copies of the tests running at once never mix their files.
+    static void Keep(const std::string &name, const std::string &screen)
+    {
+        if (screen.empty())
+            return;
+        std::string path = std::string(PLINX_BUILD_DIR) + "/e2e_" + name + ".png";
+        std::string own = path + "." + std::to_string(getpid()) + ".png";
+        FILE *pipe = popen(("convert ppm:- '" + own + "' 2>/dev/null").c_str(), "w");
+        if (!pipe)
+            return;
+        fwrite(screen.data(), 1, screen.size(), pipe);
+        if (pclose(pipe) == 0)
+            rename(own.c_str(), path.c_str());
+        else
+            unlink(own.c_str());
+    }
+
+    // Takes a screenshot, kept as e2e_<name>.png in the build folder.
+    Shot Screenshot(const std::string &name)
+    {
+        std::string screen;
+        Shot shot = Capture(&screen);
+        Keep(name, screen);
+        return shot;
+    }
+
+    // Takes screenshots until `ready` holds for one or `seconds` (on an idle machine) have
+    // passed; the last one, kept as e2e_<name>.png.
     template <class Ready>
     Shot WaitForShot(const std::string &name, double seconds, Ready ready)
     {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds((int)(seconds * Patience() * 1000));
-        Shot shot = Screenshot(name);
+        std::string screen;
+        Shot shot = Capture(&screen);
         while (!ready(shot))
         {
             if (std::chrono::steady_clock::now() >= end)
@@ -289,9 +328,10 @@ protected:
                 fprintf(stderr, "[e2e] %s: not shown within the deadline\n", name.c_str());
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            shot = Screenshot(name);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            shot = Capture(&screen);
         }
+        Keep(name, screen);
         return shot;
     }
 
