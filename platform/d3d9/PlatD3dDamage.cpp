@@ -22,8 +22,8 @@
 // drifting behind it) changes no pixel on the screen: it is dropped there.
 //
 // A draw blended by a source alpha of zero throughout (a dimming of nothing over the
-// whole screen, a sparkle faded out) changes no pixel either: it is left out, of frames
-// drawn whole as of areas, and is no damage.
+// whole screen, a sparkle faded out) changes no pixel either: it is no damage, and it is
+// left out of the areas.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -484,7 +484,6 @@ private:
     {
         if (passThrough || !drawnSinceEnd)
             return;
-        FindIdleDraws();
         SendWhole(current);
         current.Clear();
         passThrough = true;
@@ -582,8 +581,7 @@ private:
                 layerRefused = !layerKept;
                 layerCommands = layerKept ? keepAt : 0;
             }
-            if (frame.commands[i].kind != CMD_DRAW || !idle[i])
-                Send(frame, frame.commands[i]);
+            Send(frame, frame.commands[i]);
         }
     }
 
