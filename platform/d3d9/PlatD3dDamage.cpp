@@ -22,8 +22,8 @@
 // drifting behind it) changes no pixel on the screen: it is dropped there.
 //
 // A draw blended by a source alpha of zero throughout (a dimming of nothing over the
-// whole screen, a sparkle faded out) changes no pixel either: it is no damage, and it is
-// left out of the areas.
+// whole screen, a sparkle faded out) changes no pixel either: it is left out, of frames
+// drawn whole as of areas, and is no damage.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -484,6 +484,7 @@ private:
     {
         if (passThrough || !drawnSinceEnd)
             return;
+        FindIdleDraws();
         SendWhole(current);
         current.Clear();
         passThrough = true;
@@ -581,7 +582,8 @@ private:
                 layerRefused = !layerKept;
                 layerCommands = layerKept ? keepAt : 0;
             }
-            Send(frame, frame.commands[i]);
+            if (frame.commands[i].kind != CMD_DRAW || !idle[i])
+                Send(frame, frame.commands[i]);
         }
     }
 

@@ -1646,8 +1646,9 @@ bool GLExecutor::FillRects(const PlatD3dRect *rects, uint32_t count, uint32_t co
     return DrawRects(rects, count, fillProgram);
 }
 
-// The rectangles in one draw of `program`, with blending, depth, culling and the scissor
-// off.
+// The rectangles in one draw of `program` over the whole back buffer, with blending,
+// depth, culling and the scissor off: the viewport GL holds is the last draw's, which
+// may have been a part of the screen.
 bool GLExecutor::DrawRects(const PlatD3dRect *rects, uint32_t count, GLuint program)
 {
     std::vector<float> &corners = layerCorners;
@@ -1666,6 +1667,7 @@ bool GLExecutor::DrawRects(const PlatD3dRect *rects, uint32_t count, GLuint prog
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
     gl.Disable(GL_SCISSOR_TEST);
+    gl.Viewport(0, 0, (GLsizei)parameters.backBufferWidth, (GLsizei)parameters.backBufferHeight);
     gl.UseProgram(program);
     const float size[4] = {(float)parameters.backBufferWidth, (float)parameters.backBufferHeight, 0.0f, 0.0f};
     gl.Uniform4fv(gl.GetUniformLocation(program, "uSize"), 1, size);

@@ -178,9 +178,9 @@ struct AlphaStep
 TEST(PlatD3dDamageAlphaTest, ADrawBlendedByAnAlphaOfZeroIsLeftOutAndIsNoDamage)
 {
     // The first two frames are drawn whole (the second is the first to start from the
-    // states the first set), the see-through quad with them.
+    // states the first set): the see-through quad is left out of them.
     const AlphaStep diffuse[] = {
-        {0x00000000u, true, 0}, {0x00000000u, true, 0},
+        {0x00000000u, false, 0}, {0x00000000u, false, 0},
         {0x00FF0000u, false, 2}, // another colour, nothing to see
         {0x80FF0000u, true, 1},  // half: the background and the quad in its place
         {0x00FF0000u, false, 1}, // gone again: the background there

@@ -499,8 +499,8 @@ void DrawTurned(PlatD3dDevice *device, PlatD3dTexture *texture, float step)
 
 // A menu in small: a shaded background, sparkles that drift each frame (one list),
 // turned textured squares that move, a translucent panel over their path, a see-through
-// dimming, one of the frames with a scissored draw; each frame read back after it was
-// shown.
+// dimming, one of the frames with a scissored draw, a badge in a viewport of its own;
+// each frame read back after it was shown.
 std::vector<std::vector<uint32_t>> DrawFrames(bool whole, PlatD3dDamageStats *stats)
 {
     const int width = 160, height = 120;
@@ -609,6 +609,15 @@ std::vector<std::vector<uint32_t>> DrawFrames(bool whole, PlatD3dDamageStats *st
         Quad(&corner, 20 + step, 25, 30, 30, 0x6000FF00u, 0x6000FF00u);
         DrawList(device, corner);
         PlatD3dDeviceSetRenderState(device, PLAT_RS_SCISSORTESTENABLE, 0);
+        // Last, a still badge drawn in a viewport of part of the screen, the whole screen's
+        // set again after it with nothing drawn: what the next frame puts back from the
+        // kept layer must land where it belongs all the same.
+        const PlatD3dViewport part = {100, 8, 48, 24, 0.0f, 1.0f}, all = {0, 0, width, height, 0.0f, 1.0f};
+        PlatD3dDeviceSetViewport(device, &part);
+        std::vector<Vertex> badge;
+        Quad(&badge, 110, 10, 30, 18, 0xC0FFC000u, 0xC0FF4000u);
+        DrawList(device, badge);
+        PlatD3dDeviceSetViewport(device, &all);
         PlatD3dDeviceEndScene(device);
         EXPECT_EQ(PlatD3dDevicePresent(device), PLAT_D3D_OK);
         std::vector<uint32_t> pixels((size_t)width * height);
