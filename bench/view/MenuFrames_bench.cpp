@@ -18,55 +18,31 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "DeviceFixture.h"
 #include "Effects.h"
 #include "EngDevice.h"
 #include "EngDeviceDX9.h"
 #include "EngGlobals.h"
 #include "EngPicture.h"
-#include "EngPrefFolder.h"
 #include "GameState.h"
-#include "PlatD3dExecutor.h"
 #include "PlayScreen.h"
 #include "Plinx.h"
-#include "Testkit.h"
+#include "GLFrames.h"
 #include "ViewLooks.h"
 
 namespace
 {
-const int kFrames = 600;
-const float kFrame = 1.0f / 60.0f;
-
-// OpenGL behind the damage executor: the off-screen back buffer keeps its pixels.
-PlatD3dExecutor *DamageOverGL(const PlatD3dPresentParameters *parameters)
-{
-    return PlatD3dCreateDamageExecutor(PlatD3dCreateGLExecutor(parameters), parameters->backBufferWidth,
-                                       parameters->backBufferHeight);
-}
+using glframes::kFrame;
+using glframes::kFrames;
 
 struct GLMenu
 {
-    explicit GLMenu(bool whole) : folder(std::filesystem::path(PLINX_DATA_DIR).parent_path().string())
+    explicit GLMenu(bool whole) : gl(whole)
     {
-        setenv("HOME", home.Path().c_str(), 1);
-        setenv("XDG_DATA_HOME", (home.Path() + "/.local/share").c_str(), 1);
-        // One thread of the software renderer, as the game's window asks for.
-        setenv("LP_NUM_THREADS", "0", 0);
-        EngDeviceSetMainType(ENG_DEVICE_DX9);
-        EngDeviceSetGpuSync(false, 0, false);
-        EngDeviceDX9AllowNoWindow(true);
-        PlatD3dSetExecutorFactory(whole ? nullptr : DamageOverGL);
-        devicetest::SetScreen(640, 480);
-        EngFrameTiming = {100.0, 60.0f, kFrame};
-        PrefFolderSetup("Plinx", false, nullptr, false);
-        ViewLooksSeed(99);
         GameState.userOptions.menuEffects = 3;
-        device = new EngDevice(nullptr);
-        ready = device->Create(true, 640, 480, 32, 60) && PlinxMenuCreateGraphics() &&
+        ready = gl.created && PlinxMenuCreateGraphics() &&
                 game_effects.CreateGraphics() && picture.LoadFromFile("Data", "Splash", true, false) &&
                 picture.CreateGraphics();
         if (!ready)
@@ -84,11 +60,6 @@ struct GLMenu
         picture.Destroy();
         game_effects.ReleaseAll();
         PlinxMenuReleaseGraphics();
-        PrefFolderShutdown();
-        delete device;
-        EngDeviceSetMainType(ENG_DEVICE_NONE);
-        PlatD3dSetExecutorFactory(nullptr);
-        EngDeviceDX9AllowNoWindow(false);
     }
 
     // One tick and its frame as the players screen draws it (its buttons left out), then
@@ -109,9 +80,7 @@ struct GLMenu
             device->RestoreAfter2D();
         device->EndRendering();
         device->SwapBuffers();
-        const char *saved = getenv("PLINX_BENCH_FRAMES");
-        if (saved && saved[0] && tick % 20 == 19)
-            SaveFrame(std::string(saved) + "/menu_" + std::to_string(10000 + tick).substr(1) + ".bgra");
+        glframes::Device::SaveFrame("menu", tick);
     }
 
     static void SaveFrame(const std::string &path)
@@ -126,9 +95,8 @@ struct GLMenu
         }
     }
 
-    testkit::TempDir home;
-    testkit::WorkingFolder folder;
-    EngDevice *device = nullptr;
+    glframes::Device gl;
+    EngDevice *device = gl.device;
     EngPicture picture;
     bool ready = false;
 };
@@ -147,9 +115,7 @@ void BM_PlayersScreenFrames(benchmark::State &state)
         state.SkipWithError("no OpenGL device or graphics");
         return;
     }
-    PlatD3dDevice *d3d = EngDeviceDX9GetD3dDevice();
-    PlatD3dDamageStats before = {}, after = {};
-    uint64_t pixels = 0, partial = 0;
+    glframes::DamageCount count;
     int tick = 0;
     for (auto _ : state)
     {
@@ -158,32 +124,15 @@ void BM_PlayersScreenFrames(benchmark::State &state)
         state.PauseTiming();
         for (int frame = 0; frame < 60; frame++)
             menu.Frame(tick++);
-        PlatD3dDeviceGetDamageStats(d3d, &before);
+        count.Start();
         state.ResumeTiming();
         for (int frame = 0; frame < kFrames; frame++)
         {
-            PlatD3dDamageStats was = {};
-            PlatD3dDeviceGetDamageStats(d3d, &was);
-            menu.Frame(tick++);
-            PlatD3dDamageStats now = {};
-            if (PlatD3dDeviceGetDamageStats(d3d, &now) && now.partialFrames > was.partialFrames)
-            {
-                pixels += now.lastPixels;
-                partial++;
-            }
+            count.Frame([&] { menu.Frame(tick++); });
         }
-        PlatD3dDeviceGetDamageStats(d3d, &after);
+        count.Stop();
     }
-    const double frames = (double)kFrames * (double)state.iterations();
-    state.counters["frame_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    if (!whole)
-    {
-        state.counters["whole_share"] = (double)(after.wholeFrames - before.wholeFrames) / frames;
-        state.counters["partial_share"] = (double)(after.partialFrames - before.partialFrames) / frames;
-        state.counters["unchanged_share"] = (double)(after.unchangedFrames - before.unchangedFrames) / frames;
-        state.counters["damaged_px"] = partial ? (double)pixels / (double)partial : 0.0;
-        state.counters["idle_draws"] = (double)(after.idleDraws - before.idleDraws) / frames;
-    }
+    count.Report(state, whole);
 }
 BENCHMARK(BM_PlayersScreenFrames)->Arg(0)->Arg(1)->ArgName("whole")->Unit(benchmark::kSecond)->Iterations(1);
 

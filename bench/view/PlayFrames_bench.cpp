@@ -6,8 +6,8 @@
 // 1); the software renderer draws each on its present, in one thread as in the game.
 //
 // Counters per frame: the processor time (frame_s); of the frames through the damage
-// executor, the share drawn whole, in areas and not at all, and the damaged pixels of
-// those drawn in areas.
+// executor, the share drawn whole, in areas and not at all, the damaged pixels of those
+// drawn in areas, and the draws left out as changing no pixel.
 //
 // With PLINX_BENCH_FRAMES set to a folder, every 20th frame's pixels are saved there
 // (frame_NNNN.bgra: 640 x 480, 4 bytes a pixel, blue first), to be compared byte for
@@ -16,60 +16,36 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "AppDouble.h"
-#include "DeviceFixture.h"
 #include "Effects.h"
 #include "EngDevice.h"
 #include "EngDeviceDX9.h"
 #include "EngGlobals.h"
-#include "EngPrefFolder.h"
 #include "GameState.h"
 #include "GameView.h"
 #include "Levels.h"
 #include "LevelsRender.h"
-#include "PlatD3dExecutor.h"
 #include "Play.h"
 #include "PlayScreen.h"
 #include "Plinx.h"
 #include "TextEffects.h"
-#include "Testkit.h"
+#include "GLFrames.h"
 #include "Tick.h"
 #include "ViewLooks.h"
 
 namespace
 {
-const int kFrames = 600;
-const float kFrame = 1.0f / 60.0f;
-
-// OpenGL behind the damage executor: the off-screen back buffer keeps its pixels.
-PlatD3dExecutor *DamageOverGL(const PlatD3dPresentParameters *parameters)
-{
-    return PlatD3dCreateDamageExecutor(PlatD3dCreateGLExecutor(parameters), parameters->backBufferWidth,
-                                       parameters->backBufferHeight);
-}
+using glframes::kFrame;
+using glframes::kFrames;
 
 struct GLPlay
 {
-    explicit GLPlay(bool whole) : folder(std::filesystem::path(PLINX_DATA_DIR).parent_path().string())
+    explicit GLPlay(bool whole) : gl(whole)
     {
-        setenv("HOME", home.Path().c_str(), 1);
-        setenv("XDG_DATA_HOME", (home.Path() + "/.local/share").c_str(), 1);
-        // One thread of the software renderer, as the game's window asks for.
-        setenv("LP_NUM_THREADS", "0", 0);
-        EngDeviceSetMainType(ENG_DEVICE_DX9);
-        EngDeviceSetGpuSync(false, 0, false);
-        EngDeviceDX9AllowNoWindow(true);
-        PlatD3dSetExecutorFactory(whole ? nullptr : DamageOverGL);
-        devicetest::SetScreen(640, 480);
-        EngFrameTiming = {100.0, 60.0f, kFrame};
-        PrefFolderSetup("Plinx", false, nullptr, false);
-        ViewLooksSeed(99);
-        device = new EngDevice(nullptr);
-        ready = device->Create(true, 640, 480, 32, 60) && PlinxCreateGraphics() && game_effects.CreateGraphics();
+        ready = gl.created && PlinxCreateGraphics() && game_effects.CreateGraphics();
         LevelsSetupCaptionPlaces();
         GameViewSetup();
     }
@@ -82,11 +58,6 @@ struct GLPlay
         PlinxReleaseGraphics();
         PlayShutdown();
         PlinxSetFixedSeed(0);
-        PrefFolderShutdown();
-        delete device;
-        EngDeviceSetMainType(ENG_DEVICE_NONE);
-        PlatD3dSetExecutorFactory(nullptr);
-        EngDeviceDX9AllowNoWindow(false);
     }
 
     // A new ARCADE game with a fixed seed, the player's default effects.
@@ -130,9 +101,7 @@ struct GLPlay
         LevelsRender();
         device->EndRendering();
         device->SwapBuffers();
-        const char *folder = getenv("PLINX_BENCH_FRAMES");
-        if (folder && folder[0] && tick % 20 == 19)
-            SaveFrame(std::string(folder) + "/frame_" + std::to_string(10000 + tick).substr(1) + ".bgra");
+        glframes::Device::SaveFrame("frame", tick);
     }
 
     static void SaveFrame(const std::string &path)
@@ -147,9 +116,8 @@ struct GLPlay
         }
     }
 
-    testkit::TempDir home;
-    testkit::WorkingFolder folder;
-    EngDevice *device = nullptr;
+    glframes::Device gl;
+    EngDevice *device = gl.device;
     bool ready = false;
 };
 
@@ -169,9 +137,7 @@ void RunPhase(benchmark::State &state, bool afterGameOver)
         state.SkipWithError("no OpenGL device or graphics");
         return;
     }
-    PlatD3dDevice *d3d = EngDeviceDX9GetD3dDevice();
-    PlatD3dDamageStats before = {}, after = {};
-    uint64_t pixels = 0, partial = 0;
+    glframes::DamageCount count;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -185,31 +151,15 @@ void RunPhase(benchmark::State &state, bool afterGameOver)
             state.SkipWithError("the game did not end");
             break;
         }
-        PlatD3dDeviceGetDamageStats(d3d, &before);
+        count.Start();
         state.ResumeTiming();
         for (int frame = 0; frame < kFrames; frame++)
         {
-            PlatD3dDamageStats was = {};
-            PlatD3dDeviceGetDamageStats(d3d, &was);
-            play.Frame(tick++);
-            PlatD3dDamageStats now = {};
-            if (PlatD3dDeviceGetDamageStats(d3d, &now) && now.partialFrames > was.partialFrames)
-            {
-                pixels += now.lastPixels;
-                partial++;
-            }
+            count.Frame([&] { play.Frame(tick++); });
         }
-        PlatD3dDeviceGetDamageStats(d3d, &after);
+        count.Stop();
     }
-    const double frames = (double)kFrames * (double)state.iterations();
-    state.counters["frame_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    if (!whole)
-    {
-        state.counters["whole_share"] = (double)(after.wholeFrames - before.wholeFrames) / frames;
-        state.counters["partial_share"] = (double)(after.partialFrames - before.partialFrames) / frames;
-        state.counters["unchanged_share"] = (double)(after.unchangedFrames - before.unchangedFrames) / frames;
-        state.counters["damaged_px"] = partial ? (double)pixels / (double)partial : 0.0;
-    }
+    count.Report(state, whole);
 }
 
 void BM_ArcadePlayFrames(benchmark::State &state)

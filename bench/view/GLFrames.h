@@ -1,0 +1,130 @@
+// What the benchmarks of frames drawn through OpenGL share (needs a display: run under
+// Xvfb): the device set-up, drawn whole or through the executor that draws only what
+// changed, the saving of a frame's pixels, and the damage counters of a timed run.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DeviceFixture.h"
+#include "EngDevice.h"
+#include "EngDeviceDX9.h"
+#include "EngGlobals.h"
+#include "EngPrefFolder.h"
+#include "PlatD3dExecutor.h"
+#include "Testkit.h"
+#include "ViewLooks.h"
+
+namespace glframes
+{
+
+const int kFrames = 600;
+const float kFrame = 1.0f / 60.0f;
+
+// OpenGL behind the damage executor: the off-screen back buffer keeps its pixels.
+inline PlatD3dExecutor *DamageOverGL(const PlatD3dPresentParameters *parameters)
+{
+    return PlatD3dCreateDamageExecutor(PlatD3dCreateGLExecutor(parameters), parameters->backBufferWidth,
+                                       parameters->backBufferHeight);
+}
+
+// A 640 x 480 device of one software-rendering thread, as the game's window asks for, in
+// a per-user folder of its own; `whole` draws every frame whole.
+struct Device
+{
+    explicit Device(bool whole) : folder(std::filesystem::path(PLINX_DATA_DIR).parent_path().string())
+    {
+        setenv("HOME", home.Path().c_str(), 1);
+        setenv("XDG_DATA_HOME", (home.Path() + "/.local/share").c_str(), 1);
+        setenv("LP_NUM_THREADS", "0", 0);
+        EngDeviceSetMainType(ENG_DEVICE_DX9);
+        EngDeviceSetGpuSync(false, 0, false);
+        EngDeviceDX9AllowNoWindow(true);
+        PlatD3dSetExecutorFactory(whole ? nullptr : DamageOverGL);
+        devicetest::SetScreen(640, 480);
+        EngFrameTiming = {100.0, 60.0f, kFrame};
+        PrefFolderSetup("Plinx", false, nullptr, false);
+        ViewLooksSeed(99);
+        device = new EngDevice(nullptr);
+        created = device->Create(true, 640, 480, 32, 60);
+    }
+    ~Device()
+    {
+        PrefFolderShutdown();
+        delete device;
+        EngDeviceSetMainType(ENG_DEVICE_NONE);
+        PlatD3dSetExecutorFactory(nullptr);
+        EngDeviceDX9AllowNoWindow(false);
+    }
+
+    // With PLINX_BENCH_FRAMES set to a folder, every 20th frame's pixels are saved there
+    // as `prefix`_NNNN.bgra.
+    static void SaveFrame(const char *prefix, int tick)
+    {
+        const char *saved = getenv("PLINX_BENCH_FRAMES");
+        if (!saved || !saved[0] || tick % 20 != 19)
+            return;
+        std::vector<uint32_t> pixels(640 * 480);
+        if (PlatD3dDeviceReadBackBuffer(EngDeviceDX9GetD3dDevice(), pixels.data(), 640, 480) != PLAT_D3D_OK)
+            return;
+        std::string path = std::string(saved) + "/" + prefix + "_" + std::to_string(10000 + tick).substr(1) + ".bgra";
+        if (FILE *file = fopen(path.c_str(), "wb"))
+        {
+            fwrite(pixels.data(), sizeof(uint32_t), pixels.size(), file);
+            fclose(file);
+        }
+    }
+
+    testkit::TempDir home;
+    testkit::WorkingFolder folder;
+    EngDevice *device = nullptr;
+    bool created = false;
+};
+
+// The damage executor's figures over the timed frames of a run.
+struct DamageCount
+{
+    // Call before the timed frames.
+    void Start() { PlatD3dDeviceGetDamageStats(EngDeviceDX9GetD3dDevice(), &before); }
+    // One timed frame: `draw` draws and shows it.
+    template <typename Draw> void Frame(Draw draw)
+    {
+        PlatD3dDamageStats was = {}, now = {};
+        PlatD3dDeviceGetDamageStats(EngDeviceDX9GetD3dDevice(), &was);
+        draw();
+        if (PlatD3dDeviceGetDamageStats(EngDeviceDX9GetD3dDevice(), &now) && now.partialFrames > was.partialFrames)
+        {
+            pixels += now.lastPixels;
+            partial++;
+        }
+    }
+    // Call after the timed frames.
+    void Stop() { PlatD3dDeviceGetDamageStats(EngDeviceDX9GetD3dDevice(), &after); }
+
+    // Counters per frame: the processor time (frame_s); through the damage executor, the
+    // share drawn whole, in areas and not at all, the damaged pixels of those drawn in
+    // areas, and the draws left out as changing no pixel.
+    void Report(benchmark::State &state, bool whole) const
+    {
+        const double frames = (double)kFrames * (double)state.iterations();
+        state.counters["frame_s"] =
+            benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        if (whole)
+            return;
+        state.counters["whole_share"] = (double)(after.wholeFrames - before.wholeFrames) / frames;
+        state.counters["partial_share"] = (double)(after.partialFrames - before.partialFrames) / frames;
+        state.counters["unchanged_share"] = (double)(after.unchangedFrames - before.unchangedFrames) / frames;
+        state.counters["damaged_px"] = partial ? (double)pixels / (double)partial : 0.0;
+        state.counters["idle_draws"] = (double)(after.idleDraws - before.idleDraws) / frames;
+    }
+
+    PlatD3dDamageStats before = {}, after = {};
+    uint64_t pixels = 0, partial = 0;
+};
+
+} // namespace glframes
