@@ -1,6 +1,7 @@
 #include "TestkitProgram.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "EngMain.h"
 #include "EngPrefFolder.h"
@@ -239,6 +240,19 @@ void WriteWindowedSettings(const std::string &home, bool showDialog)
     ResolutionSaveSettings();
     ResolutionShutdown();
     PrefFolderShutdown();
+}
+
+bool EditSettingsFile(const std::string &path, const std::function<void(ResolutionSettings &)> &edit)
+{
+    std::string bytes = ReadFile(path);
+    if (bytes.size() != sizeof(ResolutionSettings))
+        return false;
+    ResolutionSettings settings;
+    memcpy(&settings, bytes.data(), sizeof(settings));
+    edit(settings);
+    bytes.assign((const char *)&settings, sizeof(settings));
+    WriteFile(path, bytes);
+    return true;
 }
 
 } // namespace testkit

@@ -9,6 +9,8 @@
 #include "EngProgram.h"
 #include "Testkit.h"
 
+struct ResolutionSettings;
+
 namespace testkit
 {
 
@@ -92,5 +94,9 @@ protected:
 // internet test done into the per-user folder under `home` (HOME and XDG_DATA_HOME point
 // there afterwards); with `showDialog` false the game starts without its start-up dialog.
 void WriteWindowedSettings(const std::string &home, bool showDialog);
+
+// Reads the start-up settings file at `path`, lets `edit` change them and writes them
+// back; false (nothing written) when the file is not one of this version.
+bool EditSettingsFile(const std::string &path, const std::function<void(ResolutionSettings &)> &edit);
 
 } // namespace testkit

@@ -96,17 +96,12 @@ protected:
     void WriteFullScreenSettings()
     {
         testkit::WriteWindowedSettings(home.Path(), false);
-        std::string path = userFolder + "/Resolution.dat";
-        std::string bytes = testkit::ReadFile(path);
-        ASSERT_EQ(bytes.size(), sizeof(ResolutionSettings));
-        ResolutionSettings settings;
-        memcpy(&settings, bytes.data(), sizeof(settings));
-        settings.windowed = 0;
-        settings.fullScreenWidth = 640;
-        settings.fullScreenHeight = 480;
-        settings.fullScreenDepth = 32;
-        bytes.assign((const char *)&settings, sizeof(settings));
-        testkit::WriteFile(path, bytes);
+        ASSERT_TRUE(testkit::EditSettingsFile(userFolder + "/Resolution.dat", [](ResolutionSettings &settings) {
+            settings.windowed = 0;
+            settings.fullScreenWidth = 640;
+            settings.fullScreenHeight = 480;
+            settings.fullScreenDepth = 32;
+        }));
     }
 
     // A point of the 640 x 480 picture on the screen.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GameDriver.h"
+#include "TestkitProgram.h"
 #include "Resolution.h"
 
 namespace
@@ -69,18 +70,15 @@ protected:
     // start-up dialog; the player it remembers stays.
     void ChooseAWindow()
     {
-        std::string path = userFolder + "/Resolution.dat";
-        std::string bytes = testkit::ReadFile(path);
-        ASSERT_EQ(bytes.size(), sizeof(ResolutionSettings));
-        ResolutionSettings settings;
-        memcpy(&settings, bytes.data(), sizeof(settings));
-        ASSERT_STREQ(settings.lastPlayerName, "Tester");
-        settings.showStartupWindow = 0;
-        settings.windowed = 1;
-        settings.windowedWidth = 640;
-        settings.windowedHeight = 480;
-        bytes.assign((const char *)&settings, sizeof(settings));
-        testkit::WriteFile(path, bytes);
+        std::string player;
+        ASSERT_TRUE(testkit::EditSettingsFile(userFolder + "/Resolution.dat", [&](ResolutionSettings &settings) {
+            player = settings.lastPlayerName;
+            settings.showStartupWindow = 0;
+            settings.windowed = 1;
+            settings.windowedWidth = 640;
+            settings.windowedHeight = 480;
+        }));
+        ASSERT_EQ(player, "Tester");
     }
 
     bool GameRuns()
