@@ -83,18 +83,6 @@ struct GLMenu
         glframes::Device::SaveFrame("menu", tick);
     }
 
-    static void SaveFrame(const std::string &path)
-    {
-        std::vector<uint32_t> pixels(640 * 480);
-        if (PlatD3dDeviceReadBackBuffer(EngDeviceDX9GetD3dDevice(), pixels.data(), 640, 480) != PLAT_D3D_OK)
-            return;
-        if (FILE *file = fopen(path.c_str(), "wb"))
-        {
-            fwrite(pixels.data(), sizeof(uint32_t), pixels.size(), file);
-            fclose(file);
-        }
-    }
-
     glframes::Device gl;
     EngDevice *device = gl.device;
     EngPicture picture;
