@@ -42,7 +42,10 @@ const KindTable kKinds[] = {
     /* wildcard ball */ {8, 8, 2, 1, 2, 2, {0.6f, 0.8f, 1.0f}, ENG_PARTICLES_CONTINUOUS, false},
     /* explosion */ {81, 81, 81, 2, 81, 81, {0.8f, 0.9f, 1.0f}, ENG_PARTICLES_BURST, false},
     /* remove */ {20, 20, 20, 1, 20, 20, {0.0f, 0.0f, 0.0f}, ENG_PARTICLES_BURST, false},
-    /* game over */ {605, 0, 0, 0, 60, 20, {0.0f, 0.0f, 0.0f}, ENG_PARTICLES_CONTINUOUS, true},
+    // The game-over fire adds no fixed count each tick: its rate alone feeds it, and the
+    // turret's angle sets the rate (a fixed count filled the pool at every tick, so the
+    // turret changed nothing).
+    /* game over */ {605, 0, 0, 0, 60, 0, {0.0f, 0.0f, 0.0f}, ENG_PARTICLES_CONTINUOUS, true},
 };
 
 // Ball followers are sized to a ball.

@@ -169,6 +169,34 @@ TEST_F(EffectsTest, AllSystemsAtLevelThreeTickAndTheBurstsEnd)
     EXPECT_FALSE(effects->TickGameEffects());
 }
 
+// The game-over fire burns as hard as the turret is turned right: turned left it dies
+// down to the small burst it starts again with, turned fully right it grows, and it never
+// fills its pool.
+TEST_F(EffectsTest, TheGameOverFireFollowsTheTurret)
+{
+    effects->StartGameOverEffect(0, 0.5f, 0);
+    auto aliveAfter = [&](float angle, int ticks) {
+        effects->SetGameOverStrength(angle);
+        for (int tick = 0; tick < ticks; tick++)
+        {
+            EngFrameTiming.currentTime += viewtest::FRAME;
+            effects->TickGameEffects();
+        }
+        EngParticles *system = effects->GetGameOver()->GetSystem();
+        const _EngParticle *particles = system->GetParticles(0);
+        int alive = 0;
+        for (int i = 0; i < system->GetMaxParticles(); i++)
+            alive += particles[i].age > -1.0f ? 1 : 0;
+        return alive;
+    };
+    const int left = aliveAfter(-1.2f, 180);
+    EXPECT_GT(left, 0);
+    EXPECT_LE(left, 60);
+    const int right = aliveAfter(1.4f, 180);
+    EXPECT_GT(right, 2 * left);
+    EXPECT_LT(right, 605 / 2);
+}
+
 TEST_F(EffectsTest, ANegativeGameOverStrengthEmitsNothing)
 {
     effects->StartGameOverEffect(0, 0.5f, 0);
