@@ -191,9 +191,13 @@ void GenButtons()
         }
         DrawButtonBody(img, s * q + 6, kSize * 0.75f + 6, q - 12, q - 12, 44.0f, 44.0f, start[s], s == 2);
     }
-    float dx = 3 * q + 6, dy = kSize * 0.75f + 6;
-    ImageFillShape(img, ShapeRoundRect(dx, dy, q - 12, q - 12, 40.0f), PaintSolid(ColourRgb(0.55f, 0.58f, 0.65f, 1.0f)));
-    ImageFillShape(img, ShapeRoundRect(dx + 3, dy + 3, q - 18, q - 18, 37.0f), PaintSolid(ColourRgb(1, 1, 1)));
+    // Disabled: pale, fading from white to grey below the middle. Its upper part stays
+    // plain white: the GUI cuts its white patch ("StdWhite", 0.774 to 0.851 of the sheet)
+    // from there.
+    float dx = 3 * q + 6, dy = kSize * 0.75f + 6, side = q - 12;
+    ImageFillShape(img, ShapeRoundRect(dx, dy, side, side, 40.0f), PaintSolid(ColourRgb(0.45f, 0.48f, 0.56f, 1.0f)));
+    ImageFillShape(img, ShapeRoundRect(dx + 3, dy + 3, side - 6, side - 6, 37.0f),
+                   PaintLinear(0, kSize * 0.86f, 0, dy + side - 3, ColourRgb(1, 1, 1), ColourRgb(0.5f, 0.53f, 0.6f, 1.0f)));
 
     OutPicture("PlinxButtons.tga", img);
 }

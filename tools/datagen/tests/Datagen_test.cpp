@@ -328,6 +328,11 @@ TEST(DataFiles, ButtonSheetHasArtWhereTheButtonsAreCut)
             const uint8_t *q = p.At(x, y);
             ASSERT_TRUE(q[0] == 255 && q[1] == 255 && q[2] == 255 && q[3] == 255) << x << "," << y;
         }
+    // The disabled start button around it is shaded, not a white box: its label, white
+    // and faint, must show on its lower half.
+    const uint8_t *low = p.At((int)(0.875f * 1024), (int)(0.96f * 1024));
+    EXPECT_EQ(255, low[3]);
+    EXPECT_LT(low[0], 200);
 }
 
 TEST(DataFiles, CursorIsPreparedForAdditiveDrawing)
