@@ -415,6 +415,10 @@ public:
         resolvedEarly = false;
         current.start = state;
         drawnSinceEnd = false;
+        if (!shownWhole)
+            inner->ShowOnly(shown.data(), (uint32_t)shown.size());
+        shownWhole = false;
+        shown.clear();
         return inner->Present();
     }
     bool ReadBackBuffer(uint32_t *pixels, uint32_t width, uint32_t height) override
@@ -572,6 +576,7 @@ private:
     // The whole frame; with `keepAt` a call of it, the layer kept before that call.
     void SendWhole(const Frame &frame, size_t keepAt = SIZE_MAX)
     {
+        shownWhole = true;
         for (size_t i = 0; i < frame.commands.size(); i++)
         {
             if (i == keepAt)
@@ -1917,6 +1922,8 @@ private:
     // whole drawing state at each change of texture, blending, program or scissor).
     void SendAreas(const std::vector<Rect> &areas)
     {
+        for (const Rect &area : areas)
+            shown.push_back({area.left, area.top, area.right, area.bottom});
         // The layer's pixels first, in place of its calls' clears and draws; where they
         // cannot be put back, those calls are sent in the areas.
         size_t fromLayer = 0;
@@ -2059,6 +2066,9 @@ private:
     size_t layerCommands = 0, lastStill = 0;
     std::vector<Rect> reached;
     std::vector<PlatD3dRect> restores;
+    // What the next present has to show: everything, or the areas sent since the last.
+    bool shownWhole = false;
+    std::vector<PlatD3dRect> shown;
     std::vector<Corner> polygon, scratch;
     std::unordered_map<uint32_t, uint32_t> versions;
     std::unordered_map<uint32_t, Opacity> opacity;

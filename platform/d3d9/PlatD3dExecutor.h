@@ -62,6 +62,14 @@ public:
 
     // Shows the back buffer (vsync per the presentation interval); false on failure.
     virtual bool Present() = 0;
+    // The rectangles of the back buffer (back-buffer pixels) the next present has to
+    // show: its other pixels are as the present before showed them (none: the picture
+    // did not change). Without this call before it, a present shows everything.
+    virtual void ShowOnly(const PlatD3dRect *rects, uint32_t count)
+    {
+        (void)rects;
+        (void)count;
+    }
     // The back buffer as 0xAARRGGBB (alpha 255), rows top to bottom.
     virtual bool ReadBackBuffer(uint32_t *pixels, uint32_t width, uint32_t height) = 0;
     // A copy of the whole back buffer kept aside, and parts of it put back (back-buffer

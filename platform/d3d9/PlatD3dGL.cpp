@@ -4,16 +4,21 @@
 // ambient x global ambient, alpha from the diffuse source), material or vertex colours,
 // texture stage 0 colour and alpha operations, X8 textures sampled with alpha 1,
 // pre-transformed vertices, pixel centres on whole pixel coordinates, depth 0..1 and
-// clockwise front faces. Drawing goes straight into the window's own buffer when it has
-// the back buffer's size, no alpha (so destination alpha reads as 1) and a depth and
-// stencil buffer; otherwise (multisampling, another size, a surface with alpha) into an
-// off-screen back buffer without alpha, which is blitted to the window at present. Vsync
-// follows the presentation interval through the swap interval.
+// clockwise front faces. On a software renderer whose X window has the back buffer's
+// size, drawing goes into an off-screen back buffer of ours, and each present reads
+// back what changed and puts it into the window through shared memory. Otherwise
+// drawing goes straight into the window's own buffer when it has the back buffer's
+// size, no alpha (so destination alpha reads as 1) and a depth and stencil buffer; else
+// (multisampling, another size, a surface with alpha) into an off-screen back buffer
+// without alpha, which is blitted to the window at present. Vsync follows the
+// presentation interval through the swap interval.
 //
 // Sections: GL entry points, shaders, the executor, state, drawing, present and read-back.
 #include <SDL.h>
 #include <GL/glcorearb.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -440,6 +445,7 @@ void WriteFragmentDefines(uint32_t key, char *text, size_t size)
 bool s_generalOnly = false;
 uint32_t s_specialisedBuilt = 0;
 bool s_greyAsTwoChannels = true;
+bool s_showPixels = true;
 
 // The stamp a program holds for a group it never loaded.
 const uint64_t kNeverLoaded = ~(uint64_t)0;
@@ -521,6 +527,7 @@ public:
     bool WaitFence(uint32_t fenceId, double seconds) override;
     void DestroyFence(uint32_t fenceId) override;
     bool Present() override;
+    void ShowOnly(const PlatD3dRect *rects, uint32_t count) override;
     bool ReadBackBuffer(uint32_t *pixels, uint32_t width, uint32_t height) override;
     bool KeepsBackBuffer() override { return keepsBackBuffer; }
     bool CanKeepLayer() override { return samples == 0; }
@@ -561,7 +568,9 @@ private:
     void LoadUniforms(Program *program);
     void Touch(UniformGroup group) { changed[group] = ++stamp; }
     bool CanDrawDirect();
+    bool SoftwareRenderer();
     bool KeepsPixelsThroughPresent();
+    bool ShowPixels();
     bool BuildBackBuffer();
     // False when no program can draw.
     bool ApplyState();
@@ -604,6 +613,18 @@ private:
     bool direct = false;
     // That buffer keeps its pixels through a present (seen, on a software renderer).
     bool keepsBackBuffer = false;
+    // A software renderer's frames drawn into a texture of ours (colourTexture) and shown
+    // by putting what changed into memory the window system shares (PlatWinShowPixels);
+    // an off-screen device's back buffer is such a texture as well.
+    // `shownPixels` holds the back buffer as last read, bottom row first; `showGiven`
+    // and `showRects` what the next present has to show; `readAll` that it must read
+    // the whole back buffer (nothing read yet, or frames shown another way since).
+    bool showsPixels = false;
+    GLuint colourTexture = 0;
+    std::vector<uint32_t> shownPixels;
+    std::vector<PlatWinRect> showRects;
+    bool showGiven = false;
+    bool readAll = true;
 
     // State as the device set it, and what has reached GL.
     uint32_t renderStates[PLAT_RS_COUNT] = {};
@@ -670,6 +691,8 @@ GLExecutor::~GLExecutor()
         gl.DeleteRenderbuffers(3, renderBuffers);
         if (layerTexture)
             gl.DeleteTextures(1, &layerTexture);
+        if (colourTexture)
+            gl.DeleteTextures(1, &colourTexture);
         for (GLuint program : {layerProgram, fillProgram})
             if (program)
                 gl.DeleteProgram(program);
@@ -908,14 +931,20 @@ bool GLExecutor::CanDrawDirect()
     return ok;
 }
 
+// Whether the renderer draws on the processor (Mesa's software renderers).
+bool GLExecutor::SoftwareRenderer()
+{
+    const char *renderer = (const char *)gl.GetString(GL_RENDERER);
+    return renderer && (strstr(renderer, "llvmpipe") || strstr(renderer, "softpipe"));
+}
+
 // Whether the window's buffer still holds a frame after it was shown. Asked only of
 // software renderers, which draw into a buffer of their own and copy it to the window;
 // a GPU's buffers change places at each present. A frame of a dark grey is shown and
 // read back, then the buffer is cleared to black.
 bool GLExecutor::KeepsPixelsThroughPresent()
 {
-    const char *renderer = (const char *)gl.GetString(GL_RENDERER);
-    if (!renderer || (!strstr(renderer, "llvmpipe") && !strstr(renderer, "softpipe")))
+    if (!SoftwareRenderer())
         return false;
     const uint8_t probe[3] = {3, 5, 7};
     gl.Disable(GL_SCISSOR_TEST);
@@ -934,7 +963,14 @@ bool GLExecutor::BuildBackBuffer()
 {
     GLsizei width = (GLsizei)parameters.backBufferWidth;
     GLsizei height = (GLsizei)parameters.backBufferHeight;
-    if (CanDrawDirect())
+    // A software renderer's present sends the whole window to the window system, and
+    // our kept layer can only come back into the window's buffer through a pass of its
+    // shading. Drawn into a texture of ours, the layer comes back by plain copies and
+    // only what changed goes to the window, through memory the window system shares.
+    if (s_showPixels && platWindow && parameters.multiSampleType < 2 && SoftwareRenderer() &&
+        PlatWinCanShowPixels(platWindow, width, height))
+        showsPixels = true;
+    else if (CanDrawDirect())
     {
         direct = true;
         frameBuffer = 0;
@@ -951,15 +987,31 @@ bool GLExecutor::BuildBackBuffer()
         if (samples < 2)
             samples = 0;
     }
-    gl.GenRenderbuffers(1, &colourBuffer);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, colourBuffer);
-    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGB8, width, height);
+    if (samples == 0 && (showsPixels || ownsWindow))
+    {
+        // No alpha, as the window's buffer; the pixels' own byte order, so that reading
+        // them back and copying the layer in and out are plain copies.
+        gl.GenTextures(1, &colourTexture);
+        gl.BindTexture(GL_TEXTURE_2D, colourTexture);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        gl.BindTexture(GL_TEXTURE_2D, glTexture);
+    }
+    else
+    {
+        gl.GenRenderbuffers(1, &colourBuffer);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, colourBuffer);
+        gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGB8, width, height);
+    }
     gl.GenRenderbuffers(1, &depthBuffer);
     gl.BindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
     gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
     gl.GenFramebuffers(1, &frameBuffer);
     gl.BindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
+    if (colourTexture)
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture, 0);
+    else
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
     if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     {
@@ -969,7 +1021,13 @@ bool GLExecutor::BuildBackBuffer()
     // A picture shown scaled is copied whole from this buffer at each present, and the
     // buffer keeps its pixels meanwhile: a frame may draw only what changed, as into a
     // window that keeps them.
-    if (platWindow && samples == 0 && PlatWinGLGetPicturePlace(platWindow, nullptr, nullptr, nullptr))
+    if (showsPixels)
+    {
+        keepsBackBuffer = true;
+        snprintf(rendererText + strlen(rendererText), sizeof(rendererText) - strlen(rendererText),
+                 ", showing what changed through shared memory");
+    }
+    else if (platWindow && samples == 0 && PlatWinGLGetPicturePlace(platWindow, nullptr, nullptr, nullptr))
     {
         keepsBackBuffer = true;
         snprintf(rendererText + strlen(rendererText), sizeof(rendererText) - strlen(rendererText),
@@ -1586,7 +1644,8 @@ bool GLExecutor::KeepLayer()
         gl.GenTextures(1, &layerTexture);
         gl.BindTexture(GL_TEXTURE_2D, layerTexture);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, colourTexture ? GL_RGB8 : GL_RGBA8, width, height, 0, GL_BGRA,
+                      GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
         gl.BindTexture(GL_TEXTURE_2D, glTexture);
         gl.GenFramebuffers(1, &layerFrameBuffer);
         gl.BindFramebuffer(GL_FRAMEBUFFER, layerFrameBuffer);
@@ -1611,7 +1670,16 @@ bool GLExecutor::KeepLayer()
 // renderer a pass of its own, with its states set up and put back, for each.
 bool GLExecutor::RestoreLayer(const PlatD3dRect *rects, uint32_t count)
 {
-    if (!layerFrameBuffer || !count || !MakeCurrent() || !BuildLayerProgram())
+    if (!layerFrameBuffer || !count || !MakeCurrent())
+        return false;
+    if (colourTexture)
+    {
+        // Between two buffers of ours of one format, each rectangle is a plain copy.
+        for (uint32_t i = 0; i < count; i++)
+            CopyPixels(layerFrameBuffer, frameBuffer, rects[i], frameBuffer);
+        return gl.GetError() == GL_NO_ERROR;
+    }
+    if (!BuildLayerProgram())
         return false;
     gl.BindTexture(GL_TEXTURE_2D, layerTexture);
     glTexture = layerTexture;
@@ -1762,6 +1830,11 @@ bool GLExecutor::Present()
         PlatWinGLSwapWindow(platWindow);
         return gl.GetError() == GL_NO_ERROR;
     }
+    if (showsPixels && ShowPixels())
+        return gl.GetError() == GL_NO_ERROR;
+    // Shown another way (the window changed size, say): the next showing reads all.
+    readAll = true;
+    showGiven = false;
     if (samples > 0)
         ResolveBackBuffer();
     // The back buffer goes to the whole window, or to its place there when the window
@@ -1783,6 +1856,52 @@ bool GLExecutor::Present()
     gl.BindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
     fixedDirty = true;
     return gl.GetError() == GL_NO_ERROR;
+}
+
+void GLExecutor::ShowOnly(const PlatD3dRect *rects, uint32_t count)
+{
+    showGiven = true;
+    showRects.clear();
+    for (uint32_t i = 0; i < count; i++)
+        showRects.push_back({rects[i].left, rects[i].top, rects[i].right, rects[i].bottom});
+}
+
+// The back buffer's changed rectangles read back into `shownPixels` and put into the
+// window through shared memory; false when the window cannot take them so.
+bool GLExecutor::ShowPixels()
+{
+    const int32_t width = (int32_t)parameters.backBufferWidth, height = (int32_t)parameters.backBufferHeight;
+    if (!PlatWinCanShowPixels(platWindow, width, height))
+        return false;
+    if (readAll || !showGiven)
+    {
+        showRects.assign(1, {0, 0, width, height});
+        readAll = false;
+    }
+    showGiven = false;
+    shownPixels.resize((size_t)width * (size_t)height);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer);
+    gl.PixelStorei(GL_PACK_ROW_LENGTH, width);
+    for (const PlatWinRect &rect : showRects)
+    {
+        const int32_t left = std::max(rect.left, 0), top = std::max(rect.top, 0);
+        const int32_t right = std::min(rect.right, width), bottom = std::min(rect.bottom, height);
+        if (left >= right || top >= bottom)
+            continue;
+        // GL counts rows from the bottom, as `shownPixels` keeps them.
+        gl.ReadPixels(left, height - bottom, right - left, bottom - top, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                      shownPixels.data() + (size_t)(height - bottom) * (size_t)width + (size_t)left);
+    }
+    gl.PixelStorei(GL_PACK_ROW_LENGTH, 0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    const uint32_t *topRow = shownPixels.data() + (size_t)(height - 1) * (size_t)width;
+    if (!PlatWinShowPixels(platWindow, topRow, -(ptrdiff_t)width, width, height, showRects.data(),
+                           (uint32_t)showRects.size()))
+    {
+        readAll = true;
+        return false;
+    }
+    return true;
 }
 
 // Clears the window's buffer round the picture's place to black (the draw frame buffer
@@ -1845,6 +1964,11 @@ uint32_t PlatD3dGLGetSpecialisedCount()
 void PlatD3dGLSetGreyAsTwoChannels(bool on)
 {
     s_greyAsTwoChannels = on;
+}
+
+void PlatD3dGLSetShowPixels(bool on)
+{
+    s_showPixels = on;
 }
 
 PlatD3dExecutor *PlatD3dCreateGLExecutor(const PlatD3dPresentParameters *parameters)

@@ -13,6 +13,7 @@
 // modes; GL context.
 #pragma once
 #include <cstdint>
+#include <cstddef>
 
 // ---- Message boxes -----------------------------------------------------------------
 enum PlatMessageBoxIcon
@@ -430,3 +431,26 @@ bool PlatWinGLSetSwapInterval(int32_t interval);
 void PlatWinGLSwapWindow(PlatWindow *window);
 // A GL entry point by name (NULL when missing).
 void *PlatWinGLGetProcAddress(const char *name);
+
+// ---- Pixels shown from memory ------------------------------------------------------
+// A software renderer's frames can reach the window without its own present, which
+// sends the whole picture each time: the program puts the rectangles that changed into
+// memory the window system shares (an X window of 24-bit true colour with the MIT-SHM
+// extension). A rectangle of the picture, rows counted from the top.
+struct PlatWinRect
+{
+    int32_t left, top, right, bottom;
+};
+// Whether pictures of width x height can be shown so on the window now (its client
+// area of that size, not a scaled picture).
+bool PlatWinCanShowPixels(PlatWindow *window, int32_t width, int32_t height);
+// Shows `count` rectangles of `pixels` (width x height, 4 bytes a pixel, blue, green,
+// red, then a byte not shown; row y at pixels + y x pitch, rows counted from the top, a
+// negative pitch for pixels kept bottom row first) at their places in the window, and
+// waits until the window system has taken them. The whole picture goes when the window
+// was exposed, resized or shown since the last call. False (nothing shown) when it
+// cannot be done; the caller shows the picture its own way.
+bool PlatWinShowPixels(PlatWindow *window, const uint32_t *pixels, ptrdiff_t pitch, int32_t width, int32_t height,
+                       const PlatWinRect *rects, uint32_t count);
+// Frees what showing pixels holds for the window (also done when it is destroyed).
+void PlatWinReleasePixels(PlatWindow *window);

@@ -215,6 +215,11 @@ static void PlatWinTranslateButton(PlatWindow *window, const SDL_MouseButtonEven
 static void PlatWinTranslateWindowEvent(PlatWindow *window, const SDL_WindowEvent &event)
 {
     int32_t width = 0, height = 0;
+    // What the window showed may be gone: pixels shown from memory go whole next time.
+    if (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SHOWN ||
+        event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_RESTORED ||
+        event.event == SDL_WINDOWEVENT_MAXIMIZED)
+        window->showWhole = true;
     switch (event.event)
     {
     case SDL_WINDOWEVENT_CLOSE:

@@ -276,6 +276,7 @@ void PlatWinDestroyWindow(PlatWindow *window)
         if (slot == window)
             slot = nullptr;
     PlatWinDropMessagesOf(window);
+    PlatWinReleasePixels(window);
     SDL_DestroyWindow(window->sdl);
     // Events SDL still holds for the old window are dropped by the pump, which finds no
     // window with that id any more.

@@ -33,3 +33,8 @@ uint32_t PlatD3dGLGetSpecialisedCount();
 // whose blue, green and red agree in every texel is held as two channels; off, every
 // texture as four. Textures uploaded afterwards follow the setting.
 void PlatD3dGLSetGreyAsTwoChannels(bool on);
+// The GL executor's way to a software renderer's window: on (the default), a window of
+// the back buffer's size is drawn through a buffer of ours, its changes put into the
+// window through memory shared with the window system; off, drawn into directly.
+// Executors opened afterwards follow the setting.
+void PlatD3dGLSetShowPixels(bool on);

@@ -17,6 +17,10 @@ struct PlatWindow
     // Full screen: the size of the picture the program draws, shown scaled when the
     // window's own size differs; 0 while windowed.
     int32_t pictureWidth, pictureHeight;
+    // Showing pixels from memory (PlatWinPixels.cpp): its shared image, and whether the
+    // next showing must send the whole picture (exposed, resized or shown since).
+    struct PlatWinPixelImage *pixelImage;
+    bool showWhole;
 };
 
 struct PlatGLContext

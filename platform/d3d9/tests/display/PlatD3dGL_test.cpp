@@ -12,12 +12,51 @@
 #include <set>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include "PlatD3dExecutor.h"
 #include "PlatD3dInternal.h"
 #include "PlatWin.h"
 
 namespace
 {
+
+// What the X server shows in the window, as 0xFFRRGGBB rows from the top (empty when it
+// is not an X window).
+std::vector<uint32_t> WindowShows(PlatWindow *window, int width, int height)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    std::vector<uint32_t> shown;
+    if (!SDL_GetWindowWMInfo((SDL_Window *)PlatWinGetNativeWindow(window), &info) || info.subsystem != SDL_SYSWM_X11)
+        return shown;
+    XImage *image = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, (unsigned)width, (unsigned)height,
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return shown;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            shown.push_back(0xFF000000u | (uint32_t)XGetPixel(image, x, y));
+    XDestroyImage(image);
+    return shown;
+}
+
+// The frame as the window shows it is the back buffer read after its present.
+void ExpectWindowShows(PlatWindow *window, const std::vector<uint32_t> &pixels, int width, int height, int frame)
+{
+    std::vector<uint32_t> shown = WindowShows(window, width, height);
+    if (shown.empty())
+        return;
+    size_t differ = 0, first = 0;
+    for (size_t i = shown.size(); i-- > 0;)
+        if (shown[i] != pixels[i])
+            differ++, first = i;
+    EXPECT_EQ(differ, 0u) << "frame " << frame << ", first at " << first % width << "," << first / width << ": "
+                          << std::hex << shown[first] << " not " << pixels[first];
+}
 
 // A window of a back buffer's size for a device to draw straight into.
 PlatWindow *OpenWindow(const char *title, int width, int height)
@@ -87,8 +126,12 @@ TEST(PlatD3dGLTest, AWindowOfTheBackBuffersSizeIsDrawnIntoDirectlyAndItsAlphaRea
 {
     PlatWindow *window = OpenWindow("Direct", 64, 48);
     ASSERT_NE(window, nullptr);
+    // Not through a buffer of ours shown from shared memory (the test below).
+    PlatD3dGLSetShowPixels(false);
     GLDevice gl;
-    ASSERT_TRUE(gl.Open(64, 48, window));
+    bool opened = gl.Open(64, 48, window);
+    PlatD3dGLSetShowPixels(true);
+    ASSERT_TRUE(opened);
     PlatD3dDevice *device = gl.device;
     EXPECT_NE(strstr(PlatD3dDeviceGetRendererText(device), "drawing into the window"), nullptr)
         << PlatD3dDeviceGetRendererText(device);
@@ -622,6 +665,7 @@ std::vector<std::vector<uint32_t>> DrawFrames(bool whole, PlatD3dDamageStats *st
         EXPECT_EQ(PlatD3dDevicePresent(device), PLAT_D3D_OK);
         std::vector<uint32_t> pixels((size_t)width * height);
         EXPECT_EQ(PlatD3dDeviceReadBackBuffer(device, pixels.data(), width, height), PLAT_D3D_OK);
+        ExpectWindowShows(window, pixels, width, height, frame);
         frames.push_back(pixels);
     }
     *stats = {};
@@ -666,6 +710,7 @@ std::vector<std::vector<uint32_t>> DrawClearFrames(bool whole, PlatD3dDamageStat
         EXPECT_EQ(PlatD3dDevicePresent(device), PLAT_D3D_OK);
         std::vector<uint32_t> pixels((size_t)width * height);
         EXPECT_EQ(PlatD3dDeviceReadBackBuffer(device, pixels.data(), width, height), PLAT_D3D_OK);
+        ExpectWindowShows(window, pixels, width, height, frame);
         frames.push_back(pixels);
     }
     *stats = {};
@@ -726,6 +771,80 @@ TEST(PlatD3dGLTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole)
     // Draws of one colour went out cut to the areas, the shaded ones by the scissor.
     EXPECT_GT(damageStats.cutDraws, 0u);
     EXPECT_GT(damageStats.scissoredDraws, 0u);
+}
+
+// A software renderer's window of the back buffer's size is drawn through a buffer of
+// ours: a present puts only what changed into the window through memory shared with the
+// X server, and a window exposed again gets its whole picture at the next present.
+TEST(PlatD3dGLTest, WhatChangedReachesTheWindowAndAnExposedWindowGetsItAllAgain)
+{
+    const int width = 96, height = 64;
+    unsetenv("PLINX_DRAW_WHOLE_FRAMES");
+    PlatWindow *window = OpenWindow("Shown", width, height);
+    ASSERT_NE(window, nullptr);
+    GLDevice gl;
+    ASSERT_TRUE(gl.Open(width, height, window));
+    PlatD3dDevice *device = gl.device;
+    if (!strstr(PlatD3dDeviceGetRendererText(device), "shared memory"))
+    {
+        gl.Close();
+        PlatWinDestroyWindow(window);
+        GTEST_SKIP() << "not shown through shared memory: " << PlatD3dDeviceGetRendererText(device);
+    }
+    std::vector<uint32_t> pixels((size_t)width * height);
+    auto frame = [&](int step) {
+        PlatD3dDeviceBeginScene(device);
+        PlatD3dDeviceClear(device, 0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF183050u, 1.0f, 0);
+        PlatD3dDeviceSetRenderState(device, PLAT_RS_LIGHTING, 0);
+        PlatD3dDeviceSetRenderState(device, PLAT_RS_ZENABLE, 0);
+        PlatD3dDeviceSetRenderState(device, PLAT_RS_ALPHABLENDENABLE, 1);
+        PlatD3dDeviceSetRenderState(device, PLAT_RS_SRCBLEND, PLAT_BLEND_SRCALPHA);
+        PlatD3dDeviceSetRenderState(device, PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA);
+        PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE);
+        std::vector<damage::Vertex> still, moving;
+        damage::Quad(&still, 4, 4, 40, 30, 0xFF80C040u, 0xFF204010u);
+        damage::DrawList(device, still);
+        damage::Quad(&moving, 10.5f + 9.0f * (float)step, 20 + 3.0f * (float)step, 17, 13, 0xC0F0E040u, 0x60FF20FFu);
+        damage::DrawList(device, moving);
+        PlatD3dDeviceEndScene(device);
+        EXPECT_EQ(PlatD3dDevicePresent(device), PLAT_D3D_OK);
+        EXPECT_EQ(PlatD3dDeviceReadBackBuffer(device, pixels.data(), width, height), PLAT_D3D_OK);
+    };
+    for (int step = 0; step < 6; step++)
+    {
+        frame(step);
+        ExpectWindowShows(window, pixels, width, height, step);
+    }
+    PlatD3dDamageStats stats = {};
+    PlatD3dDeviceGetDamageStats(device, &stats);
+    EXPECT_GT(stats.partialFrames, 0u);
+
+    // The window's picture lost (drawn over), then exposed: the same frame again, which
+    // changes nothing, brings all of it back.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo((SDL_Window *)PlatWinGetNativeWindow(window), &info));
+    Display *display = info.info.x11.display;
+    GC gc = XCreateGC(display, info.info.x11.window, 0, nullptr);
+    XSetForeground(display, gc, 0xFFFFFF);
+    XFillRectangle(display, info.info.x11.window, gc, 0, 0, width, height);
+    XFreeGC(display, gc);
+    XSync(display, False);
+    frame(5);
+    EXPECT_NE(WindowShows(window, width, height), pixels) << "an unchanged frame is not sent again";
+    SDL_Event exposed = {};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = PlatWinGetWindowId(window);
+    SDL_PushEvent(&exposed);
+    PlatMessage message;
+    while (PlatWinPeekMessage(&message, true))
+    {
+    }
+    frame(5);
+    ExpectWindowShows(window, pixels, width, height, 6);
+    gl.Close();
+    PlatWinDestroyWindow(window);
 }
 
 // A screen whose still start is a clear alone has its changed areas filled with the

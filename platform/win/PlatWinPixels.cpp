@@ -1,0 +1,190 @@
+// Pixels shown from memory: a shared-memory image of the window's size, into which the
+// changed rectangles are copied and from which the X server takes them (see PlatWin.h).
+#include "PlatWinInternal.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+struct PlatWinPixelImage
+{
+    Display *display;
+    Window xWindow;
+    GC gc;
+    XImage *image;
+    XShmSegmentInfo segment;
+    int32_t width, height;
+};
+
+namespace
+{
+// The window's X display and window, when it is an X window.
+bool XWindowOf(PlatWindow *window, Display **display, Window *xWindow)
+{
+    if (!window || !window->sdl)
+        return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window->sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    *display = info.info.x11.display;
+    *xWindow = info.info.x11.window;
+    return *display && *xWindow;
+}
+
+// Whether the X server failed the requests made since `before` (an attach refused by a
+// server on another machine, say): its errors are caught here rather than ending us.
+int s_xErrors = 0;
+int CountXError(Display *, XErrorEvent *)
+{
+    s_xErrors++;
+    return 0;
+}
+
+void FreeImage(PlatWinPixelImage *pixels)
+{
+    if (!pixels)
+        return;
+    if (pixels->image)
+    {
+        XShmDetach(pixels->display, &pixels->segment);
+        XSync(pixels->display, False);
+        pixels->image->data = nullptr;
+        XDestroyImage(pixels->image);
+    }
+    if (pixels->segment.shmaddr && pixels->segment.shmaddr != (char *)-1)
+        shmdt(pixels->segment.shmaddr);
+    if (pixels->gc)
+        XFreeGC(pixels->display, pixels->gc);
+    free(pixels);
+}
+
+// A shared image of width x height for the window, blue, green and red in the bytes of a
+// 32-bit pixel as ours are; NULL when the window system cannot take one.
+PlatWinPixelImage *MakeImage(PlatWindow *window, int32_t width, int32_t height)
+{
+    Display *display = nullptr;
+    Window xWindow = 0;
+    if (!XWindowOf(window, &display, &xWindow) || !XShmQueryExtension(display))
+        return nullptr;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, xWindow, &attributes) || attributes.depth != 24 || !attributes.visual ||
+        attributes.visual->red_mask != 0xFF0000 || attributes.visual->green_mask != 0xFF00 ||
+        attributes.visual->blue_mask != 0xFF)
+        return nullptr;
+    PlatWinPixelImage *pixels = (PlatWinPixelImage *)calloc(1, sizeof(PlatWinPixelImage));
+    if (!pixels)
+        return nullptr;
+    pixels->display = display;
+    pixels->xWindow = xWindow;
+    pixels->width = width;
+    pixels->height = height;
+    pixels->segment.shmaddr = (char *)-1;
+    pixels->image = XShmCreateImage(display, attributes.visual, 24, ZPixmap, nullptr, &pixels->segment,
+                                    (unsigned)width, (unsigned)height);
+    if (!pixels->image || pixels->image->bits_per_pixel != 32 || pixels->image->byte_order != LSBFirst)
+    {
+        if (pixels->image)
+            XDestroyImage(pixels->image);
+        pixels->image = nullptr;
+        FreeImage(pixels);
+        return nullptr;
+    }
+    pixels->segment.shmid = shmget(IPC_PRIVATE, (size_t)pixels->image->bytes_per_line * (size_t)height, IPC_CREAT | 0600);
+    if (pixels->segment.shmid >= 0)
+    {
+        pixels->segment.shmaddr = (char *)shmat(pixels->segment.shmid, nullptr, 0);
+        // Gone once both sides let go of it, even if we end without detaching.
+        shmctl(pixels->segment.shmid, IPC_RMID, nullptr);
+    }
+    if (pixels->segment.shmaddr == (char *)-1)
+    {
+        XDestroyImage(pixels->image);
+        pixels->image = nullptr;
+        FreeImage(pixels);
+        return nullptr;
+    }
+    pixels->image->data = pixels->segment.shmaddr;
+    pixels->segment.readOnly = False;
+    XSync(display, False);
+    s_xErrors = 0;
+    int (*before)(Display *, XErrorEvent *) = XSetErrorHandler(CountXError);
+    bool attached = XShmAttach(display, &pixels->segment);
+    XSync(display, False);
+    XSetErrorHandler(before);
+    if (!attached || s_xErrors)
+    {
+        shmdt(pixels->segment.shmaddr);
+        pixels->segment.shmaddr = (char *)-1;
+        pixels->image->data = nullptr;
+        XDestroyImage(pixels->image);
+        pixels->image = nullptr;
+        FreeImage(pixels);
+        return nullptr;
+    }
+    pixels->gc = XCreateGC(display, xWindow, 0, nullptr);
+    return pixels;
+}
+} // namespace
+
+bool PlatWinCanShowPixels(PlatWindow *window, int32_t width, int32_t height)
+{
+    if (!window || !window->sdl || width <= 0 || height <= 0)
+        return false;
+    int32_t w = 0, h = 0;
+    if (PlatWinGLGetPicturePlace(window, &w, &h, nullptr) || w != width || h != height)
+        return false;
+    if (window->pixelImage && window->pixelImage->width == width && window->pixelImage->height == height)
+        return true;
+    PlatWinReleasePixels(window);
+    window->pixelImage = MakeImage(window, width, height);
+    window->showWhole = true;
+    return window->pixelImage != nullptr;
+}
+
+bool PlatWinShowPixels(PlatWindow *window, const uint32_t *pixels, ptrdiff_t pitch, int32_t width, int32_t height,
+                       const PlatWinRect *rects, uint32_t count)
+{
+    if (!pixels || !PlatWinCanShowPixels(window, width, height))
+        return false;
+    PlatWinPixelImage *shown = window->pixelImage;
+    const PlatWinRect whole = {0, 0, width, height};
+    if (window->showWhole)
+    {
+        rects = &whole;
+        count = 1;
+        window->showWhole = false;
+    }
+    const size_t stride = (size_t)shown->image->bytes_per_line;
+    for (uint32_t i = 0; i < count; i++)
+    {
+        const int32_t left = rects[i].left < 0 ? 0 : rects[i].left, top = rects[i].top < 0 ? 0 : rects[i].top;
+        const int32_t right = rects[i].right > width ? width : rects[i].right;
+        const int32_t bottom = rects[i].bottom > height ? height : rects[i].bottom;
+        if (left >= right || top >= bottom)
+            continue;
+        for (int32_t y = top; y < bottom; y++)
+            memcpy(shown->image->data + (size_t)y * stride + (size_t)left * 4, pixels + (ptrdiff_t)y * pitch + left,
+                   (size_t)(right - left) * 4);
+        XShmPutImage(shown->display, shown->xWindow, shown->gc, shown->image, left, top, left, top,
+                     (unsigned)(right - left), (unsigned)(bottom - top), False);
+    }
+    // The image is written again for the next picture: the server must have read it.
+    XSync(shown->display, False);
+    return true;
+}
+
+void PlatWinReleasePixels(PlatWindow *window)
+{
+    if (!window || !window->pixelImage)
+        return;
+    FreeImage(window->pixelImage);
+    window->pixelImage = nullptr;
+}
