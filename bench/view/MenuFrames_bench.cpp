@@ -4,7 +4,7 @@
 // glow turning and throbbing behind the emblem that pulses, the maker's name) with the
 // splash's dimming of nothing over the whole screen; 10 s of game time (600 frames). The
 // screen's buttons are left out. The frames go through the executor that draws only
-// what changed (as on a software renderer drawing into the window), or whole (argument
+// what changed (as on a software renderer, whose back buffer keeps its pixels), or whole (argument
 // 1); the software renderer draws each on its present, in one thread as in the game.
 //
 // Counters per frame: the processor time (frame_s); of the frames through the damage

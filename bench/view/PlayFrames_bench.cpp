@@ -2,7 +2,7 @@
 // sees them in an ARCADE game: a shot a second, turning from left to right; 10 s of game
 // time (600 frames) from its start, and 10 s after its end, the banner showing and the
 // fire burning as the turret turns. The frames go through the executor that draws only
-// what changed (as on a software renderer drawing into the window), or whole (argument
+// what changed (as on a software renderer, whose back buffer keeps its pixels), or whole (argument
 // 1); the software renderer draws each on its present, in one thread as in the game.
 //
 // Counters per frame: the processor time (frame_s); of the frames through the damage

@@ -2,7 +2,7 @@
 // frame, compares the frame with the one before when it ends, and sends its inner
 // executor only the draws that reach a changed area, each cut to the changed areas. It
 // serves back buffers that keep their pixels from one present to the next
-// (a software rasteriser drawing into the window), where every pixel shaded costs the
+// (a software rasteriser drawing into a buffer of its own), where every pixel shaded costs the
 // processor: a menu whose only moving parts are a few small sparkles then shades those
 // sparkles' surroundings instead of the whole screen sixty times a second.
 //
