@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BlendedFrame.h"
 #include "PlatD3dExecutor.h"
 #include "PlatWin.h"
 #include "Testkit.h"
@@ -181,14 +182,7 @@ TEST(PlatD3dGLScaledTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole)
         PlatD3dDevice *device = scaled.device;
         for (int frame = 0; frame < 6; frame++)
         {
-            PlatD3dDeviceBeginScene(device);
-            PlatD3dDeviceClear(device, 0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF203040u, 1.0f, 0);
-            PlatD3dDeviceSetRenderState(device, PLAT_RS_LIGHTING, 0);
-            PlatD3dDeviceSetRenderState(device, PLAT_RS_ZENABLE, 0);
-            PlatD3dDeviceSetRenderState(device, PLAT_RS_ALPHABLENDENABLE, 1);
-            PlatD3dDeviceSetRenderState(device, PLAT_RS_SRCBLEND, PLAT_BLEND_SRCALPHA);
-            PlatD3dDeviceSetRenderState(device, PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA);
-            PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE);
+            displaytest::BeginBlendedFrame(device, 0xFF203040u, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER);
             // A still panel, and a see-through square moving across it (still in frame 3).
             DrawQuad(device, 20, 20, 120, 80, 0xFF806040u);
             float step = (float)(frame == 3 ? 2 : frame);

@@ -17,6 +17,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "BlendedFrame.h"
 #include "PlatD3dExecutor.h"
 #include "PlatD3dInternal.h"
 #include "PlatWin.h"
@@ -465,6 +466,7 @@ void DrawList(PlatD3dDevice *device, const std::vector<Vertex> &vertices)
               PLAT_D3D_OK);
 }
 
+
 struct TexturedVertex
 {
     float x, y, z, rhw;
@@ -591,14 +593,7 @@ std::vector<std::vector<uint32_t>> DrawFrames(bool whole, PlatD3dDamageStats *st
     }
     for (int frame = 0; device && frame < 8; frame++)
     {
-        PlatD3dDeviceBeginScene(device);
-        PlatD3dDeviceClear(device, 0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF101010u, 1.0f, 0);
-        PlatD3dDeviceSetRenderState(device, PLAT_RS_LIGHTING, 0);
-        PlatD3dDeviceSetRenderState(device, PLAT_RS_ZENABLE, 0);
-        PlatD3dDeviceSetRenderState(device, PLAT_RS_ALPHABLENDENABLE, 1);
-        PlatD3dDeviceSetRenderState(device, PLAT_RS_SRCBLEND, PLAT_BLEND_SRCALPHA);
-        PlatD3dDeviceSetRenderState(device, PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA);
-        PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE);
+        displaytest::BeginBlendedFrame(device, 0xFF101010u, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER);
         std::vector<Vertex> background, sparkles, panel, corner;
         Quad(&background, 0, 0, width, height, 0xFF203080u, 0xFF802030u);
         DrawList(device, background);
@@ -695,14 +690,7 @@ std::vector<std::vector<uint32_t>> DrawClearFrames(bool whole, PlatD3dDamageStat
     PlatD3dDevice *device = window && gl.Open(width, height, window) ? gl.device : nullptr;
     for (int frame = 0; device && frame < 7; frame++)
     {
-        PlatD3dDeviceBeginScene(device);
-        PlatD3dDeviceClear(device, 0, nullptr, PLAT_CLEAR_TARGET, 0xFF2A4F13u, 1.0f, 0);
-        PlatD3dDeviceSetRenderState(device, PLAT_RS_LIGHTING, 0);
-        PlatD3dDeviceSetRenderState(device, PLAT_RS_ZENABLE, 0);
-        PlatD3dDeviceSetRenderState(device, PLAT_RS_ALPHABLENDENABLE, 1);
-        PlatD3dDeviceSetRenderState(device, PLAT_RS_SRCBLEND, PLAT_BLEND_SRCALPHA);
-        PlatD3dDeviceSetRenderState(device, PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA);
-        PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE);
+        displaytest::BeginBlendedFrame(device, 0xFF2A4F13u, PLAT_CLEAR_TARGET);
         std::vector<Vertex> moving;
         Quad(&moving, 12.5f + 13.0f * (float)frame, 30 + 4.0f * (float)frame, 21, 17, 0xC0F0E040u, 0x60FF20FFu);
         DrawList(device, moving);
@@ -793,14 +781,7 @@ TEST(PlatD3dGLTest, WhatChangedReachesTheWindowAndAnExposedWindowGetsItAllAgain)
     }
     std::vector<uint32_t> pixels((size_t)width * height);
     auto frame = [&](int step) {
-        PlatD3dDeviceBeginScene(device);
-        PlatD3dDeviceClear(device, 0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF183050u, 1.0f, 0);
-        PlatD3dDeviceSetRenderState(device, PLAT_RS_LIGHTING, 0);
-        PlatD3dDeviceSetRenderState(device, PLAT_RS_ZENABLE, 0);
-        PlatD3dDeviceSetRenderState(device, PLAT_RS_ALPHABLENDENABLE, 1);
-        PlatD3dDeviceSetRenderState(device, PLAT_RS_SRCBLEND, PLAT_BLEND_SRCALPHA);
-        PlatD3dDeviceSetRenderState(device, PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA);
-        PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE);
+        displaytest::BeginBlendedFrame(device, 0xFF183050u, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER);
         std::vector<damage::Vertex> still, moving;
         damage::Quad(&still, 4, 4, 40, 30, 0xFF80C040u, 0xFF204010u);
         damage::DrawList(device, still);
