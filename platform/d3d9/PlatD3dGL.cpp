@@ -1830,11 +1830,14 @@ bool GLExecutor::Present()
         PlatWinGLSwapWindow(platWindow);
         return gl.GetError() == GL_NO_ERROR;
     }
-    if (showsPixels && ShowPixels())
-        return gl.GetError() == GL_NO_ERROR;
-    // Shown another way (the window changed size, say): the next showing reads all.
-    readAll = true;
-    showGiven = false;
+    if (showsPixels)
+    {
+        if (ShowPixels())
+            return gl.GetError() == GL_NO_ERROR;
+        // Shown another way (the window changed size, say): the next showing reads all.
+        readAll = true;
+        showGiven = false;
+    }
     if (samples > 0)
         ResolveBackBuffer();
     // The back buffer goes to the whole window, or to its place there when the window
@@ -1860,6 +1863,9 @@ bool GLExecutor::Present()
 
 void GLExecutor::ShowOnly(const PlatD3dRect *rects, uint32_t count)
 {
+    // Only a back buffer shown through shared memory is shown in parts.
+    if (!showsPixels)
+        return;
     showGiven = true;
     showRects.clear();
     for (uint32_t i = 0; i < count; i++)

@@ -19,7 +19,8 @@ struct PlatWinPixelImage
     Window xWindow;
     GC gc;
     XImage *image;
-    XShmSegmentInfo segment;
+    XShmSegmentInfo segment; // shmaddr (char *)-1 until the memory is had
+    bool attached;           // the X server has the memory too
     int32_t width, height;
 };
 
@@ -39,8 +40,8 @@ bool XWindowOf(PlatWindow *window, Display **display, Window *xWindow)
     return *display && *xWindow;
 }
 
-// Whether the X server failed the requests made since `before` (an attach refused by a
-// server on another machine, say): its errors are caught here rather than ending us.
+// The X errors while the memory is attached (refused by a server on another machine, say):
+// counted here rather than ending us.
 int s_xErrors = 0;
 int CountXError(Display *, XErrorEvent *)
 {
@@ -48,18 +49,23 @@ int CountXError(Display *, XErrorEvent *)
     return 0;
 }
 
+// Frees whatever of an image was had, in any state MakeImage leaves it.
 void FreeImage(PlatWinPixelImage *pixels)
 {
     if (!pixels)
         return;
-    if (pixels->image)
+    if (pixels->attached)
     {
         XShmDetach(pixels->display, &pixels->segment);
         XSync(pixels->display, False);
+    }
+    if (pixels->image)
+    {
+        // The memory is not the image's own.
         pixels->image->data = nullptr;
         XDestroyImage(pixels->image);
     }
-    if (pixels->segment.shmaddr && pixels->segment.shmaddr != (char *)-1)
+    if (pixels->segment.shmaddr != (char *)-1)
         shmdt(pixels->segment.shmaddr);
     if (pixels->gc)
         XFreeGC(pixels->display, pixels->gc);
@@ -91,9 +97,6 @@ PlatWinPixelImage *MakeImage(PlatWindow *window, int32_t width, int32_t height)
                                     (unsigned)width, (unsigned)height);
     if (!pixels->image || pixels->image->bits_per_pixel != 32 || pixels->image->byte_order != LSBFirst)
     {
-        if (pixels->image)
-            XDestroyImage(pixels->image);
-        pixels->image = nullptr;
         FreeImage(pixels);
         return nullptr;
     }
@@ -106,8 +109,6 @@ PlatWinPixelImage *MakeImage(PlatWindow *window, int32_t width, int32_t height)
     }
     if (pixels->segment.shmaddr == (char *)-1)
     {
-        XDestroyImage(pixels->image);
-        pixels->image = nullptr;
         FreeImage(pixels);
         return nullptr;
     }
@@ -121,14 +122,10 @@ PlatWinPixelImage *MakeImage(PlatWindow *window, int32_t width, int32_t height)
     XSetErrorHandler(before);
     if (!attached || s_xErrors)
     {
-        shmdt(pixels->segment.shmaddr);
-        pixels->segment.shmaddr = (char *)-1;
-        pixels->image->data = nullptr;
-        XDestroyImage(pixels->image);
-        pixels->image = nullptr;
         FreeImage(pixels);
         return nullptr;
     }
+    pixels->attached = true;
     pixels->gc = XCreateGC(display, xWindow, 0, nullptr);
     return pixels;
 }
