@@ -86,6 +86,24 @@ struct Device
     bool created = false;
 };
 
+// Whether frames can be drawn at all (a display to open the device on); else the run is
+// skipped with the reason.
+inline bool HasDisplay(benchmark::State &state)
+{
+    if (getenv("DISPLAY"))
+        return true;
+    state.SkipWithError("needs a display (run under xvfb-run)");
+    return false;
+}
+
+// Whether the device and the graphics came up (`ready`); else the run is skipped.
+inline bool Ready(benchmark::State &state, bool ready)
+{
+    if (!ready)
+        state.SkipWithError("no OpenGL device or graphics");
+    return ready;
+}
+
 // The damage executor's figures over the timed frames of a run.
 struct DamageCount
 {
@@ -105,6 +123,16 @@ struct DamageCount
     }
     // Call after the timed frames.
     void Stop() { PlatD3dDeviceGetDamageStats(EngDeviceDX9GetD3dDevice(), &after); }
+    // One iteration's timed frames, with the timing paused before: kFrames of `draw`,
+    // each drawing and showing one.
+    template <typename Draw> void TimedFrames(benchmark::State &state, Draw draw)
+    {
+        Start();
+        state.ResumeTiming();
+        for (int frame = 0; frame < kFrames; frame++)
+            Frame(draw);
+        Stop();
+    }
 
     // Counters per frame: the processor time (frame_s); through the damage executor, the
     // share drawn whole, in areas and not at all, the damaged pixels of those drawn in

@@ -35,7 +35,6 @@
 namespace
 {
 using glframes::kFrame;
-using glframes::kFrames;
 
 struct GLMenu
 {
@@ -91,18 +90,12 @@ struct GLMenu
 
 void BM_PlayersScreenFrames(benchmark::State &state)
 {
-    if (!getenv("DISPLAY"))
-    {
-        state.SkipWithError("needs a display (run under xvfb-run)");
+    if (!glframes::HasDisplay(state))
         return;
-    }
     const bool whole = state.range(0) != 0;
     GLMenu menu(whole);
-    if (!menu.ready)
-    {
-        state.SkipWithError("no OpenGL device or graphics");
+    if (!glframes::Ready(state, menu.ready))
         return;
-    }
     glframes::DamageCount count;
     int tick = 0;
     for (auto _ : state)
@@ -112,13 +105,7 @@ void BM_PlayersScreenFrames(benchmark::State &state)
         state.PauseTiming();
         for (int frame = 0; frame < 60; frame++)
             menu.Frame(tick++);
-        count.Start();
-        state.ResumeTiming();
-        for (int frame = 0; frame < kFrames; frame++)
-        {
-            count.Frame([&] { menu.Frame(tick++); });
-        }
-        count.Stop();
+        count.TimedFrames(state, [&] { menu.Frame(tick++); });
     }
     count.Report(state, whole);
 }

@@ -39,7 +39,6 @@
 namespace
 {
 using glframes::kFrame;
-using glframes::kFrames;
 
 struct GLPlay
 {
@@ -113,18 +112,12 @@ struct GLPlay
 // end (the frames before untimed), as counters of `state`.
 void RunPhase(benchmark::State &state, bool afterGameOver)
 {
-    if (!getenv("DISPLAY"))
-    {
-        state.SkipWithError("needs a display (run under xvfb-run)");
+    if (!glframes::HasDisplay(state))
         return;
-    }
     const bool whole = state.range(0) != 0;
     GLPlay play(whole);
-    if (!play.ready)
-    {
-        state.SkipWithError("no OpenGL device or graphics");
+    if (!glframes::Ready(state, play.ready))
         return;
-    }
     glframes::DamageCount count;
     for (auto _ : state)
     {
@@ -139,13 +132,7 @@ void RunPhase(benchmark::State &state, bool afterGameOver)
             state.SkipWithError("the game did not end");
             break;
         }
-        count.Start();
-        state.ResumeTiming();
-        for (int frame = 0; frame < kFrames; frame++)
-        {
-            count.Frame([&] { play.Frame(tick++); });
-        }
-        count.Stop();
+        count.TimedFrames(state, [&] { play.Frame(tick++); });
     }
     count.Report(state, whole);
 }
