@@ -534,7 +534,7 @@ bool EngTextureDX9::CopyAlphaChannelFromAnotherTexture(EngTexture *from, int fx,
     }
     PlatD3dLockedRect fromLocked, toLocked;
     if (!EngUtilsDX9_CheckResult(ENG_FUNC, "LockRect (from)",
-                                 PlatD3dTextureLockRect(source->texture, 0, &fromLocked, nullptr, 0)))
+                                 PlatD3dTextureLockRect(source->texture, 0, &fromLocked, nullptr, PLAT_LOCK_READONLY)))
         return false;
     if (!EngUtilsDX9_CheckResult(ENG_FUNC, "LockRect (to)", PlatD3dTextureLockRect(texture, 0, &toLocked, nullptr, 0)))
     {

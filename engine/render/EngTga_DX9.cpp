@@ -56,8 +56,9 @@ EngTextureDX9 *UsableBackEnd(EngTexture *texture, const char *owner, const char 
     return back;
 }
 
-// The texture's level 0 locked for reading, after checking its format is one the engine
-// knows; reports under `owner`. False (nothing locked) on failure.
+// The texture's level 0 locked for reading only (its unlock sends nothing back), after
+// checking its format is one the engine knows; reports under `owner`. False (nothing
+// locked) on failure.
 bool LockKnownFormat(EngTextureDX9 *back, const char *owner, PlatD3dSurfaceDesc *desc, PlatD3dLockedRect *locked)
 {
     if (!EngUtilsDX9_CheckResult(owner, "GetDesc", PlatD3dTextureGetLevelDesc(back->GetD3dTexture(), 0, desc)))
@@ -67,7 +68,7 @@ bool LockKnownFormat(EngTextureDX9 *back, const char *owner, PlatD3dSurfaceDesc 
         DebugError(owner, "Unsupported texture format <%d>", (int)desc->format);
         return false;
     }
-    return EngUtilsDX9_CheckResult(owner, "LockRect", PlatD3dTextureLockRect(back->GetD3dTexture(), 0, locked, nullptr, 0));
+    return EngUtilsDX9_CheckResult(owner, "LockRect", PlatD3dTextureLockRect(back->GetD3dTexture(), 0, locked, nullptr, PLAT_LOCK_READONLY));
 }
 
 uint8_t ClampByte(int value)

@@ -56,6 +56,8 @@ struct PlatD3dTexture
     uint32_t usage;
     uint32_t executorId;
     bool locked;
+    // Locked for reading only: the unlock has nothing to send.
+    bool readOnly;
     // Nothing written since it was made: its contents are all zero, and a lock needs no
     // read back.
     bool blank;
@@ -755,6 +757,7 @@ PlatResult PlatD3dTextureLockRect(PlatD3dTexture *texture, uint32_t level, PlatD
         texture->pixels = pixels;
     }
     texture->locked = true;
+    texture->readOnly = (flags & PLAT_LOCK_READONLY) != 0;
     out->pitch = (int32_t)(texture->width * 4);
     out->bits = texture->pixels + ((size_t)y * texture->width + x) * 4;
     return PLAT_D3D_OK;
@@ -765,8 +768,11 @@ PlatResult PlatD3dTextureUnlockRect(PlatD3dTexture *texture, uint32_t level)
     if (!texture || level != 0 || !texture->locked)
         return PLAT_D3DERR_INVALIDCALL;
     texture->locked = false;
-    texture->blank = false;
-    texture->device->executor->UpdateTexture(texture->executorId, texture->pixels);
+    if (!texture->readOnly)
+    {
+        texture->blank = false;
+        texture->device->executor->UpdateTexture(texture->executorId, texture->pixels);
+    }
     DropCopy(texture);
     return PLAT_D3D_OK;
 }
