@@ -149,6 +149,8 @@ TEST_F(PlatD3dDeviceTest, ALockGivesTheContentsAsLastUnlocked)
 
 // A new texture reaches the executor in one upload; its first lock gives zeros without
 // asking the executor, a later one reads the executor's contents where the device keeps none.
+// A lock for reading only sends nothing at its unlock, and leaves a texture never written
+// known to be zero.
 TEST_F(PlatD3dDeviceTest, ANewTextureIsSentOnceAndItsFirstLockReadsNothingBack)
 {
     for (bool executorKeeps : {false, true})
@@ -164,6 +166,9 @@ TEST_F(PlatD3dDeviceTest, ANewTextureIsSentOnceAndItsFirstLockReadsNothingBack)
                   PLAT_D3D_OK);
         EXPECT_EQ(recorder->CountKind(PLAT_REC_UPDATE_TEXTURE), 1);
         PlatD3dLockedRect locked;
+        ASSERT_EQ(PlatD3dTextureLockRect(texture, 0, &locked, nullptr, PLAT_LOCK_READONLY), PLAT_D3D_OK);
+        ASSERT_EQ(PlatD3dTextureUnlockRect(texture, 0), PLAT_D3D_OK);
+        EXPECT_EQ(recorder->CountKind(PLAT_REC_UPDATE_TEXTURE), 1);
         ASSERT_EQ(PlatD3dTextureLockRect(texture, 0, &locked, nullptr, 0), PLAT_D3D_OK);
         EXPECT_EQ(recorder->textureReads, 0);
         const uint32_t *texels = (const uint32_t *)locked.bits;
@@ -175,42 +180,10 @@ TEST_F(PlatD3dDeviceTest, ANewTextureIsSentOnceAndItsFirstLockReadsNothingBack)
         EXPECT_EQ(((uint32_t *)locked.bits)[5], 0xFF123456u);
         EXPECT_EQ(PlatD3dTextureUnlockRect(texture, 0), PLAT_D3D_OK);
         EXPECT_EQ(recorder->CountKind(PLAT_REC_UPDATE_TEXTURE), 3);
-        EXPECT_EQ(PlatD3dTextureRelease(texture), 0u);
-        EXPECT_EQ(PlatD3dDeviceRelease(device), 0u);
-    }
-}
-
-// A lock for reading only leaves the executor's copy alone: its unlock sends nothing, and
-// a texture never written stays known to be zero.
-TEST_F(PlatD3dDeviceTest, AReadOnlyLockSendsNothingAtItsUnlock)
-{
-    for (bool executorKeeps : {false, true})
-    {
-        SCOPED_TRACE(executorKeeps ? "executor keeps" : "device keeps");
-        PlatD3dDevice *device = MakeDevice();
-        PlatD3dRecorder *recorder = PlatD3dLastRecorder();
-        ASSERT_NE(recorder, nullptr);
-        recorder->keepsTextures = executorKeeps;
-        recorder->Clear();
-        PlatD3dTexture *texture = nullptr;
-        ASSERT_EQ(PlatD3dDeviceCreateTexture(device, 8, 4, 1, 0, PLAT_FMT_A8R8G8B8, PLAT_POOL_MANAGED, &texture),
-                  PLAT_D3D_OK);
-        PlatD3dLockedRect locked;
-        for (int round = 0; round < 2; round++)
-        {
-            ASSERT_EQ(PlatD3dTextureLockRect(texture, 0, &locked, nullptr, PLAT_LOCK_READONLY), PLAT_D3D_OK);
-            EXPECT_EQ(((const uint32_t *)locked.bits)[5], 0u);
-            ASSERT_EQ(PlatD3dTextureUnlockRect(texture, 0), PLAT_D3D_OK);
-        }
-        EXPECT_EQ(recorder->textureReads, 0);
-        EXPECT_EQ(recorder->CountKind(PLAT_REC_UPDATE_TEXTURE), 1);
-        ASSERT_EQ(PlatD3dTextureLockRect(texture, 0, &locked, nullptr, 0), PLAT_D3D_OK);
-        ((uint32_t *)locked.bits)[5] = 0xFF123456u;
-        ASSERT_EQ(PlatD3dTextureUnlockRect(texture, 0), PLAT_D3D_OK);
         ASSERT_EQ(PlatD3dTextureLockRect(texture, 0, &locked, nullptr, PLAT_LOCK_READONLY), PLAT_D3D_OK);
-        EXPECT_EQ(((const uint32_t *)locked.bits)[5], 0xFF123456u);
-        ASSERT_EQ(PlatD3dTextureUnlockRect(texture, 0), PLAT_D3D_OK);
-        EXPECT_EQ(recorder->CountKind(PLAT_REC_UPDATE_TEXTURE), 2);
+        EXPECT_EQ(((uint32_t *)locked.bits)[5], 0xFF123456u);
+        EXPECT_EQ(PlatD3dTextureUnlockRect(texture, 0), PLAT_D3D_OK);
+        EXPECT_EQ(recorder->CountKind(PLAT_REC_UPDATE_TEXTURE), 3);
         EXPECT_EQ(PlatD3dTextureRelease(texture), 0u);
         EXPECT_EQ(PlatD3dDeviceRelease(device), 0u);
     }
