@@ -574,22 +574,47 @@ private:
     }
 
     // The whole frame; with `keepAt` a call of it, the layer kept before that call.
+    // Draws of one vertex format with no call between them (a particle system's sparks,
+    // each drawn on its own) go out as one list of triangles, in their order: a software
+    // renderer spends more on each draw than on a small one's pixels.
     void SendWhole(const Frame &frame, size_t keepAt = SIZE_MAX)
     {
         shownWhole = true;
+        uint32_t batchFvf = 0, batchStride = 0;
+        batch.clear();
+        auto flush = [&]() {
+            if (!batch.empty())
+                inner->Draw(PLAT_PT_TRIANGLELIST, batchFvf, batchStride, batch.data(),
+                            (uint32_t)(batch.size() / batchStride));
+            batch.clear();
+        };
         for (size_t i = 0; i < frame.commands.size(); i++)
         {
+            const Command &command = frame.commands[i];
             if (i == keepAt)
             {
+                flush();
                 // A layer of one colour is filled in again; any other is copied.
                 layerFilled = OneColour(frame, keepAt, &layerColour);
                 layerKept = layerFilled || inner->KeepLayer();
                 layerRefused = !layerKept;
                 layerCommands = layerKept ? keepAt : 0;
             }
-            if (frame.commands[i].kind != CMD_DRAW || !idle[i])
-                Send(frame, frame.commands[i]);
+            if (command.kind == CMD_DRAW && idle[i])
+                continue;
+            if (command.kind != CMD_DRAW || command.b != batchFvf || command.c != batchStride)
+            {
+                flush();
+                batchFvf = command.kind == CMD_DRAW ? command.b : 0;
+                batchStride = command.kind == CMD_DRAW ? command.c : 0;
+            }
+            if (command.kind != CMD_DRAW || !Whole(frame, command))
+            {
+                flush();
+                Send(frame, command);
+            }
         }
+        flush();
     }
 
     // Whether the first `count` calls of a frame leave the whole screen one colour: they
@@ -1160,9 +1185,9 @@ private:
 
     // A draw that lies in the areas whole, added to `batch` as a list: its triangles as
     // they are, each turning the way the draw turns it. False for another primitive.
-    bool Whole(const Command &draw)
+    bool Whole(const Frame &frame, const Command &draw)
     {
-        const uint8_t *vertices = current.At(draw);
+        const uint8_t *vertices = frame.At(draw);
         const uint32_t stride = draw.c;
         const size_t start = batch.size();
         const bool ok = EachTriangle(draw.a, draw.vertexCount, [&](uint32_t i0, uint32_t i1, uint32_t i2, uint32_t) {
@@ -2011,7 +2036,7 @@ private:
                 break;
             }
             case CMD_DRAW:
-                if (inAreas[i] ? Whole(command) : Cut(command, i, walker, areas))
+                if (inAreas[i] ? Whole(current, command) : Cut(command, i, walker, areas))
                 {
                     stats.cutDraws++;
                     break;

@@ -412,6 +412,33 @@ TEST_F(PlatD3dDamageTest, FramesDrawnWholeAreCountedByTheirReason)
     }
 }
 
+// Sparks drawn one by one: in a frame drawn whole, draws of one vertex format with no call
+// between them reach the inner executor as one list, their triangles in order (a strip's
+// every other one turned round its first edge as the strip draws it).
+TEST_F(PlatD3dDamageTest, DrawsWithNoCallBetweenThemGoOutAsOneListInAFrameDrawnWhole)
+{
+    texture = executor->CreateTexture(8, 8, PLAT_FMT_A8R8G8B8);
+    executor->BeginScene();
+    executor->SetTexture(0, 0);
+    Draw(Quad(0, 0, 320, 240));
+    Draw(Quad(10, 10, 4, 4));
+    const std::vector<Vertex> strip = {{20, 20, 0, 1, 1}, {24, 20, 0, 1, 2}, {20, 24, 0, 1, 3}, {24, 24, 0, 1, 4}};
+    executor->Draw(PLAT_PT_TRIANGLESTRIP, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE, sizeof(Vertex), strip.data(), 4);
+    executor->SetTexture(0, texture);
+    Draw(Quad(30, 30, 4, 4));
+    executor->EndScene();
+    EXPECT_TRUE(executor->Present());
+    const std::vector<PlatD3dRecord> draws = Sent(PLAT_REC_DRAW);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].a, (uint32_t)PLAT_PT_TRIANGLELIST);
+    ASSERT_EQ(draws[0].vertexCount, 18u);
+    const Vertex *sent = (const Vertex *)draws[0].vertices.data();
+    const uint32_t stripOrder[] = {1, 2, 3, 3, 2, 4};
+    for (int v = 0; v < 6; v++)
+        EXPECT_EQ(sent[12 + v].colour, stripOrder[v]) << v;
+    EXPECT_EQ(draws[1].vertexCount, 6u);
+}
+
 // A screen that stands still (a menu with its effects turned off) where the inner executor
 // could keep a layer: after the first frames nothing is drawn again, frame after frame.
 TEST_F(PlatD3dDamageTest, AFrameTheSameThroughoutIsNotDrawnAgainWhereALayerCouldBeKept)
