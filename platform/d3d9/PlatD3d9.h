@@ -524,7 +524,8 @@ PlatResult PlatD3dVertexBufferUnlock(PlatD3dVertexBuffer *buffer);
 uint32_t PlatD3dVertexBufferRelease(PlatD3dVertexBuffer *buffer);
 
 // Textures hold one level; the CPU copy is sent to the executor at each unlock, but for
-// a lock with PLAT_LOCK_READONLY (its contents must be left as they were).
+// a lock with PLAT_LOCK_READONLY (its contents must be left as they were), whose copy is
+// kept for the next lock.
 // Formats: A8R8G8B8 and X8R8G8B8 (X8 samples with alpha 1).
 PlatResult PlatD3dDeviceCreateTexture(PlatD3dDevice *device, uint32_t width, uint32_t height, uint32_t levels,
                                       uint32_t usage, PlatD3dFormat format, PlatD3dPool pool, PlatD3dTexture **out);

@@ -56,7 +56,8 @@ struct PlatD3dTexture
     uint32_t usage;
     uint32_t executorId;
     bool locked;
-    // Locked for reading only: the unlock has nothing to send.
+    // Locked for reading only: the unlock has nothing to send, and the copy read stays
+    // for the next lock (a sheet that many tiles are cut from is read back once).
     bool readOnly;
     // Nothing written since it was made: its contents are all zero, and a lock needs no
     // read back.
@@ -768,11 +769,10 @@ PlatResult PlatD3dTextureUnlockRect(PlatD3dTexture *texture, uint32_t level)
     if (!texture || level != 0 || !texture->locked)
         return PLAT_D3DERR_INVALIDCALL;
     texture->locked = false;
-    if (!texture->readOnly)
-    {
-        texture->blank = false;
-        texture->device->executor->UpdateTexture(texture->executorId, texture->pixels);
-    }
+    if (texture->readOnly)
+        return PLAT_D3D_OK;
+    texture->blank = false;
+    texture->device->executor->UpdateTexture(texture->executorId, texture->pixels);
     DropCopy(texture);
     return PLAT_D3D_OK;
 }

@@ -149,8 +149,8 @@ TEST_F(PlatD3dDeviceTest, ALockGivesTheContentsAsLastUnlocked)
 
 // A new texture reaches the executor in one upload; its first lock gives zeros without
 // asking the executor, a later one reads the executor's contents where the device keeps none.
-// A lock for reading only sends nothing at its unlock, and leaves a texture never written
-// known to be zero.
+// A lock for reading only sends nothing at its unlock, leaves a texture never written
+// known to be zero, and keeps what it read for the next lock.
 TEST_F(PlatD3dDeviceTest, ANewTextureIsSentOnceAndItsFirstLockReadsNothingBack)
 {
     for (bool executorKeeps : {false, true})
@@ -180,9 +180,13 @@ TEST_F(PlatD3dDeviceTest, ANewTextureIsSentOnceAndItsFirstLockReadsNothingBack)
         EXPECT_EQ(((uint32_t *)locked.bits)[5], 0xFF123456u);
         EXPECT_EQ(PlatD3dTextureUnlockRect(texture, 0), PLAT_D3D_OK);
         EXPECT_EQ(recorder->CountKind(PLAT_REC_UPDATE_TEXTURE), 3);
-        ASSERT_EQ(PlatD3dTextureLockRect(texture, 0, &locked, nullptr, PLAT_LOCK_READONLY), PLAT_D3D_OK);
-        EXPECT_EQ(((uint32_t *)locked.bits)[5], 0xFF123456u);
-        EXPECT_EQ(PlatD3dTextureUnlockRect(texture, 0), PLAT_D3D_OK);
+        for (int round = 0; round < 2; round++)
+        {
+            ASSERT_EQ(PlatD3dTextureLockRect(texture, 0, &locked, nullptr, PLAT_LOCK_READONLY), PLAT_D3D_OK);
+            EXPECT_EQ(((uint32_t *)locked.bits)[5], 0xFF123456u);
+            EXPECT_EQ(PlatD3dTextureUnlockRect(texture, 0), PLAT_D3D_OK);
+        }
+        EXPECT_EQ(recorder->textureReads, executorKeeps ? 2 : 0);
         EXPECT_EQ(recorder->CountKind(PLAT_REC_UPDATE_TEXTURE), 3);
         EXPECT_EQ(PlatD3dTextureRelease(texture), 0u);
         EXPECT_EQ(PlatD3dDeviceRelease(device), 0u);
