@@ -12,10 +12,15 @@
 // With PLINX_BENCH_FRAMES set to a folder, every 20th frame's pixels are saved there
 // (frame_NNNN.bgra: 640 x 480, 4 bytes a pixel, blue first), to be compared byte for
 // byte with another build's.
+//
+// Also the balls' roll frames as a first start makes them, on the same device: cut from
+// the packed sheets (each read back from the software renderer), masked and saved in the
+// per-user folder.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,8 +34,10 @@
 #include "Levels.h"
 #include "LevelsRender.h"
 #include "Play.h"
+#include "EngPrefFolder.h"
 #include "PlayScreen.h"
 #include "Plinx.h"
+#include "Rolls.h"
 #include "TextEffects.h"
 #include "GLFrames.h"
 #include "Tick.h"
@@ -148,5 +155,24 @@ void BM_ArcadeGameOverFrames(benchmark::State &state)
     RunPhase(state, true);
 }
 BENCHMARK(BM_ArcadeGameOverFrames)->Arg(0)->Arg(1)->ArgName("whole")->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_RollsFromEmptyThroughOpenGL(benchmark::State &state)
+{
+    if (!glframes::HasDisplay(state))
+        return;
+    glframes::Device gl(false);
+    if (!glframes::Ready(state, gl.created))
+        return;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (const char *rolls = PrefFolderGetSubFolder("Rolls", false))
+            std::filesystem::remove_all(rolls);
+        state.ResumeTiming();
+        if (!TexGenCreateRollsFromPackedPictures())
+            state.SkipWithError("generation failed");
+    }
+}
+BENCHMARK(BM_RollsFromEmptyThroughOpenGL)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
