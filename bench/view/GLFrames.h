@@ -149,6 +149,7 @@ struct DamageCount
         state.counters["unchanged_share"] = (double)(after.unchangedFrames - before.unchangedFrames) / frames;
         state.counters["damaged_px"] = partial ? (double)pixels / (double)partial : 0.0;
         state.counters["idle_draws"] = (double)(after.idleDraws - before.idleDraws) / frames;
+        state.counters["drawn_around"] = (double)(after.drawnAround - before.drawnAround) / frames;
     }
 
     PlatD3dDamageStats before = {}, after = {};

@@ -46,6 +46,9 @@ const int kBand = 16;
 // frame is drawn: each area costs its cuts and, for draws kept to it by the scissor, a
 // draw of its own.
 const size_t kMaxAreas = 160;
+// The least pixels an opaque draw must hide of one drawn before it for that one to be sent
+// round them, in four parts instead of one.
+const int64_t kLeastCover = 64 * 64;
 const double kMaxShare = 0.5;
 // How far beyond a triangle's corners a pixel it covers may lie: a pixel is covered when
 // its centre is inside, and centres lie on whole coordinates or a little past them.
@@ -199,8 +202,9 @@ struct Opacity
         return true;
     }
     // The opaque rectangle round the middle of a texel rectangle (both corners included):
-    // the opaque run through the middle row, as many rows up and down as stay opaque
-    // along it. False when the middle texel is not opaque.
+    // of the opaque run through the middle row, narrowed round the middle by eighths, the
+    // part that stays opaque over the most rows up and down (the largest of them; a round
+    // shape's is near the square inside it). False when the middle texel is not opaque.
     bool Core(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, uint32_t out[4])
     {
         for (const Found &found : cores)
@@ -213,16 +217,27 @@ struct Opacity
         const uint32_t x = left + (right - left) / 2, y = top + (bottom - top) / 2;
         if (Opaque(x, y, x, y))
         {
-            uint32_t l = x, r = x, t = y, b = y;
-            while (l > left && Opaque(l - 1, y, l - 1, y))
-                l--;
-            while (r < right && Opaque(r + 1, y, r + 1, y))
-                r++;
-            while (t > top && Opaque(l, t - 1, r, t - 1))
-                t--;
-            while (b < bottom && Opaque(l, b + 1, r, b + 1))
-                b++;
-            found = {{left, top, right, bottom}, {l, t, r, b}, true};
+            uint32_t runLeft = x, runRight = x;
+            while (runLeft > left && Opaque(runLeft - 1, y, runLeft - 1, y))
+                runLeft--;
+            while (runRight < right && Opaque(runRight + 1, y, runRight + 1, y))
+                runRight++;
+            uint64_t most = 0;
+            for (uint32_t eighths = 8; eighths >= 1; eighths--)
+            {
+                const uint32_t l = x - (x - runLeft) * eighths / 8, r = x + (runRight - x) * eighths / 8;
+                uint32_t t = y, b = y;
+                while (t > top && Opaque(l, t - 1, r, t - 1))
+                    t--;
+                while (b < bottom && Opaque(l, b + 1, r, b + 1))
+                    b++;
+                const uint64_t area = (uint64_t)(r - l + 1) * (b - t + 1);
+                if (area > most)
+                {
+                    most = area;
+                    found = {{left, top, right, bottom}, {l, t, r, b}, true};
+                }
+            }
         }
         if (cores.size() >= 64)
             cores.clear();
@@ -1939,6 +1954,73 @@ private:
         current.Clear();
     }
 
+    // ---- Draws under a later opaque one ---------------------------------------------------
+
+    // The pixels that draws of this frame after `from` replace whatever was there (see
+    // `HiddenTiles`), each with its draw: a changed emblem over a glow turning behind it
+    // hides the glow's middle.
+    void FindCovers(size_t from)
+    {
+        covers.clear();
+        Walker walker(current.start);
+        for (size_t i = 0; i < current.commands.size(); i++)
+        {
+            const Command &command = current.commands[i];
+            walker.Step(current, command);
+            Rect tiles;
+            if (i < from || command.kind != CMD_DRAW || idle[i] || command.vertexCount < 4 ||
+                command.vertexCount > 6 || !HiddenTiles(command, walker, &tiles))
+                continue;
+            const Rect pixels = {tiles.left * kTile, tiles.top * kTile, std::min(tiles.right * kTile, screenWidth),
+                                 std::min(tiles.bottom * kTile, screenHeight)};
+            if ((int64_t)(pixels.right - pixels.left) * (pixels.bottom - pixels.top) >= kLeastCover)
+                covers.push_back({i, pixels});
+        }
+    }
+
+    // Draw `index`, all of whose pixels lie in the changed areas, sent round the inside of
+    // the later opaque draw that covers most of it: once for each side of that inside, kept
+    // to it by the scissor (`flush` sends what waits before, `cut` sets the scissor to a
+    // rectangle and says whether anything of it is left). False when no later draw
+    // covers enough of it.
+    template <typename Flush, typename CutTo>
+    bool SentAround(const Command &draw, size_t index, Flush flush, CutTo cut)
+    {
+        const Rect &area = drawAreas[index];
+        const Rect *best = nullptr;
+        int64_t most = kLeastCover - 1;
+        for (const Cover &cover : covers)
+        {
+            if (cover.at <= index)
+                continue;
+            const Rect inside = Intersect(area, cover.pixels);
+            const int64_t pixels = inside.Empty() ? 0 : (int64_t)(inside.right - inside.left) * (inside.bottom - inside.top);
+            if (pixels > most)
+            {
+                most = pixels;
+                best = &cover.pixels;
+            }
+        }
+        if (!best)
+            return false;
+        flush();
+        const Rect &hole = *best;
+        const Rect sides[4] = {{area.left, area.top, area.right, hole.top},
+                               {area.left, hole.bottom, area.right, area.bottom},
+                               {area.left, std::max(area.top, hole.top), hole.left, std::min(area.bottom, hole.bottom)},
+                               {hole.right, std::max(area.top, hole.top), area.right, std::min(area.bottom, hole.bottom)}};
+        for (const Rect &side : sides)
+        {
+            if (side.Empty() || !cut(Intersect(side, area)))
+                continue;
+            if (firstTriangle[index] != SIZE_MAX)
+                SendListIn(draw, firstTriangle[index], side);
+            else
+                Send(current, draw);
+        }
+        return true;
+    }
+
     // The frame's calls in their order, each state sent once: a draw that can be cut goes
     // out once, cut to the damaged areas (with the cut draws next to it), any other clear
     // or draw once for every damaged area it reaches, cut to it by the scissor. The areas
@@ -1970,6 +2052,7 @@ private:
                 layerRefused = true;
             }
         }
+        FindCovers(fromLayer);
         SendState(current.start);
         Walker walker(current.start);
         const State &states = walker.states;
@@ -2036,6 +2119,11 @@ private:
                 break;
             }
             case CMD_DRAW:
+                if (inAreas[i] && SentAround(command, i, flush, cut))
+                {
+                    stats.drawnAround++;
+                    break;
+                }
                 if (inAreas[i] ? Whole(current, command) : Cut(command, i, walker, areas))
                 {
                     stats.cutDraws++;
@@ -2115,6 +2203,13 @@ private:
         Rect tiles = {0, 0, 0, 0};
     };
     std::vector<Hides> hidesNow, hidesBefore;
+    // The insides of this frame's opaque draws (see `FindCovers`).
+    struct Cover
+    {
+        size_t at;
+        Rect pixels;
+    };
+    std::vector<Cover> covers;
     // Of each tile, one more than the last call that hides it (0: none).
     std::vector<uint32_t> hiddenBy;
 };

@@ -125,6 +125,7 @@ struct PlatD3dDamageStats
     uint64_t layerFrames;     // partial frames whose areas started from the kept layer
     uint64_t hiddenTiles;     // damaged tiles left out, a later unchanged opaque draw over them (per damaging draw)
     uint64_t idleDraws;       // draws left out, blended by an alpha of zero throughout
+    uint64_t drawnAround;     // draws of partial frames sent round the inside of a later opaque draw
 };
 bool PlatD3dGetDamageStats(const PlatD3dExecutor *executor, PlatD3dDamageStats *out);
 // The device's, when it draws through the damage executor.

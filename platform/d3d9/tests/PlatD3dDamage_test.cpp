@@ -661,6 +661,35 @@ std::vector<TexturedVertex> TexturedQuad(float x, float y, float w, float h, uin
     return {tl, tr, bl, tr, br, bl};
 }
 
+// The states a device starts with, and those a case of opaque covers sets: the depth
+// test, blending, culling and the texture's address mode.
+void SetCoverStates(PlatD3dExecutor *executor, uint32_t zEnable, uint32_t blend, uint32_t cull, uint32_t address)
+{
+    executor->SetViewport({0, 0, 320, 240, 0.0f, 1.0f});
+    executor->SetScissorRect({0, 0, 320, 240});
+    executor->SetMaterial({});
+    const std::pair<PlatD3dRenderState, uint32_t> states[] = {
+        {PLAT_RS_ZENABLE, zEnable},
+        {PLAT_RS_ALPHABLENDENABLE, blend},
+        {PLAT_RS_SRCBLEND, PLAT_BLEND_SRCALPHA},
+        {PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA},
+        {PLAT_RS_CULLMODE, cull},
+        {PLAT_RS_LIGHTING, 0},
+        {PLAT_RS_SCISSORTESTENABLE, 0},
+        {PLAT_RS_DIFFUSEMATERIALSOURCE, PLAT_MCS_COLOR1},
+    };
+    for (const auto &[state, value] : states)
+        executor->SetRenderState(state, value);
+    executor->SetTextureStageState(0, PLAT_TSS_COLOROP, PLAT_TOP_MODULATE);
+    executor->SetTextureStageState(0, PLAT_TSS_ALPHAOP, PLAT_TOP_MODULATE);
+    executor->SetTextureStageState(0, PLAT_TSS_ALPHAARG1, PLAT_TA_TEXTURE);
+    executor->SetTextureStageState(0, PLAT_TSS_ALPHAARG2, PLAT_TA_DIFFUSE);
+    executor->SetSamplerState(0, PLAT_SAMP_ADDRESSU, address);
+    executor->SetSamplerState(0, PLAT_SAMP_ADDRESSV, address);
+    executor->SetSamplerState(0, PLAT_SAMP_MAGFILTER, PLAT_TEXF_LINEAR);
+    executor->SetSamplerState(0, PLAT_SAMP_MINFILTER, PLAT_TEXF_LINEAR);
+}
+
 // Damage under a later draw that leaves nothing of what it covers (an opaque button over
 // sparkles) is left out of the areas; a draw that may let any of it through, or that
 // comes before the change, hides nothing.
@@ -716,30 +745,7 @@ TEST(PlatD3dDamageHideTest, DamageUnderALaterOpaqueDrawIsLeftOut)
                 }
             executor->UpdateTexture(textures[which], texels);
         }
-        // The states a device starts with, and the case's own.
-        executor->SetViewport({0, 0, 320, 240, 0.0f, 1.0f});
-        executor->SetScissorRect({0, 0, 320, 240});
-        executor->SetMaterial({});
-        const std::pair<PlatD3dRenderState, uint32_t> states[] = {
-            {PLAT_RS_ZENABLE, row.zEnable},
-            {PLAT_RS_ALPHABLENDENABLE, row.blend},
-            {PLAT_RS_SRCBLEND, PLAT_BLEND_SRCALPHA},
-            {PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA},
-            {PLAT_RS_CULLMODE, row.cull},
-            {PLAT_RS_LIGHTING, 0},
-            {PLAT_RS_SCISSORTESTENABLE, 0},
-            {PLAT_RS_DIFFUSEMATERIALSOURCE, PLAT_MCS_COLOR1},
-        };
-        for (const auto &[state, value] : states)
-            executor->SetRenderState(state, value);
-        executor->SetTextureStageState(0, PLAT_TSS_COLOROP, PLAT_TOP_MODULATE);
-        executor->SetTextureStageState(0, PLAT_TSS_ALPHAOP, PLAT_TOP_MODULATE);
-        executor->SetTextureStageState(0, PLAT_TSS_ALPHAARG1, PLAT_TA_TEXTURE);
-        executor->SetTextureStageState(0, PLAT_TSS_ALPHAARG2, PLAT_TA_DIFFUSE);
-        executor->SetSamplerState(0, PLAT_SAMP_ADDRESSU, row.address);
-        executor->SetSamplerState(0, PLAT_SAMP_ADDRESSV, row.address);
-        executor->SetSamplerState(0, PLAT_SAMP_MAGFILTER, PLAT_TEXF_LINEAR);
-        executor->SetSamplerState(0, PLAT_SAMP_MINFILTER, PLAT_TEXF_LINEAR);
+        SetCoverStates(executor, row.zEnable, row.blend, row.cull, row.address);
         auto frame = [&](float x) {
             executor->BeginScene();
             executor->SetTexture(0, 0);
@@ -786,6 +792,52 @@ TEST(PlatD3dDamageHideTest, DamageUnderALaterOpaqueDrawIsLeftOut)
         }
         delete executor;
     }
+}
+
+// A glow turning behind an emblem that pulses: both change in every frame, and the glow is
+// drawn round the emblem's opaque inside, in four parts kept to the scissor, none of them
+// inside it.
+TEST(PlatD3dDamageHideTest, ADrawUnderALaterOpaqueOneIsSentRoundItsInside)
+{
+    PlatD3dRecorder *recorder = new PlatD3dRecorder();
+    PlatD3dExecutor *executor = PlatD3dCreateDamageExecutor(recorder, 320, 240);
+    SetCoverStates(executor, 0, 1, PLAT_CULL_NONE, PLAT_TADDRESS_CLAMP);
+    const uint32_t glowColour = 0x80FFFF00u;
+    auto frame = [&](float shift) {
+        recorder->Clear();
+        executor->BeginScene();
+        executor->SetTexture(0, 0);
+        Draw(executor, Quad(0, 0, 320, 240, 0xFF000000u));
+        Draw(executor, Quad(90 + shift, 50, 140, 140, glowColour));
+        Draw(executor, Quad(110 - shift, 70, 100, 100));
+        executor->EndScene();
+        EXPECT_TRUE(executor->Present());
+    };
+    for (int i = 0; i < 4; i++)
+        frame((float)i);
+    PlatD3dDamageStats was = {}, now = {};
+    ASSERT_TRUE(PlatD3dGetDamageStats(executor, &was));
+    frame(4.0f);
+    ASSERT_TRUE(PlatD3dGetDamageStats(executor, &now));
+    ASSERT_EQ(now.partialFrames - was.partialFrames, 1u);
+    EXPECT_EQ(now.drawnAround - was.drawnAround, 1u);
+    // The emblem's inside this frame, less a tile each way.
+    const PlatD3dRect inside = {106 + 4, 70 + 4, 206 - 4, 170 - 4};
+    PlatD3dRect scissor = {0, 0, 320, 240};
+    int glowDraws = 0;
+    for (const PlatD3dRecord &record : recorder->records)
+    {
+        if (record.kind == PLAT_REC_SCISSOR)
+            scissor = record.rect;
+        if (record.kind != PLAT_REC_DRAW || ((const Vertex *)record.vertices.data())->colour != glowColour)
+            continue;
+        glowDraws++;
+        EXPECT_TRUE(scissor.right <= inside.left || scissor.left >= inside.right || scissor.bottom <= inside.top ||
+                    scissor.top >= inside.bottom)
+            << scissor.left << "," << scissor.top << " " << scissor.right << "," << scissor.bottom;
+    }
+    EXPECT_EQ(glowDraws, 4);
+    delete executor;
 }
 
 } // namespace
