@@ -1967,9 +1967,13 @@ private:
         {
             const Command &command = current.commands[i];
             walker.Step(current, command);
+            // Only a draw of more than kLeastCover pixels can hide that many.
+            const Rect &bounds = drawAreas[i];
             Rect tiles;
             if (i < from || command.kind != CMD_DRAW || idle[i] || command.vertexCount < 4 ||
-                command.vertexCount > 6 || !HiddenTiles(command, walker, &tiles))
+                command.vertexCount > 6 || bounds.Empty() ||
+                (int64_t)(bounds.right - bounds.left) * (bounds.bottom - bounds.top) < kLeastCover ||
+                !HiddenTiles(command, walker, &tiles))
                 continue;
             const Rect pixels = {tiles.left * kTile, tiles.top * kTile, std::min(tiles.right * kTile, screenWidth),
                                  std::min(tiles.bottom * kTile, screenHeight)};
