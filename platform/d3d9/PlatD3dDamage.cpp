@@ -46,10 +46,10 @@ const int kBand = 16;
 // frame is drawn: each area costs its cuts and, for draws kept to it by the scissor, a
 // draw of its own.
 const size_t kMaxAreas = 160;
+const double kMaxShare = 0.5;
 // The least pixels an opaque draw must hide of one drawn before it for that one to be sent
 // round them, in four parts instead of one.
 const int64_t kLeastCover = 64 * 64;
-const double kMaxShare = 0.5;
 // How far beyond a triangle's corners a pixel it covers may lie: a pixel is covered when
 // its centre is inside, and centres lie on whole coordinates or a little past them.
 const float kMargin = 0.5f;
