@@ -595,20 +595,13 @@ private:
     void SendWhole(const Frame &frame, size_t keepAt = SIZE_MAX)
     {
         shownWhole = true;
-        uint32_t batchFvf = 0, batchStride = 0;
-        batch.clear();
-        auto flush = [&]() {
-            if (!batch.empty())
-                inner->Draw(PLAT_PT_TRIANGLELIST, batchFvf, batchStride, batch.data(),
-                            (uint32_t)(batch.size() / batchStride));
-            batch.clear();
-        };
+        StartBatch(nullptr);
         for (size_t i = 0; i < frame.commands.size(); i++)
         {
             const Command &command = frame.commands[i];
             if (i == keepAt)
             {
-                flush();
+                SendBatch();
                 // A layer of one colour is filled in again; any other is copied.
                 layerFilled = OneColour(frame, keepAt, &layerColour);
                 layerKept = layerFilled || inner->KeepLayer();
@@ -617,19 +610,18 @@ private:
             }
             if (command.kind == CMD_DRAW && idle[i])
                 continue;
-            if (command.kind != CMD_DRAW || command.b != batchFvf || command.c != batchStride)
+            if (!JoinsBatch(command))
             {
-                flush();
-                batchFvf = command.kind == CMD_DRAW ? command.b : 0;
-                batchStride = command.kind == CMD_DRAW ? command.c : 0;
+                SendBatch();
+                StartBatch(&command);
             }
             if (command.kind != CMD_DRAW || !Whole(frame, command))
             {
-                flush();
+                SendBatch();
                 Send(frame, command);
             }
         }
-        flush();
+        SendBatch();
     }
 
     // Whether the first `count` calls of a frame leave the whole screen one colour: they
@@ -1196,6 +1188,28 @@ private:
         if (!ok)
             batch.resize(start);
         return ok;
+    }
+
+    // Draws waiting in `batch` to go out as one list of triangles: a new batch for the
+    // format of `draw` (none when it is another call or null); whether a call may join
+    // the waiting draws (a draw of their format), or they must go before it; the waiting
+    // draws sent as they are.
+    void StartBatch(const Command *draw)
+    {
+        batch.clear();
+        const bool drawing = draw && draw->kind == CMD_DRAW;
+        batchFvf = drawing ? draw->b : 0;
+        batchStride = drawing ? draw->c : 0;
+    }
+    bool JoinsBatch(const Command &command) const
+    {
+        return command.kind == CMD_DRAW && command.b == batchFvf && command.c == batchStride;
+    }
+    void SendBatch()
+    {
+        if (!batch.empty())
+            inner->Draw(PLAT_PT_TRIANGLELIST, batchFvf, batchStride, batch.data(), (uint32_t)(batch.size() / batchStride));
+        batch.clear();
     }
 
     // A draw that lies in the areas whole, added to `batch` as a list: its triangles as
@@ -2063,8 +2077,7 @@ private:
         Rect sent = {-1, -1, -1, -1};
         inner->SetRenderState(PLAT_RS_SCISSORTESTENABLE, 1);
         // Cut draws of one vertex format with no call between them go out as one.
-        uint32_t batchFvf = 0, batchStride = 0;
-        batch.clear();
+        StartBatch(nullptr);
         auto cut = [&](const Rect &reach) {
             Rect target = reach;
             if (states.renderStates[PLAT_RS_SCISSORTESTENABLE])
@@ -2083,8 +2096,7 @@ private:
         };
         auto flush = [&]() {
             if (!batch.empty() && cut({0, 0, screenWidth, screenHeight}))
-                inner->Draw(PLAT_PT_TRIANGLELIST, batchFvf, batchStride, batch.data(),
-                            (uint32_t)(batch.size() / batchStride));
+                SendBatch();
             batch.clear();
         };
         for (size_t i = 0; i < current.commands.size(); i++)
@@ -2093,12 +2105,10 @@ private:
             if ((i < fromLayer && (command.kind == CMD_DRAW || command.kind == CMD_CLEAR)) ||
                 (command.kind == CMD_DRAW && idle[i]))
                 continue;
-            const bool draw = command.kind == CMD_DRAW;
-            if (!draw || command.b != batchFvf || command.c != batchStride)
+            if (!JoinsBatch(command))
             {
                 flush();
-                batchFvf = draw ? command.b : 0;
-                batchStride = draw ? command.c : 0;
+                StartBatch(&command);
             }
             walker.Step(current, command);
             switch (command.kind)
@@ -2175,6 +2185,7 @@ private:
     std::vector<uint8_t> idle, idleBefore;
     std::vector<size_t> firstTriangle;
     std::vector<uint8_t> picked, batch;
+    uint32_t batchFvf = 0, batchStride = 0;
     // The kept layer: the pixels of the first `layerCommands` calls, the same in every
     // frame since it was kept (all of `layerColour` when `layerFilled`); `lastStill` the
     // calls the last comparison found the same.

@@ -62,8 +62,9 @@ struct PlatD3dTexture
     // Nothing written since it was made: its contents are all zero, and a lock needs no
     // read back.
     bool blank;
-    // Width x height x 4 bytes, B, G, R, A: while locked, or always where the executor
-    // cannot give its contents back (else only the executor keeps them).
+    // Width x height x 4 bytes, B, G, R, A: while locked, after a lock for reading only,
+    // or always where the executor cannot give its contents back (else only the executor
+    // keeps them).
     uint8_t *pixels;
 };
 
