@@ -989,12 +989,17 @@ bool GLExecutor::BuildBackBuffer()
     }
     if (samples == 0 && (showsPixels || ownsWindow))
     {
-        // No alpha, as the window's buffer; the pixels' own byte order, so that reading
-        // them back and copying the layer in and out are plain copies.
+        // The pixels' own byte order (blue, green, red, alpha: a format given without a
+        // size takes the order of the data), so that reading them back for the window
+        // and copying the layer in and out are plain copies, where another order costs a
+        // software renderer a conversion of every pixel. Its alpha is never read: the
+        // blend factors take the destination's as one and read-backs make it opaque. The
+        // depth buffer attached below also keeps such a renderer off its rasteriser for
+        // plain rectangles, which would round some pixels otherwise.
         gl.GenTextures(1, &colourTexture);
         gl.BindTexture(GL_TEXTURE_2D, colourTexture);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
         gl.BindTexture(GL_TEXTURE_2D, glTexture);
     }
     else
@@ -1505,7 +1510,10 @@ uint32_t GLExecutor::CreateTexture(uint32_t width, uint32_t height, PlatD3dForma
     gl.BindTexture(GL_TEXTURE_2D, texture.name);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     SetTextureSwizzle(texture);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, (GLsizei)width, (GLsizei)height, 0, GL_BGRA,
+    // Given without a size, the format follows the data's byte order (blue, green, red,
+    // alpha), so that a software renderer takes uploads and gives read-backs as plain
+    // copies instead of converting every texel.
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, (GLsizei)width, (GLsizei)height, 0, GL_BGRA,
                   GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     uint32_t id = ++lastTexture;
     textures[id] = texture;
@@ -1538,7 +1546,7 @@ void GLExecutor::UpdateTexture(uint32_t textureId, const void *pixels)
         gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
     else
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, (GLsizei)texture.width, (GLsizei)texture.height, 0, GL_BGRA,
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, (GLsizei)texture.width, (GLsizei)texture.height, 0, GL_BGRA,
                       GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
     if (grey != texture.grey)
     {
@@ -1644,7 +1652,7 @@ bool GLExecutor::KeepLayer()
         gl.GenTextures(1, &layerTexture);
         gl.BindTexture(GL_TEXTURE_2D, layerTexture);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, colourTexture ? GL_RGB8 : GL_RGBA8, width, height, 0, GL_BGRA,
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA,
                       GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
         gl.BindTexture(GL_TEXTURE_2D, glTexture);
         gl.GenFramebuffers(1, &layerFrameBuffer);
