@@ -136,7 +136,8 @@ struct DamageCount
 
     // Counters per frame: the processor time (frame_s); through the damage executor, the
     // share drawn whole, in areas and not at all, the damaged pixels of those drawn in
-    // areas, and the draws left out as changing no pixel.
+    // areas, the draws left out as changing no pixel, and the triangles whose damage was
+    // kept to where their texture shows.
     void Report(benchmark::State &state, bool whole) const
     {
         const double frames = (double)kFrames * (double)state.iterations();
@@ -150,6 +151,7 @@ struct DamageCount
         state.counters["damaged_px"] = partial ? (double)pixels / (double)partial : 0.0;
         state.counters["idle_draws"] = (double)(after.idleDraws - before.idleDraws) / frames;
         state.counters["drawn_around"] = (double)(after.drawnAround - before.drawnAround) / frames;
+        state.counters["seen_triangles"] = (double)(after.seenTriangles - before.seenTriangles) / frames;
     }
 
     PlatD3dDamageStats before = {}, after = {};

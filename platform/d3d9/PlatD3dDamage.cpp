@@ -23,7 +23,9 @@
 //
 // A draw blended by a source alpha of zero throughout (a dimming of nothing over the
 // whole screen, a sparkle faded out) changes no pixel either: it is left out, of frames
-// drawn whole as of areas, and is no damage.
+// drawn whole as of areas, and is no damage. Nor does a draw blended by its texture's
+// alpha where no texel shows (the corners round a turning glow, the empty rows of a
+// word): its damage is only the part of its triangles over the texels that show.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -50,6 +52,9 @@ const double kMaxShare = 0.5;
 // The least pixels an opaque draw must hide of one drawn before it for that one to be sent
 // round them, in four parts instead of one.
 const int64_t kLeastCover = 64 * 64;
+// The least pixels of a triangle's rectangle for its damage to be kept to where its
+// texture shows.
+const int64_t kLeastSeen = 64 * 64;
 // How far beyond a triangle's corners a pixel it covers may lie: a pixel is covered when
 // its centre is inside, and centres lie on whole coordinates or a little past them.
 const float kMargin = 0.5f;
@@ -84,6 +89,7 @@ struct Command
     uint32_t offset, size;
     uint32_t vertexCount;
     uint64_t textures; // draws: the bound textures and their contents' versions, folded
+    uint32_t version0; // draws: the version of the contents of stage 0's texture
 };
 
 struct Rect
@@ -167,6 +173,13 @@ struct Opacity
     bool solid = false, known = false;
     std::vector<uint64_t> bits;
 
+    // Where any texel shows (`seenKnown`): a convex polygon of (u, v) corners, 0 to 1
+    // across the texture, outside which every sample of texture coordinates from 0 to 1,
+    // filtered or not, clamped, wrapped round or mirrored, reads only texels of alpha zero;
+    // empty when none shows.
+    std::vector<float> seen;
+    bool seenKnown = false;
+
     uint32_t Words() const { return (width + 63) / 64; }
     // The texture's pixels, 32 bits each with alpha in the top byte, row after row.
     void Take(const uint32_t *pixels)
@@ -174,14 +187,28 @@ struct Opacity
         known = pixels != nullptr;
         bits.clear();
         cores.clear();
+        seen.clear();
+        seenKnown = false;
         if (!known || solid)
             return;
         const uint32_t words = Words();
         bits.assign((size_t)words * height, 0);
+        // Of each row, the first and the last texel that shows (-1: none).
+        std::vector<int32_t> firsts(height, -1), lasts(height, -1);
         for (uint32_t y = 0; y < height; y++)
             for (uint32_t x = 0; x < width; x++)
-                if (pixels[(size_t)y * width + x] >> 24 == 0xFF)
+            {
+                const uint32_t alpha = pixels[(size_t)y * width + x] >> 24;
+                if (alpha == 0xFF)
                     bits[(size_t)y * words + x / 64] |= 1ull << (x % 64);
+                if (alpha != 0)
+                {
+                    if (firsts[y] < 0)
+                        firsts[y] = (int32_t)x;
+                    lasts[y] = (int32_t)x;
+                }
+            }
+        FindSeen(firsts, lasts);
     }
     // Whether every texel from (left, top) to (right, bottom), both included, is opaque.
     bool Opaque(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) const
@@ -253,6 +280,85 @@ private:
         bool opaque;
     };
     std::vector<Found> cores;
+
+    // The polygon round the texels that show, from each row's first and last: the
+    // texture's square cut by half-planes in sixteen directions, each as far out as a
+    // sample point reading one of them can lie. In texels, with centres on whole numbers,
+    // a filtered sample reads the texels less than one away each way: round a texel that
+    // shows, the square of two texels' side, and a 64th more against rounding.
+    void FindSeen(const std::vector<int32_t> &firsts, const std::vector<int32_t> &lasts)
+    {
+        const float reach = 1.0f + 1.0f / 64.0f;
+        const int kDirections = 16;
+        float support[kDirections];
+        std::fill_n(support, kDirections, -1e30f);
+        float cosines[kDirections], sines[kDirections];
+        for (int k = 0; k < kDirections; k++)
+        {
+            cosines[k] = (float)std::cos(k * M_PI / (kDirections / 2));
+            sines[k] = (float)std::sin(k * M_PI / (kDirections / 2));
+        }
+        // A texel that shows, as the corners of the square round it.
+        auto take = [&](float x, float y) {
+            for (float px : {x - reach, x + reach})
+                for (float py : {y - reach, y + reach})
+                    for (int k = 0; k < kDirections; k++)
+                        support[k] = std::max(support[k], px * cosines[k] + py * sines[k]);
+        };
+        const int32_t w = (int32_t)width, h = (int32_t)height;
+        bool any = false;
+        for (int32_t y = 0; y < h; y++)
+        {
+            if (firsts[y] < 0)
+                continue;
+            any = true;
+            // Where an address wraps round, a texel on the border is read from beyond the
+            // other border as well: it shows there too, a texel past it.
+            int32_t rows[2] = {y, y}, count = 1;
+            if (y == 0)
+                rows[count++] = h;
+            else if (y == h - 1)
+                rows[count++] = -1;
+            for (int32_t r = 0; r < count; r++)
+            {
+                take((float)firsts[y], (float)rows[r]);
+                take((float)lasts[y], (float)rows[r]);
+                if (firsts[y] == 0)
+                    take((float)w, (float)rows[r]);
+                if (lasts[y] == w - 1)
+                    take(-1.0f, (float)rows[r]);
+            }
+        }
+        seenKnown = true;
+        if (!any)
+            return;
+        // From a square round every corner taken (a texel beyond the border, and its reach).
+        const float low = -4.0f, right = (float)width + 3.0f, bottom = (float)height + 3.0f;
+        std::vector<float> polygon = {low, low, right, low, right, bottom, low, bottom};
+        std::vector<float> cut;
+        for (int k = 0; k < kDirections && !polygon.empty(); k++)
+        {
+            // Keeps the part where x cos + y sin <= support.
+            cut.clear();
+            const size_t n = polygon.size() / 2;
+            for (size_t i = 0; i < n; i++)
+            {
+                const float *p = &polygon[2 * i], *q = &polygon[2 * ((i + 1) % n)];
+                const float dp = p[0] * cosines[k] + p[1] * sines[k] - support[k];
+                const float dq = q[0] * cosines[k] + q[1] * sines[k] - support[k];
+                if (dp <= 0.0f)
+                    cut.insert(cut.end(), {p[0], p[1]});
+                if ((dp < 0.0f) != (dq < 0.0f) && dp != dq && !(dp == 0.0f || dq == 0.0f))
+                {
+                    const float t = dp / (dp - dq);
+                    cut.insert(cut.end(), {p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1])});
+                }
+            }
+            polygon.swap(cut);
+        }
+        for (size_t i = 0; i + 1 < polygon.size(); i += 2)
+            seen.insert(seen.end(), {(polygon[i] + 0.5f) / (float)width, (polygon[i + 1] + 0.5f) / (float)height});
+    }
 };
 
 class DamageExecutor : public PlatD3dExecutor
@@ -355,6 +461,7 @@ public:
         Command &command = Add(CMD_DRAW, primitive, fvf, stride, vertices, (size_t)stride * vertexCount);
         command.vertexCount = vertexCount;
         command.textures = BoundTextures();
+        command.version0 = state.textureSet[0] && state.textures[0] ? versions[state.textures[0]] : 0;
         drawnSinceEnd = true;
     }
 
@@ -816,6 +923,130 @@ private:
         }
     };
 
+    // The texture outside whose shown polygon a draw changes no pixel, or NULL: the draw
+    // blended by the source alpha over the destination (kept whole, or by one less the
+    // source alpha), with the depth test off, the source alpha the texture's (selected, or
+    // multiplied by another), and the texture's contents those it was drawn with.
+    const Opacity *SeenTexture(const Command &draw, const Walker &walker) const
+    {
+        const State &s = walker.states;
+        for (PlatD3dRenderState which : {PLAT_RS_ALPHABLENDENABLE, PLAT_RS_SRCBLEND, PLAT_RS_DESTBLEND})
+            if (!s.renderSet[which])
+                return nullptr;
+        for (PlatD3dStageState which : {PLAT_TSS_COLOROP, PLAT_TSS_ALPHAOP, PLAT_TSS_ALPHAARG1, PLAT_TSS_ALPHAARG2})
+            if (!s.stageSet[0][which])
+                return nullptr;
+        const uint32_t *rs = s.renderStates;
+        if (!rs[PLAT_RS_ALPHABLENDENABLE] || rs[PLAT_RS_SRCBLEND] != PLAT_BLEND_SRCALPHA ||
+            (rs[PLAT_RS_DESTBLEND] != PLAT_BLEND_INVSRCALPHA && rs[PLAT_RS_DESTBLEND] != PLAT_BLEND_ONE) ||
+            !walker.DepthOff() || !(draw.b & PLAT_FVF_TEX1) || !s.textureSet[0] || s.textures[0] == 0)
+            return nullptr;
+        const uint32_t *stage = s.stageStates[0];
+        const bool first = stage[PLAT_TSS_ALPHAARG1] == PLAT_TA_TEXTURE;
+        const bool second = stage[PLAT_TSS_ALPHAARG2] == PLAT_TA_TEXTURE;
+        bool fromTexture = false;
+        if (stage[PLAT_TSS_COLOROP] != PLAT_TOP_DISABLE)
+            switch (stage[PLAT_TSS_ALPHAOP])
+            {
+            case PLAT_TOP_SELECTARG1:
+                fromTexture = first;
+                break;
+            case PLAT_TOP_SELECTARG2:
+                fromTexture = second;
+                break;
+            case PLAT_TOP_MODULATE:
+            case PLAT_TOP_MODULATE2X:
+                fromTexture = first || second;
+                break;
+            default:
+                break;
+            }
+        if (!fromTexture)
+            return nullptr;
+        const uint32_t id = s.textures[0];
+        auto version = versions.find(id);
+        auto found = opacity.find(id);
+        if (version == versions.end() || version->second != draw.version0 || found == opacity.end() ||
+            !found->second.seenKnown)
+            return nullptr;
+        for (PlatD3dSamplerState which : {PLAT_SAMP_ADDRESSU, PLAT_SAMP_ADDRESSV})
+        {
+            const uint32_t address = s.samplerSet[0][which] ? s.samplerStates[0][which] : PLAT_TADDRESS_WRAP;
+            if (address != PLAT_TADDRESS_CLAMP && address != PLAT_TADDRESS_WRAP && address != PLAT_TADDRESS_MIRROR)
+                return nullptr;
+        }
+        return &found->second;
+    }
+
+    // The part of a triangle (corners `corners` of the draw, landing at xs, ys with the w
+    // of ws) where its texture shows, into seenXs and seenYs (`n` corners, none when it
+    // shows nowhere there): false when that cannot be told, the texture coordinates being
+    // out of the texture or not spread evenly over the screen (the corners' w apart).
+    bool SeenPart(const Opacity &texels, const uint8_t *vertices, uint32_t stride, const Command &draw,
+                  const uint32_t corners[3], const float xs[3], const float ys[3], const float ws[3], int *n)
+    {
+        uint32_t fields = 0, colours = 0;
+        if (!CutLayout(draw.b, stride, &fields, &colours))
+            return false;
+        float us[3], vs[3];
+        for (int k = 0; k < 3; k++)
+        {
+            float uv[2];
+            memcpy(uv, vertices + (size_t)corners[k] * stride + (size_t)(fields - 2) * 4, sizeof(uv));
+            us[k] = uv[0];
+            vs[k] = uv[1];
+            const float slack = 1e-4f;
+            if (!(uv[0] >= -slack && uv[0] <= 1.0f + slack && uv[1] >= -slack && uv[1] <= 1.0f + slack) ||
+                std::fabs(ws[k] - ws[0]) > 1e-6f * std::max(1.0f, std::fabs(ws[0])))
+                return false;
+        }
+        const float d = (us[1] - us[0]) * (vs[2] - vs[0]) - (us[2] - us[0]) * (vs[1] - vs[0]);
+        if (!(std::fabs(d) > 1e-12f))
+            return false;
+        // The polygon's corners in the triangle's own coordinates (the weights of its
+        // three corners), cut to where all three are at least zero.
+        const size_t count = texels.seen.size() / 2;
+        weights.resize(count * 3);
+        for (size_t i = 0; i < count; i++)
+        {
+            const float u = texels.seen[2 * i] - us[0], v = texels.seen[2 * i + 1] - vs[0];
+            const float l1 = (u * (vs[2] - vs[0]) - (us[2] - us[0]) * v) / d;
+            const float l2 = ((us[1] - us[0]) * v - u * (vs[1] - vs[0])) / d;
+            weights[3 * i] = 1.0f - l1 - l2;
+            weights[3 * i + 1] = l1;
+            weights[3 * i + 2] = l2;
+        }
+        for (int edge = 0; edge < 3 && !weights.empty(); edge++)
+        {
+            clipped.clear();
+            const size_t m = weights.size() / 3;
+            for (size_t i = 0; i < m; i++)
+            {
+                const float *p = &weights[3 * i], *q = &weights[3 * ((i + 1) % m)];
+                if (p[edge] >= 0.0f)
+                    clipped.insert(clipped.end(), p, p + 3);
+                if ((p[edge] < 0.0f) != (q[edge] < 0.0f) && p[edge] != 0.0f && q[edge] != 0.0f)
+                {
+                    const float t = p[edge] / (p[edge] - q[edge]);
+                    for (int c = 0; c < 3; c++)
+                        clipped.push_back(p[c] + t * (q[c] - p[c]));
+                }
+            }
+            weights.swap(clipped);
+        }
+        const size_t m = weights.size() / 3;
+        seenXs.resize(m);
+        seenYs.resize(m);
+        for (size_t i = 0; i < m; i++)
+        {
+            const float *l = &weights[3 * i];
+            seenXs[i] = l[0] * xs[0] + l[1] * xs[1] + l[2] * xs[2];
+            seenYs[i] = l[0] * ys[0] + l[1] * ys[1] + l[2] * ys[2];
+        }
+        *n = (int)m;
+        return true;
+    }
+
     Rect ViewportRect(const PlatD3dViewport &viewport) const
     {
         Rect area = {(int32_t)viewport.x, (int32_t)viewport.y, (int32_t)(viewport.x + viewport.width),
@@ -905,13 +1136,14 @@ private:
         const bool pretransformed = (draw.b & PLAT_FVF_XYZRHW) != 0;
         const PlatD3dViewport &vp = walker.states.viewport;
         const PlatMatrix *m = pretransformed ? nullptr : &walker.Combined();
-        auto corner = [&](uint32_t index, float *x, float *y) {
-            float w;
-            return ScreenPoint(vertices + (size_t)index * stride, m, vp, x, y, &w);
+        const Opacity *texels = SeenTexture(draw, walker);
+        auto corner = [&](uint32_t index, float *x, float *y, float *w) {
+            return ScreenPoint(vertices + (size_t)index * stride, m, vp, x, y, w);
         };
         auto triangle = [&](uint32_t i0, uint32_t i1, uint32_t i2) {
-            float xs[3], ys[3];
-            bool ok = corner(i0, &xs[0], &ys[0]) && corner(i1, &xs[1], &ys[1]) && corner(i2, &xs[2], &ys[2]);
+            float xs[3], ys[3], ws[3];
+            bool ok = corner(i0, &xs[0], &ys[0], &ws[0]) && corner(i1, &xs[1], &ys[1], &ws[1]) &&
+                      corner(i2, &xs[2], &ys[2], &ws[2]);
             Rect area = clip;
             if (ok)
             {
@@ -921,12 +1153,21 @@ private:
                 if (x0 > -1e6f && x1 < 1e6f && y0 > -1e6f && y1 < 1e6f)
                 {
                     area = Intersect({(int32_t)x0, (int32_t)y0, (int32_t)x1 + 1, (int32_t)y1 + 1}, clip);
-                    if (area.bottom - area.top > 2 * kBand && !area.Empty())
+                    each(area);
+                    // Of a see-through texture, only where a texel shows is damage: looked
+                    // for in large triangles only, where it leaves out more than the look
+                    // and the more ragged areas cost.
+                    const uint32_t corners[3] = {i0, i1, i2};
+                    int n = 0;
+                    if (texels && (int64_t)(area.right - area.left) * (area.bottom - area.top) >= kLeastSeen &&
+                        SeenPart(*texels, vertices, stride, draw, corners, xs, ys, ws, &n))
                     {
-                        each(area);
-                        Bands(xs, ys, area, cover);
-                        return;
+                        stats.seenTriangles++;
+                        CoverPolygon(seenXs.data(), seenYs.data(), n, area, cover);
                     }
+                    else
+                        CoverPolygon(xs, ys, 3, area, cover);
+                    return;
                 }
             }
             each(area);
@@ -943,9 +1184,37 @@ private:
         }
     }
 
-    // The parts of a triangle's rectangle `area` in bands of rows aligned to the band's
-    // height, each as wide as the triangle is over its rows and a pixel round them.
-    template <typename Cover> static void Bands(const float xs[3], const float ys[3], const Rect &area, Cover cover)
+    // Calls `cover` with rectangles covering the pixels of a convex polygon of `n` corners
+    // within `area` (its triangle's rectangle): the polygon's own rectangle, or for a tall
+    // one its bands.
+    template <typename Cover>
+    static void CoverPolygon(const float *xs, const float *ys, int n, const Rect &area, Cover cover)
+    {
+        if (n < 3)
+            return;
+        float x0 = xs[0], x1 = xs[0], y0 = ys[0], y1 = ys[0];
+        for (int k = 1; k < n; k++)
+        {
+            x0 = std::min(x0, xs[k]);
+            x1 = std::max(x1, xs[k]);
+            y0 = std::min(y0, ys[k]);
+            y1 = std::max(y1, ys[k]);
+        }
+        const Rect bounds = Intersect({(int32_t)std::floor(x0 - kMargin), (int32_t)std::floor(y0 - kMargin),
+                                       (int32_t)(x1 + kMargin) + 1, (int32_t)(y1 + kMargin) + 1},
+                                      area);
+        if (bounds.Empty())
+            return;
+        if (bounds.bottom - bounds.top > 2 * kBand)
+            Bands(xs, ys, n, bounds, cover);
+        else
+            cover(bounds);
+    }
+
+    // The parts of a convex polygon's rectangle `area` in bands of rows aligned to the
+    // band's height, each as wide as the polygon is over its rows and a pixel round them.
+    template <typename Cover>
+    static void Bands(const float *xs, const float *ys, int corners, const Rect &area, Cover cover)
     {
         for (int32_t top = area.top - area.top % kBand; top < area.bottom; top += kBand)
         {
@@ -955,9 +1224,9 @@ private:
                 left = std::min(left, x);
                 right = std::max(right, x);
             };
-            for (int k = 0; k < 3; k++)
+            for (int k = 0; k < corners; k++)
             {
-                const int n = (k + 1) % 3;
+                const int n = (k + 1) % corners;
                 if (ys[k] >= low && ys[k] <= high)
                     take(xs[k]);
                 // Where the edge to the next corner crosses the band's lines.
@@ -2198,6 +2467,9 @@ private:
     bool shownWhole = false;
     std::vector<PlatD3dRect> shown;
     std::vector<Corner> polygon, scratch;
+    // A triangle's part where its texture shows (see `SeenPart`): its corners on the
+    // screen, and as weights of the triangle's corners on the way.
+    std::vector<float> seenXs, seenYs, weights, clipped;
     std::unordered_map<uint32_t, uint32_t> versions;
     std::unordered_map<uint32_t, Opacity> opacity;
     // Damage with the call it comes at.

@@ -126,6 +126,7 @@ struct PlatD3dDamageStats
     uint64_t hiddenTiles;     // damaged tiles left out, a later unchanged opaque draw over them (per damaging draw)
     uint64_t idleDraws;       // draws left out, blended by an alpha of zero throughout
     uint64_t drawnAround;     // draws of partial frames sent round the inside of a later opaque draw
+    uint64_t seenTriangles;   // triangles whose damage was kept to where their texture shows
 };
 bool PlatD3dGetDamageStats(const PlatD3dExecutor *executor, PlatD3dDamageStats *out);
 // The device's, when it draws through the damage executor.

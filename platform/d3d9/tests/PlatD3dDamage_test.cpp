@@ -231,7 +231,9 @@ TEST(PlatD3dDamageAlphaTest, ADrawBlendedByAnAlphaOfZeroIsLeftOutAndIsNoDamage)
             const int how = now.wholeFrames > was.wholeFrames ? 0 : now.partialFrames > was.partialFrames ? 1 : 2;
             EXPECT_EQ(how, step.how);
             if (how == 1)
+            {
                 EXPECT_LE(now.lastPixels, 32u * 32u);
+            }
         }
         delete executor;
     }
@@ -790,6 +792,80 @@ TEST(PlatD3dDamageHideTest, DamageUnderALaterOpaqueDrawIsLeftOut)
             EXPECT_GT(stats.lastPixels, 0u);
             EXPECT_LT(stats.lastPixels, 16u * 16u);
         }
+        delete executor;
+    }
+}
+
+// A large quad whose texture shows only in a small middle block, moved by a pixel: its
+// damage is the block's old and new place when the blending leaves the rest as it was,
+// and the whole quad otherwise. A texel showing on the border is taken to show beyond the
+// other border too, where an address wrapping round reads it: the damage reaches across.
+TEST(PlatD3dDamageSeenTest, ADrawOfASeeThroughTextureIsDamageOnlyWhereItsTexelsShow)
+{
+    enum Damage
+    {
+        BLOCK,  // the block's place: 32 pixels across (four a texel), a texel more each way
+        COLUMN, // the block's width down the whole quad
+        QUAD,   // the whole quad, 129 x 129
+    };
+    struct Case
+    {
+        const char *name;
+        bool edgeTexel; // one texel on the texture's top border shows as well
+        uint32_t address, destBlend, srcBlend, alphaOp;
+        float uSpan; // texture coordinates across the quad
+        Damage damage;
+    } cases[] = {
+        {"over-blended, clamped", false, PLAT_TADDRESS_CLAMP, PLAT_BLEND_INVSRCALPHA, PLAT_BLEND_SRCALPHA, PLAT_TOP_MODULATE, 1, BLOCK},
+        {"added", false, PLAT_TADDRESS_CLAMP, PLAT_BLEND_ONE, PLAT_BLEND_SRCALPHA, PLAT_TOP_MODULATE, 1, BLOCK},
+        {"the texture's alpha selected", false, PLAT_TADDRESS_CLAMP, PLAT_BLEND_INVSRCALPHA, PLAT_BLEND_SRCALPHA, PLAT_TOP_SELECTARG1, 1, BLOCK},
+        {"wrapped round", false, PLAT_TADDRESS_WRAP, PLAT_BLEND_INVSRCALPHA, PLAT_BLEND_SRCALPHA, PLAT_TOP_MODULATE, 1, BLOCK},
+        {"a border texel, clamped", true, PLAT_TADDRESS_CLAMP, PLAT_BLEND_INVSRCALPHA, PLAT_BLEND_SRCALPHA, PLAT_TOP_MODULATE, 1, COLUMN},
+        {"a border texel, wrapped round", true, PLAT_TADDRESS_WRAP, PLAT_BLEND_INVSRCALPHA, PLAT_BLEND_SRCALPHA, PLAT_TOP_MODULATE, 1, COLUMN},
+        {"the source whole", false, PLAT_TADDRESS_CLAMP, PLAT_BLEND_INVSRCALPHA, PLAT_BLEND_ONE, PLAT_TOP_MODULATE, 1, QUAD},
+        {"the diffuse alpha alone", false, PLAT_TADDRESS_CLAMP, PLAT_BLEND_INVSRCALPHA, PLAT_BLEND_SRCALPHA, PLAT_TOP_SELECTARG2, 1, QUAD},
+        {"the texture twice across", false, PLAT_TADDRESS_WRAP, PLAT_BLEND_INVSRCALPHA, PLAT_BLEND_SRCALPHA, PLAT_TOP_MODULATE, 2, QUAD},
+    };
+    for (const Case &row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        PlatD3dRecorder *recorder = new PlatD3dRecorder();
+        PlatD3dExecutor *executor = PlatD3dCreateDamageExecutor(recorder, 320, 240);
+        // 32 x 32 texels, shown only in the block 12..19 each way (and at (16, 0)).
+        const uint32_t texture = executor->CreateTexture(32, 32, PLAT_FMT_A8R8G8B8);
+        uint32_t texels[32 * 32];
+        for (int y = 0; y < 32; y++)
+            for (int x = 0; x < 32; x++)
+            {
+                const bool shows = (x >= 12 && x < 20 && y >= 12 && y < 20) || (row.edgeTexel && x == 16 && y == 0);
+                texels[y * 32 + x] = (shows ? 0xC0000000u : 0u) | 0x00405060u;
+            }
+        executor->UpdateTexture(texture, texels);
+        SetCoverStates(executor, 0, 1, PLAT_CULL_NONE, row.address);
+        executor->SetRenderState(PLAT_RS_SRCBLEND, row.srcBlend);
+        executor->SetRenderState(PLAT_RS_DESTBLEND, row.destBlend);
+        executor->SetTextureStageState(0, PLAT_TSS_ALPHAOP, row.alphaOp);
+        auto frame = [&](float x) {
+            executor->BeginScene();
+            executor->SetTexture(0, texture);
+            std::vector<TexturedVertex> quad = TexturedQuad(x, 40, 128, 128, ~0u, 0, 0, row.uSpan, 1);
+            executor->Draw(PLAT_PT_TRIANGLELIST, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1,
+                           sizeof(TexturedVertex), quad.data(), (uint32_t)quad.size());
+            executor->SetTexture(0, 0);
+            executor->EndScene();
+            EXPECT_TRUE(executor->Present());
+        };
+        for (int i = 0; i < 3; i++)
+            frame(40);
+        frame(41);
+        PlatD3dDamageStats stats = {};
+        ASSERT_TRUE(PlatD3dGetDamageStats(executor, &stats));
+        ASSERT_EQ(stats.partialFrames, 1u);
+        EXPECT_EQ(stats.seenTriangles > 0, row.damage != QUAD);
+        // In whole tiles of four pixels.
+        const uint64_t least[] = {36 * 36, 36 * 128, 128 * 128}, most[] = {52 * 52, 52 * 140, 140 * 140};
+        EXPECT_GE(stats.lastPixels, least[row.damage]);
+        EXPECT_LE(stats.lastPixels, most[row.damage]);
         delete executor;
     }
 }

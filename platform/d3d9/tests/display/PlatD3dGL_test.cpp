@@ -542,6 +542,29 @@ void DrawTurned(PlatD3dDevice *device, PlatD3dTexture *texture, float step)
     PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE);
 }
 
+// A glow that shows only round its middle, turning and moving a little each frame, added
+// to what is under it: its damage is only where it shows.
+void DrawGlow(PlatD3dDevice *device, PlatD3dTexture *glow, float step)
+{
+    TexturedVertex fan[4];
+    Turned(fan, 62 + 3.0f * step, 42 + 2.0f * step, 33.0f, 0.2f + 0.15f * step, 0xE0FFFFFFu);
+    for (TexturedVertex &corner : fan)
+    {
+        // The whole texture across the square.
+        corner.u = (corner.u + 0.2f) / 1.5f;
+        corner.v = (corner.v + 0.2f) / 1.5f;
+        corner.rhw = 1;
+    }
+    PlatD3dDeviceSetRenderState(device, PLAT_RS_DESTBLEND, PLAT_BLEND_ONE);
+    PlatD3dDeviceSetTexture(device, 0, glow);
+    PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1);
+    EXPECT_EQ(PlatD3dDeviceDrawPrimitiveUP(device, PLAT_PT_TRIANGLEFAN, 2, fan, sizeof(TexturedVertex)),
+              PLAT_D3D_OK);
+    PlatD3dDeviceSetTexture(device, 0, nullptr);
+    PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE);
+    PlatD3dDeviceSetRenderState(device, PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA);
+}
+
 // A menu in small: a shaded background, sparkles that drift each frame (one list),
 // turned textured squares that move, a translucent panel over their path, a see-through
 // dimming, one of the frames with a scissored draw, a badge in a viewport of its own;
@@ -557,9 +580,24 @@ std::vector<std::vector<uint32_t>> DrawFrames(bool whole, PlatD3dDamageStats *st
     PlatWindow *window = OpenWindow("Damage", width, height);
     GLDevice gl;
     PlatD3dDevice *device = window && gl.Open(width, height, window) ? gl.device : nullptr;
-    PlatD3dTexture *texture = nullptr, *button = nullptr;
+    PlatD3dTexture *texture = nullptr, *button = nullptr, *glow = nullptr;
     if (device)
     {
+        // A glow: a disc of texels that show, fading out, in a square of none.
+        EXPECT_EQ(PlatD3dDeviceCreateTexture(device, 16, 16, 1, 0, PLAT_FMT_A8R8G8B8, PLAT_POOL_MANAGED, &glow),
+                  PLAT_D3D_OK);
+        PlatD3dLockedRect disc;
+        if (glow && PlatD3dTextureLockRect(glow, 0, &disc, nullptr, 0) == PLAT_D3D_OK)
+        {
+            for (int y = 0; y < 16; y++)
+                for (int x = 0; x < 16; x++)
+                {
+                    const float d = std::hypot((float)x - 7.5f, (float)y - 7.5f);
+                    const uint32_t alpha = d < 5.0f ? (uint32_t)(255.0f * (1.0f - d / 5.0f)) : 0u;
+                    ((uint32_t *)((uint8_t *)disc.bits + y * disc.pitch))[x] = alpha << 24 | 0x00F0E0D0u;
+                }
+            PlatD3dTextureUnlockRect(glow, 0);
+        }
         // A button's face: opaque inside a see-through rim, each texel its own colour.
         EXPECT_EQ(PlatD3dDeviceCreateTexture(device, 16, 16, 1, 0, PLAT_FMT_A8R8G8B8, PLAT_POOL_MANAGED, &button),
                   PLAT_D3D_OK);
@@ -615,6 +653,7 @@ std::vector<std::vector<uint32_t>> DrawFrames(bool whole, PlatD3dDamageStats *st
             DrawList(device, born);
         }
         DrawTurned(device, texture, step);
+        DrawGlow(device, glow, step);
         // A still, see-through square of one colour on the turned squares' path: cut
         // across by their areas, each of its pieces must stay inside its own.
         std::vector<Vertex> still;
@@ -666,7 +705,7 @@ std::vector<std::vector<uint32_t>> DrawFrames(bool whole, PlatD3dDamageStats *st
     *stats = {};
     if (device)
         PlatD3dDeviceGetDamageStats(device, stats);
-    for (PlatD3dTexture *made : {texture, button})
+    for (PlatD3dTexture *made : {texture, button, glow})
         if (made)
             PlatD3dTextureRelease(made);
     gl.Close();
@@ -759,6 +798,8 @@ TEST(PlatD3dGLTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole)
     // Draws of one colour went out cut to the areas, the shaded ones by the scissor.
     EXPECT_GT(damageStats.cutDraws, 0u);
     EXPECT_GT(damageStats.scissoredDraws, 0u);
+    // The glow's damage was kept to where it shows.
+    EXPECT_GT(damageStats.seenTriangles, 0u);
 }
 
 // A software renderer's window of the back buffer's size is drawn through a buffer of
