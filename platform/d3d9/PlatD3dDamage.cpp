@@ -314,10 +314,10 @@ private:
             any = true;
             // Where an address wraps round, a texel on the border is read from beyond the
             // other border as well: it shows there too, a texel past it.
-            int32_t rows[2] = {y, y}, count = 1;
+            int32_t rows[3] = {y, y, y}, count = 1;
             if (y == 0)
                 rows[count++] = h;
-            else if (y == h - 1)
+            if (y == h - 1)
                 rows[count++] = -1;
             for (int32_t r = 0; r < count; r++)
             {
