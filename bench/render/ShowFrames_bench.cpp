@@ -9,24 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "BlendedFrame.h"
 #include "PlatD3d9.h"
 #include "PlatWin.h"
 
 namespace
 {
-
-struct Vertex
-{
-    float x, y, z, rhw;
-    uint32_t colour;
-};
-
-void Square(PlatD3dDevice *device, float x, float y, float w, float h, uint32_t colour)
-{
-    const Vertex v[6] = {{x, y, 0, 1, colour},     {x + w, y, 0, 1, colour},     {x, y + h, 0, 1, colour},
-                         {x + w, y, 0, 1, colour}, {x + w, y + h, 0, 1, colour}, {x, y + h, 0, 1, colour}};
-    PlatD3dDeviceDrawPrimitiveUP(device, PLAT_PT_TRIANGLELIST, 2, v, sizeof(Vertex));
-}
 
 void BM_ShowMovingSquare(benchmark::State &state)
 {
@@ -65,13 +53,10 @@ void BM_ShowMovingSquare(benchmark::State &state)
         int frame = 0;
         for (auto _ : state)
         {
-            PlatD3dDeviceBeginScene(device);
-            PlatD3dDeviceClear(device, 0, nullptr, PLAT_CLEAR_TARGET, 0xFF183050u, 1.0f, 0);
-            PlatD3dDeviceSetRenderState(device, PLAT_RS_LIGHTING, 0);
-            PlatD3dDeviceSetRenderState(device, PLAT_RS_ZENABLE, 0);
-            PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE);
-            Square(device, 40, 40, 560, 400, 0xFF305070u);
-            Square(device, 100.0f + (float)(frame % 200), 120.0f + (float)(frame % 100), 200, 150, 0xFFE0C040u);
+            displaytest::BeginBlendedFrame(device, 0xFF183050u, PLAT_CLEAR_TARGET);
+            displaytest::DrawColouredRect(device, 40, 40, 560, 400, 0xFF305070u);
+            displaytest::DrawColouredRect(device, 100.0f + (float)(frame % 200), 120.0f + (float)(frame % 100), 200,
+                                          150, 0xFFE0C040u);
             PlatD3dDeviceEndScene(device);
             PlatD3dDevicePresent(device);
             PlatD3dQueryIssue(query, PLAT_ISSUE_END);

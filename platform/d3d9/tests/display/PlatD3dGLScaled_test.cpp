@@ -20,17 +20,9 @@ namespace
 
 const uint32_t kWidth = 160, kHeight = 120;
 
-struct Vertex
-{
-    float x, y, z, rhw;
-    uint32_t colour;
-};
-
 void DrawQuad(PlatD3dDevice *device, float x, float y, float w, float h, uint32_t colour)
 {
-    const Vertex v[6] = {{x, y, 0, 1, colour},     {x + w, y, 0, 1, colour},     {x, y + h, 0, 1, colour},
-                         {x + w, y, 0, 1, colour}, {x + w, y + h, 0, 1, colour}, {x, y + h, 0, 1, colour}};
-    EXPECT_EQ(PlatD3dDeviceDrawPrimitiveUP(device, PLAT_PT_TRIANGLELIST, 2, v, sizeof(Vertex)), PLAT_D3D_OK);
+    EXPECT_EQ(displaytest::DrawColouredRect(device, x, y, w, h, colour), PLAT_D3D_OK);
 }
 
 // A full-screen window showing a picture of the back buffer's size, and a full-screen

@@ -542,6 +542,25 @@ void DrawTurned(PlatD3dDevice *device, PlatD3dTexture *texture, float step)
     PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE);
 }
 
+// A texture of `size` x `size` texels, each `texel(x, y)`, made row by row; NULL when the
+// device cannot make it.
+template <typename Texel> PlatD3dTexture *MakeTexture(PlatD3dDevice *device, int size, Texel texel)
+{
+    PlatD3dTexture *made = nullptr;
+    EXPECT_EQ(PlatD3dDeviceCreateTexture(device, (uint32_t)size, (uint32_t)size, 1, 0, PLAT_FMT_A8R8G8B8,
+                                         PLAT_POOL_MANAGED, &made),
+              PLAT_D3D_OK);
+    PlatD3dLockedRect locked;
+    if (made && PlatD3dTextureLockRect(made, 0, &locked, nullptr, 0) == PLAT_D3D_OK)
+    {
+        for (int y = 0; y < size; y++)
+            for (int x = 0; x < size; x++)
+                ((uint32_t *)((uint8_t *)locked.bits + y * locked.pitch))[x] = texel(x, y);
+        PlatD3dTextureUnlockRect(made, 0);
+    }
+    return made;
+}
+
 // A glow that shows only round its middle, turning and moving a little each frame, added
 // to what is under it: its damage is only where it shows.
 void DrawGlow(PlatD3dDevice *device, PlatD3dTexture *glow, float step)
@@ -584,50 +603,22 @@ std::vector<std::vector<uint32_t>> DrawFrames(bool whole, PlatD3dDamageStats *st
     if (device)
     {
         // A glow: a disc of texels that show, fading out, in a square of none.
-        EXPECT_EQ(PlatD3dDeviceCreateTexture(device, 16, 16, 1, 0, PLAT_FMT_A8R8G8B8, PLAT_POOL_MANAGED, &glow),
-                  PLAT_D3D_OK);
-        PlatD3dLockedRect disc;
-        if (glow && PlatD3dTextureLockRect(glow, 0, &disc, nullptr, 0) == PLAT_D3D_OK)
-        {
-            for (int y = 0; y < 16; y++)
-                for (int x = 0; x < 16; x++)
-                {
-                    const float d = std::hypot((float)x - 7.5f, (float)y - 7.5f);
-                    const uint32_t alpha = d < 5.0f ? (uint32_t)(255.0f * (1.0f - d / 5.0f)) : 0u;
-                    ((uint32_t *)((uint8_t *)disc.bits + y * disc.pitch))[x] = alpha << 24 | 0x00F0E0D0u;
-                }
-            PlatD3dTextureUnlockRect(glow, 0);
-        }
+        glow = MakeTexture(device, 16, [](int x, int y) {
+            const float d = std::hypot((float)x - 7.5f, (float)y - 7.5f);
+            const uint32_t alpha = d < 5.0f ? (uint32_t)(255.0f * (1.0f - d / 5.0f)) : 0u;
+            return alpha << 24 | 0x00F0E0D0u;
+        });
         // A button's face: opaque inside a see-through rim, each texel its own colour.
-        EXPECT_EQ(PlatD3dDeviceCreateTexture(device, 16, 16, 1, 0, PLAT_FMT_A8R8G8B8, PLAT_POOL_MANAGED, &button),
-                  PLAT_D3D_OK);
-        PlatD3dLockedRect face;
-        if (button && PlatD3dTextureLockRect(button, 0, &face, nullptr, 0) == PLAT_D3D_OK)
-        {
-            for (int y = 0; y < 16; y++)
-                for (int x = 0; x < 16; x++)
-                {
-                    const bool rim = x == 0 || y == 0 || x == 15 || y == 15;
-                    ((uint32_t *)((uint8_t *)face.bits + y * face.pitch))[x] =
-                        (rim ? 0x70000000u : 0xFF000000u) | (uint32_t)(x * 0x0F0B00 + y * 0x11);
-                }
-            PlatD3dTextureUnlockRect(button, 0);
-        }
+        button = MakeTexture(device, 16, [](int x, int y) {
+            const bool rim = x == 0 || y == 0 || x == 15 || y == 15;
+            return (rim ? 0x70000000u : 0xFF000000u) | (uint32_t)(x * 0x0F0B00 + y * 0x11);
+        });
         // Texels that differ from their neighbours, so that filtering mixes them.
-        EXPECT_EQ(PlatD3dDeviceCreateTexture(device, 8, 8, 1, 0, PLAT_FMT_A8R8G8B8, PLAT_POOL_MANAGED, &texture),
-                  PLAT_D3D_OK);
-        PlatD3dLockedRect locked;
-        if (texture && PlatD3dTextureLockRect(texture, 0, &locked, nullptr, 0) == PLAT_D3D_OK)
-        {
-            uint32_t seed = 777;
-            for (int y = 0; y < 8; y++)
-                for (int x = 0; x < 8; x++)
-                {
-                    seed = seed * 1103515245u + 12345u;
-                    ((uint32_t *)((uint8_t *)locked.bits + y * locked.pitch))[x] = seed | 0x80000000u;
-                }
-            PlatD3dTextureUnlockRect(texture, 0);
-        }
+        uint32_t seed = 777;
+        texture = MakeTexture(device, 8, [&seed](int, int) {
+            seed = seed * 1103515245u + 12345u;
+            return seed | 0x80000000u;
+        });
     }
     for (int frame = 0; device && frame < 8; frame++)
     {
