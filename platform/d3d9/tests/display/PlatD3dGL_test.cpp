@@ -561,6 +561,18 @@ template <typename Texel> PlatD3dTexture *MakeTexture(PlatD3dDevice *device, int
     return made;
 }
 
+// Textured corners drawn with `texture` (`count` primitives), the texture and the layout
+// of plain coloured corners set back after.
+void DrawTextured(PlatD3dDevice *device, PlatD3dTexture *texture, PlatD3dPrimitive primitive, uint32_t count,
+                  const TexturedVertex *corners)
+{
+    PlatD3dDeviceSetTexture(device, 0, texture);
+    PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1);
+    EXPECT_EQ(PlatD3dDeviceDrawPrimitiveUP(device, primitive, count, corners, sizeof(TexturedVertex)), PLAT_D3D_OK);
+    PlatD3dDeviceSetTexture(device, 0, nullptr);
+    PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE);
+}
+
 // A glow that shows only round its middle, turning and moving a little each frame, added
 // to what is under it: its damage is only where it shows.
 void DrawGlow(PlatD3dDevice *device, PlatD3dTexture *glow, float step)
@@ -575,12 +587,7 @@ void DrawGlow(PlatD3dDevice *device, PlatD3dTexture *glow, float step)
         corner.rhw = 1;
     }
     PlatD3dDeviceSetRenderState(device, PLAT_RS_DESTBLEND, PLAT_BLEND_ONE);
-    PlatD3dDeviceSetTexture(device, 0, glow);
-    PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1);
-    EXPECT_EQ(PlatD3dDeviceDrawPrimitiveUP(device, PLAT_PT_TRIANGLEFAN, 2, fan, sizeof(TexturedVertex)),
-              PLAT_D3D_OK);
-    PlatD3dDeviceSetTexture(device, 0, nullptr);
-    PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE);
+    DrawTextured(device, glow, PLAT_PT_TRIANGLEFAN, 2, fan);
     PlatD3dDeviceSetRenderState(device, PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA);
 }
 
@@ -655,12 +662,7 @@ std::vector<std::vector<uint32_t>> DrawFrames(bool whole, PlatD3dDamageStats *st
         const TexturedVertex face[6] = {{96, 74.5f, 0, 1, ~0u, 0, 0},  {144, 74.5f, 0, 1, ~0u, 1, 0},
                                         {96, 104, 0, 1, ~0u, 0, 1},    {144, 74.5f, 0, 1, ~0u, 1, 0},
                                         {144, 104, 0, 1, ~0u, 1, 1},   {96, 104, 0, 1, ~0u, 0, 1}};
-        PlatD3dDeviceSetTexture(device, 0, button);
-        PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1);
-        EXPECT_EQ(PlatD3dDeviceDrawPrimitiveUP(device, PLAT_PT_TRIANGLELIST, 2, face, sizeof(TexturedVertex)),
-                  PLAT_D3D_OK);
-        PlatD3dDeviceSetTexture(device, 0, nullptr);
-        PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE);
+        DrawTextured(device, button, PLAT_PT_TRIANGLELIST, 2, face);
         Quad(&panel, 30, 30, 90, 50, 0x80000000u, 0xA0404040u);
         DrawList(device, panel);
         // A dimming of nothing over the whole screen, its colour another each frame: it
