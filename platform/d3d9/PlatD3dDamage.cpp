@@ -164,6 +164,30 @@ struct Frame
     const uint8_t *At(const Command &command) const { return bytes.data() + command.offset; }
 };
 
+// Cuts a convex polygon (`points`: its corners one after another, `dims` floats each) to
+// where `side(corner)` is at most zero, in place; `scratch` holds the cut on the way. A
+// corner made on an edge has each of its floats that far along the edge.
+template <typename Side>
+void CutConvex(std::vector<float> *points, size_t dims, std::vector<float> *scratch, Side side)
+{
+    scratch->clear();
+    const size_t n = points->size() / dims;
+    for (size_t i = 0; i < n; i++)
+    {
+        const float *p = points->data() + dims * i, *q = points->data() + dims * ((i + 1) % n);
+        const float dp = side(p), dq = side(q);
+        if (dp <= 0.0f)
+            scratch->insert(scratch->end(), p, p + dims);
+        if ((dp < 0.0f && dq > 0.0f) || (dp > 0.0f && dq < 0.0f))
+        {
+            const float t = dp / (dp - dq);
+            for (size_t c = 0; c < dims; c++)
+                scratch->push_back(p[c] + t * (q[c] - p[c]));
+        }
+    }
+    points->swap(*scratch);
+}
+
 // Which texels of a texture are opaque (alpha 255), a bit each in rows of 64-bit words;
 // a texture of a format without alpha is opaque throughout, one whose contents were never
 // given is not known to be.
@@ -337,25 +361,8 @@ private:
         std::vector<float> polygon = {low, low, right, low, right, bottom, low, bottom};
         std::vector<float> cut;
         for (int k = 0; k < kDirections && !polygon.empty(); k++)
-        {
-            // Keeps the part where x cos + y sin <= support.
-            cut.clear();
-            const size_t n = polygon.size() / 2;
-            for (size_t i = 0; i < n; i++)
-            {
-                const float *p = &polygon[2 * i], *q = &polygon[2 * ((i + 1) % n)];
-                const float dp = p[0] * cosines[k] + p[1] * sines[k] - support[k];
-                const float dq = q[0] * cosines[k] + q[1] * sines[k] - support[k];
-                if (dp <= 0.0f)
-                    cut.insert(cut.end(), {p[0], p[1]});
-                if ((dp < 0.0f) != (dq < 0.0f) && dp != dq && !(dp == 0.0f || dq == 0.0f))
-                {
-                    const float t = dp / (dp - dq);
-                    cut.insert(cut.end(), {p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1])});
-                }
-            }
-            polygon.swap(cut);
-        }
+            CutConvex(&polygon, 2, &cut,
+                      [&](const float *p) { return p[0] * cosines[k] + p[1] * sines[k] - support[k]; });
         for (size_t i = 0; i + 1 < polygon.size(); i += 2)
             seen.insert(seen.end(), {(polygon[i] + 0.5f) / (float)width, (polygon[i + 1] + 0.5f) / (float)height});
     }
@@ -789,52 +796,60 @@ private:
         }
     }
 
-    // Whether a draw's pixels all come out of the blending as they went in: blended by
-    // the source alpha over the destination (kept whole, or by one less the source
-    // alpha), the source alpha that of the diffuse colour (selected, or multiplied in),
-    // and that alpha zero at every corner. The depth test is the caller's.
-    static bool Idle(const Frame &frame, const Command &draw, const State &s)
+    // Whether a draw is blended by the source alpha over the destination (kept whole, or
+    // by one less the source alpha), with the blending and stage 0's operations and
+    // arguments all set: where that alpha is zero, it leaves the pixel as it was.
+    static bool OverBySourceAlpha(const State &s)
     {
-        for (PlatD3dRenderState which : {PLAT_RS_ALPHABLENDENABLE, PLAT_RS_SRCBLEND, PLAT_RS_DESTBLEND,
-                                         PLAT_RS_LIGHTING})
+        for (PlatD3dRenderState which : {PLAT_RS_ALPHABLENDENABLE, PLAT_RS_SRCBLEND, PLAT_RS_DESTBLEND})
             if (!s.renderSet[which])
                 return false;
-        const uint32_t *rs = s.renderStates;
-        if (!rs[PLAT_RS_ALPHABLENDENABLE] || rs[PLAT_RS_SRCBLEND] != PLAT_BLEND_SRCALPHA ||
-            (rs[PLAT_RS_DESTBLEND] != PLAT_BLEND_INVSRCALPHA && rs[PLAT_RS_DESTBLEND] != PLAT_BLEND_ONE))
-            return false;
         for (PlatD3dStageState which : {PLAT_TSS_COLOROP, PLAT_TSS_ALPHAOP, PLAT_TSS_ALPHAARG1, PLAT_TSS_ALPHAARG2})
             if (!s.stageSet[0][which])
                 return false;
-        // Of stage 0, the diffuse colour (or the current one, which is the same there).
-        const uint32_t *stage = s.stageStates[0];
-        auto diffuse = [](uint32_t arg) { return arg == PLAT_TA_DIFFUSE || arg == PLAT_TA_CURRENT; };
-        const bool first = diffuse(stage[PLAT_TSS_ALPHAARG1]), second = diffuse(stage[PLAT_TSS_ALPHAARG2]);
-        bool fromDiffuse;
+        const uint32_t *rs = s.renderStates;
+        return rs[PLAT_RS_ALPHABLENDENABLE] && rs[PLAT_RS_SRCBLEND] == PLAT_BLEND_SRCALPHA &&
+               (rs[PLAT_RS_DESTBLEND] == PLAT_BLEND_INVSRCALPHA || rs[PLAT_RS_DESTBLEND] == PLAT_BLEND_ONE);
+    }
+
+    // Whether stage 0's alpha is an argument that `is` accepts, selected or multiplied by
+    // another; `whenOff` when the stage passes the diffuse alpha through (its colour or its
+    // alpha operation disabled). An operation the stage does not know acts as the first
+    // argument.
+    template <typename Is> static bool AlphaFrom(const uint32_t *stage, Is is, bool whenOff)
+    {
+        const bool first = is(stage[PLAT_TSS_ALPHAARG1]), second = is(stage[PLAT_TSS_ALPHAARG2]);
         if (stage[PLAT_TSS_COLOROP] == PLAT_TOP_DISABLE)
-            fromDiffuse = true;
-        else
-            switch (stage[PLAT_TSS_ALPHAOP])
-            {
-            case PLAT_TOP_DISABLE:
-                fromDiffuse = true;
-                break;
-            case PLAT_TOP_SELECTARG2:
-                fromDiffuse = second;
-                break;
-            case PLAT_TOP_MODULATE:
-            case PLAT_TOP_MODULATE2X:
-                fromDiffuse = first || second;
-                break;
-            case PLAT_TOP_ADD:
-            case PLAT_TOP_BLENDTEXTUREALPHA:
-                fromDiffuse = false;
-                break;
-            default:
-                // The first argument, as any operation the stage does not know.
-                fromDiffuse = first;
-                break;
-            }
+            return whenOff;
+        switch (stage[PLAT_TSS_ALPHAOP])
+        {
+        case PLAT_TOP_DISABLE:
+            return whenOff;
+        case PLAT_TOP_SELECTARG2:
+            return second;
+        case PLAT_TOP_MODULATE:
+        case PLAT_TOP_MODULATE2X:
+            return first || second;
+        case PLAT_TOP_ADD:
+        case PLAT_TOP_BLENDTEXTUREALPHA:
+            return false;
+        default:
+            return first;
+        }
+    }
+
+    // Whether a draw's pixels all come out of the blending as they went in: blended by
+    // the source alpha over the destination, the source alpha that of the diffuse colour
+    // (selected, or multiplied in), and that alpha zero at every corner. The depth test is
+    // the caller's.
+    static bool Idle(const Frame &frame, const Command &draw, const State &s)
+    {
+        if (!OverBySourceAlpha(s) || !s.renderSet[PLAT_RS_LIGHTING])
+            return false;
+        const uint32_t *rs = s.renderStates;
+        // Of stage 0, the diffuse colour (or the current one, which is the same there).
+        const bool fromDiffuse = AlphaFrom(
+            s.stageStates[0], [](uint32_t arg) { return arg == PLAT_TA_DIFFUSE || arg == PLAT_TA_CURRENT; }, true);
         // The corners' own diffuse colour: vertices that are not lit.
         uint32_t fields = 0, colours = 0;
         if (!fromDiffuse || !(draw.b & PLAT_FVF_DIFFUSE) || !CutLayout(draw.b, draw.c, &fields, &colours) ||
@@ -930,38 +945,9 @@ private:
     const Opacity *SeenTexture(const Command &draw, const Walker &walker) const
     {
         const State &s = walker.states;
-        for (PlatD3dRenderState which : {PLAT_RS_ALPHABLENDENABLE, PLAT_RS_SRCBLEND, PLAT_RS_DESTBLEND})
-            if (!s.renderSet[which])
-                return nullptr;
-        for (PlatD3dStageState which : {PLAT_TSS_COLOROP, PLAT_TSS_ALPHAOP, PLAT_TSS_ALPHAARG1, PLAT_TSS_ALPHAARG2})
-            if (!s.stageSet[0][which])
-                return nullptr;
-        const uint32_t *rs = s.renderStates;
-        if (!rs[PLAT_RS_ALPHABLENDENABLE] || rs[PLAT_RS_SRCBLEND] != PLAT_BLEND_SRCALPHA ||
-            (rs[PLAT_RS_DESTBLEND] != PLAT_BLEND_INVSRCALPHA && rs[PLAT_RS_DESTBLEND] != PLAT_BLEND_ONE) ||
-            !walker.DepthOff() || !(draw.b & PLAT_FVF_TEX1) || !s.textureSet[0] || s.textures[0] == 0)
-            return nullptr;
-        const uint32_t *stage = s.stageStates[0];
-        const bool first = stage[PLAT_TSS_ALPHAARG1] == PLAT_TA_TEXTURE;
-        const bool second = stage[PLAT_TSS_ALPHAARG2] == PLAT_TA_TEXTURE;
-        bool fromTexture = false;
-        if (stage[PLAT_TSS_COLOROP] != PLAT_TOP_DISABLE)
-            switch (stage[PLAT_TSS_ALPHAOP])
-            {
-            case PLAT_TOP_SELECTARG1:
-                fromTexture = first;
-                break;
-            case PLAT_TOP_SELECTARG2:
-                fromTexture = second;
-                break;
-            case PLAT_TOP_MODULATE:
-            case PLAT_TOP_MODULATE2X:
-                fromTexture = first || second;
-                break;
-            default:
-                break;
-            }
-        if (!fromTexture)
+        if (!OverBySourceAlpha(s) || !walker.DepthOff() || !(draw.b & PLAT_FVF_TEX1) || !s.textureSet[0] ||
+            s.textures[0] == 0 ||
+            !AlphaFrom(s.stageStates[0], [](uint32_t arg) { return arg == PLAT_TA_TEXTURE; }, false))
             return nullptr;
         const uint32_t id = s.textures[0];
         auto version = versions.find(id);
@@ -1017,23 +1003,7 @@ private:
             weights[3 * i + 2] = l2;
         }
         for (int edge = 0; edge < 3 && !weights.empty(); edge++)
-        {
-            clipped.clear();
-            const size_t m = weights.size() / 3;
-            for (size_t i = 0; i < m; i++)
-            {
-                const float *p = &weights[3 * i], *q = &weights[3 * ((i + 1) % m)];
-                if (p[edge] >= 0.0f)
-                    clipped.insert(clipped.end(), p, p + 3);
-                if ((p[edge] < 0.0f) != (q[edge] < 0.0f) && p[edge] != 0.0f && q[edge] != 0.0f)
-                {
-                    const float t = p[edge] / (p[edge] - q[edge]);
-                    for (int c = 0; c < 3; c++)
-                        clipped.push_back(p[c] + t * (q[c] - p[c]));
-                }
-            }
-            weights.swap(clipped);
-        }
+            CutConvex(&weights, 3, &clipped, [edge](const float *l) { return -l[edge]; });
         const size_t m = weights.size() / 3;
         seenXs.resize(m);
         seenYs.resize(m);

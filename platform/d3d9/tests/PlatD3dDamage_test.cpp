@@ -692,6 +692,19 @@ void SetCoverStates(PlatD3dExecutor *executor, uint32_t zEnable, uint32_t blend,
     executor->SetSamplerState(0, PLAT_SAMP_MINFILTER, PLAT_TEXF_LINEAR);
 }
 
+// Three frames with the moving part at `from` (the executor compares frames from the
+// third on), then one with it at `to`: the damage counters after them.
+template <typename Frame>
+PlatD3dDamageStats StillThenMoved(PlatD3dExecutor *executor, Frame frame, float from, float to)
+{
+    for (int i = 0; i < 3; i++)
+        frame(from);
+    frame(to);
+    PlatD3dDamageStats stats = {};
+    EXPECT_TRUE(PlatD3dGetDamageStats(executor, &stats));
+    return stats;
+}
+
 // Damage under a later draw that leaves nothing of what it covers (an opaque button over
 // sparkles) is left out of the areas; a draw that may let any of it through, or that
 // comes before the change, hides nothing.
@@ -773,11 +786,7 @@ TEST(PlatD3dDamageHideTest, DamageUnderALaterOpaqueDrawIsLeftOut)
             executor->EndScene();
             EXPECT_TRUE(executor->Present());
         };
-        for (int i = 0; i < 3; i++)
-            frame(60);
-        frame(64);
-        PlatD3dDamageStats stats = {};
-        ASSERT_TRUE(PlatD3dGetDamageStats(executor, &stats));
+        PlatD3dDamageStats stats = StillThenMoved(executor, frame, 60, 64);
         // Hidden: the moving quad changes nothing on the screen, and the frame is the
         // same picture.
         EXPECT_EQ(stats.unchangedFrames, row.hides ? 2u : 1u);
@@ -855,11 +864,7 @@ TEST(PlatD3dDamageSeenTest, ADrawOfASeeThroughTextureIsDamageOnlyWhereItsTexelsS
             executor->EndScene();
             EXPECT_TRUE(executor->Present());
         };
-        for (int i = 0; i < 3; i++)
-            frame(40);
-        frame(41);
-        PlatD3dDamageStats stats = {};
-        ASSERT_TRUE(PlatD3dGetDamageStats(executor, &stats));
+        const PlatD3dDamageStats stats = StillThenMoved(executor, frame, 40, 41);
         ASSERT_EQ(stats.partialFrames, 1u);
         EXPECT_EQ(stats.seenTriangles > 0, row.damage != QUAD);
         // In whole tiles of four pixels.
