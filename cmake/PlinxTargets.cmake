@@ -10,14 +10,18 @@ endfunction()
 # plinx_tests(NAME LIBS...): one GoogleTest executable of tests/*.cpp, and, when
 # tests/display/ exists, a second one NAME_display labelled `display` (needs a
 # display or GL context; run under Xvfb). Display tests run one at a time: they share
-# the one X server, where another test's window would take the keyboard focus.
+# the one X server, where another test's window would take the keyboard focus. The
+# headless tests run without a display even under Xvfb: many of them come and go at
+# once, and an X server that resets when its last client leaves drops a client that
+# is connecting at that moment.
 function(plinx_tests name)
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(_src)
     add_executable(${name} ${_src})
     target_link_libraries(${name} PRIVATE ${ARGN} testkit testkit_main GTest::gtest GTest::gmock)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300 ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+                         PROPERTIES TIMEOUT 300 ENVIRONMENT "SDL_AUDIODRIVER=dummy"
+                                    ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
   endif()
   file(GLOB _dsrc CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/display/*.cpp)
   if(_dsrc)
