@@ -144,14 +144,8 @@ TEST(PlatD3dGLTest, AWindowOfTheBackBuffersSizeIsDrawnIntoDirectlyAndItsAlphaRea
     PlatD3dDeviceSetRenderState(device, PLAT_RS_ALPHABLENDENABLE, 1);
     PlatD3dDeviceSetRenderState(device, PLAT_RS_SRCBLEND, PLAT_BLEND_DESTALPHA);
     PlatD3dDeviceSetRenderState(device, PLAT_RS_DESTBLEND, PLAT_BLEND_ZERO);
-    struct Vertex
-    {
-        float x, y, z, rhw;
-        uint32_t colour;
-    } vertices[6] = {{0, 0, 0, 1, 0xFFFFFFFFu},  {64, 0, 0, 1, 0xFFFFFFFFu},  {0, 48, 0, 1, 0xFFFFFFFFu},
-                     {64, 0, 0, 1, 0xFFFFFFFFu}, {64, 48, 0, 1, 0xFFFFFFFFu}, {0, 48, 0, 1, 0xFFFFFFFFu}};
     PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE);
-    ASSERT_EQ(PlatD3dDeviceDrawPrimitiveUP(device, PLAT_PT_TRIANGLELIST, 2, vertices, sizeof(Vertex)), PLAT_D3D_OK);
+    ASSERT_EQ(displaytest::DrawColouredRect(device, 0, 0, 64, 48, 0xFFFFFFFFu), PLAT_D3D_OK);
     PlatD3dDeviceEndScene(device);
     std::vector<uint32_t> pixels(64 * 48);
     ASSERT_EQ(PlatD3dDeviceReadBackBuffer(device, pixels.data(), 64, 48), PLAT_D3D_OK);
@@ -281,6 +275,29 @@ void DrawStageScene(PlatD3dDevice *device, PlatD3dTexture *texture, const StageC
     PlatD3dDeviceEndScene(device);
 }
 
+// A texture of `size` x `size` texels, each `texel(x, y)`, made row by row; NULL when the
+// device cannot make it.
+template <typename Texel> PlatD3dTexture *MakeTexture(PlatD3dDevice *device, int size, Texel texel)
+{
+    PlatD3dTexture *made = nullptr;
+    EXPECT_EQ(PlatD3dDeviceCreateTexture(device, (uint32_t)size, (uint32_t)size, 1, 0, PLAT_FMT_A8R8G8B8,
+                                         PLAT_POOL_MANAGED, &made),
+              PLAT_D3D_OK);
+    if (!made)
+        return nullptr;
+    PlatD3dLockedRect locked;
+    const PlatResult lockedResult = PlatD3dTextureLockRect(made, 0, &locked, nullptr, 0);
+    EXPECT_EQ(lockedResult, PLAT_D3D_OK);
+    if (lockedResult == PLAT_D3D_OK)
+    {
+        for (int y = 0; y < size; y++)
+            for (int x = 0; x < size; x++)
+                ((uint32_t *)((uint8_t *)locked.bits + y * locked.pitch))[x] = texel(x, y);
+        EXPECT_EQ(PlatD3dTextureUnlockRect(made, 0), PLAT_D3D_OK);
+    }
+    return made;
+}
+
 TEST(PlatD3dGLTest, SpecialisedProgramsDrawThePixelsOfTheGeneralOne)
 {
     const StageCase cases[] = {
@@ -317,19 +334,12 @@ TEST(PlatD3dGLTest, SpecialisedProgramsDrawThePixelsOfTheGeneralOne)
     ASSERT_TRUE(gl.Open(64, 32));
     PlatD3dDevice *device = gl.device;
     // Colours and alphas that differ from texel to texel, so that filtering mixes them.
-    PlatD3dTexture *texture = nullptr;
-    ASSERT_EQ(PlatD3dDeviceCreateTexture(device, 8, 8, 1, 0, PLAT_FMT_A8R8G8B8, PLAT_POOL_MANAGED, &texture),
-              PLAT_D3D_OK);
-    PlatD3dLockedRect locked;
-    ASSERT_EQ(PlatD3dTextureLockRect(texture, 0, &locked, nullptr, 0), PLAT_D3D_OK);
     uint32_t seed = 12345;
-    for (int y = 0; y < 8; y++)
-        for (int x = 0; x < 8; x++)
-        {
-            seed = seed * 1103515245u + 12345u;
-            ((uint32_t *)((uint8_t *)locked.bits + y * locked.pitch))[x] = seed;
-        }
-    ASSERT_EQ(PlatD3dTextureUnlockRect(texture, 0), PLAT_D3D_OK);
+    PlatD3dTexture *texture = MakeTexture(device, 8, [&seed](int, int) {
+        seed = seed * 1103515245u + 12345u;
+        return seed;
+    });
+    ASSERT_NE(texture, nullptr);
 
     // Specialised, general, then specialised again in the other order: each program met
     // again after others drew must have caught up with the state they changed.
@@ -540,25 +550,6 @@ void DrawTurned(PlatD3dDevice *device, PlatD3dTexture *texture, float step)
               PLAT_D3D_OK);
     PlatD3dDeviceSetTexture(device, 0, nullptr);
     PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE);
-}
-
-// A texture of `size` x `size` texels, each `texel(x, y)`, made row by row; NULL when the
-// device cannot make it.
-template <typename Texel> PlatD3dTexture *MakeTexture(PlatD3dDevice *device, int size, Texel texel)
-{
-    PlatD3dTexture *made = nullptr;
-    EXPECT_EQ(PlatD3dDeviceCreateTexture(device, (uint32_t)size, (uint32_t)size, 1, 0, PLAT_FMT_A8R8G8B8,
-                                         PLAT_POOL_MANAGED, &made),
-              PLAT_D3D_OK);
-    PlatD3dLockedRect locked;
-    if (made && PlatD3dTextureLockRect(made, 0, &locked, nullptr, 0) == PLAT_D3D_OK)
-    {
-        for (int y = 0; y < size; y++)
-            for (int x = 0; x < size; x++)
-                ((uint32_t *)((uint8_t *)locked.bits + y * locked.pitch))[x] = texel(x, y);
-        PlatD3dTextureUnlockRect(made, 0);
-    }
-    return made;
 }
 
 // Textured corners drawn with `texture` (`count` primitives), the texture and the layout
