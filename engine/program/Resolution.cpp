@@ -321,7 +321,8 @@ bool ResolutionSaveSettings()
         return false;
     }
     bool written = file.Write(&s, RESOLUTION_FILE_SIZE);
-    file.Close();
+    // The bytes may reach the disk only at the close: a full disk shows there.
+    written = file.Close() && written;
     if (written && s_resolution.beforeReplaceHook)
         s_resolution.beforeReplaceHook();
     if (!written || !EngFileReplaceFile(temporary, path))

@@ -225,23 +225,47 @@ TEST_F(ResolutionTest, CrashBeforeTheRenameKeepsTheOldFile)
     EXPECT_EQ(ResolutionGetSettings()->windowedWidth, 800);
 }
 
+// A temporary file that cannot be made, or one whose bytes never reach the disk (they sit
+// in the stream's buffer until the close, which then finds the disk full), leaves the old
+// file as it was and says so once.
 TEST_F(ResolutionTest, SaveFailureShowsItsMessageAndKeepsTheOldFile)
 {
-    std::string old = ValidFile();
-    testkit::WriteFile(path, old);
-    // A folder where the temporary file would go.
-    ASSERT_EQ(mkdir((path + ".new").c_str(), 0700), 0);
-    EXPECT_FALSE(ResolutionSaveSettings());
-    ASSERT_EQ(boxes->calls.size(), 1u);
-    EXPECT_EQ(boxes->calls[0].title, "Problem Creating to Resolution File");
-    EXPECT_EQ(boxes->calls[0].text,
-              "Could not create file  " + path + "  . \n\n Ensure the disk is not full and has writing permission.");
-    EXPECT_EQ(boxes->calls[0].icon, PLAT_MB_ICON_ERROR);
-    EXPECT_EQ(testkit::ReadFile(path), old);
-    // The same failure again is not told again.
-    EXPECT_FALSE(ResolutionSaveSettings());
-    EXPECT_EQ(boxes->calls.size(), 1u);
-    EXPECT_EQ(testkit::ReadFile(path), old);
+    const std::string temporary = path + ".new";
+    struct Case
+    {
+        const char *what;
+        bool (*prepare)(const std::string &temporary);
+        const char *title;
+        std::string text;
+    } cases[] = {
+        {"a folder where the temporary file would go",
+         [](const std::string &t) { return mkdir(t.c_str(), 0700) == 0; }, "Problem Creating to Resolution File",
+         "Could not create file  " + path + "  . \n\n Ensure the disk is not full and has writing permission."},
+        {"a full disk", [](const std::string &t) { return symlink("/dev/full", t.c_str()) == 0; },
+         "Problem Writing to Resolution File", "Could not write to file  " + path + "  ."},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string old = ValidFile();
+        testkit::WriteFile(path, old);
+        ASSERT_TRUE(c.prepare(temporary));
+        boxes->calls.clear();
+        EXPECT_FALSE(ResolutionSaveSettings());
+        ASSERT_EQ(boxes->calls.size(), 1u);
+        EXPECT_EQ(boxes->calls[0].title, c.title);
+        EXPECT_EQ(boxes->calls[0].text, c.text);
+        EXPECT_EQ(boxes->calls[0].icon, PLAT_MB_ICON_ERROR);
+        EXPECT_EQ(testkit::ReadFile(path), old);
+        // The same failure again is not told again (the failed temporary file is gone:
+        // the full disk is set up again).
+        c.prepare(temporary);
+        EXPECT_FALSE(ResolutionSaveSettings());
+        EXPECT_EQ(boxes->calls.size(), 1u);
+        EXPECT_EQ(testkit::ReadFile(path), old);
+        rmdir(temporary.c_str());
+        unlink(temporary.c_str());
+    }
 }
 
 TEST_F(ResolutionTest, NotSetUp)
