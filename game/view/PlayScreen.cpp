@@ -107,32 +107,45 @@ bool LoadFrame(EngTexture *&slot, const char *file)
 
 // Every frame, read once. A frame that does not load is made (again) from the packed
 // sheets and loaded once more: a fresh per-user folder gets all of its frames made at the
-// first miss, and one damaged file does not stop every later start.
+// first miss, and one damaged file does not stop every later start. When frames cannot be
+// stored (a full disk, a folder that cannot be written), the missing ones are made in
+// memory for this run, and the next start tries to store them again.
 bool LoadBallTextures()
 {
-    for (int colour = 0; colour < ROLL_COLOURS; colour++)
+    bool storing = true;
+    bool loaded = true;
+    for (int colour = 0; colour < ROLL_COLOURS && loaded; colour++)
     {
-        for (int frame = 0; frame < ROLL_FRAMES; frame++)
+        for (int frame = 0; frame < ROLL_FRAMES && loaded; frame++)
         {
             const char *name = TexGenMakeRollFilename(colour, frame);
-            if (!name)
-                return false;
             char file[1024];
-            snprintf(file, sizeof(file), "%s", name);
-            if (LoadFrame(s_play.balls[colour][frame], file))
+            snprintf(file, sizeof(file), "%s", name ? name : "");
+            EngTexture *&slot = s_play.balls[colour][frame];
+            if (name && LoadFrame(slot, file))
                 continue;
-            if (EngFileExists(file, false))
+            if (name && storing)
             {
-                DebugError(ENG_FUNC, "Remaking damaged roll texture <%s>", file);
-                EngFileDelete(file, false);
+                if (EngFileExists(file, false))
+                {
+                    DebugError(ENG_FUNC, "Remaking damaged roll texture <%s>", file);
+                    EngFileDelete(file, false);
+                }
+                if (TexGenShowWindowAndCreateRolls() && LoadFrame(slot, file))
+                    continue;
+                storing = false;
             }
-            if (TexGenShowWindowAndCreateRolls() && LoadFrame(s_play.balls[colour][frame], file))
-                continue;
-            DebugError(ENG_FUNC, "Could not load ball textures");
-            return false;
+            if (!slot)
+                slot = NewTexture();
+            loaded = slot && TexGenMakeRollTexture(colour, frame, slot);
+            if (loaded)
+                slot->PositionPure(-0.5f, -0.5f, 1.0f, 1.0f);
         }
     }
-    return true;
+    TexGenReleaseRollSources();
+    if (!loaded)
+        DebugError(ENG_FUNC, "Could not load ball textures");
+    return loaded;
 }
 
 bool BuildOwnFont()

@@ -5,6 +5,8 @@
 // later starts load ready frames. Needs a device (textures are read through locks).
 #pragma once
 
+class EngTexture;
+
 enum
 {
     ROLL_COLOURS = 10,
@@ -24,6 +26,12 @@ const char *TexGenMakeRollFilename(int colour, int frame);
 // 1 when every frame file exists (a start that only loads them); 0 when one is missing.
 // A damaged file is found only when it is loaded.
 char TexGenAllRollsStored();
+// The frame straight into `texture` (its device texture made anew), with the pixels a
+// stored frame has: for a run whose frames cannot be stored (a full disk, a per-user
+// folder that cannot be written). The mask and the sheet stay loaded for the next frame
+// until TexGenReleaseRollSources. 0 (reported) when they cannot be loaded.
+char TexGenMakeRollTexture(int colour, int frame, EngTexture *texture);
+void TexGenReleaseRollSources();
 // Runs the generation with the main window showing (ours is shown when it is made).
 char TexGenShowWindowAndCreateRolls();
 // The sheet file, tile x and tile y (pixels) of a frame: frame k = colour x 35 + frame

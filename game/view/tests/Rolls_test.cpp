@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "EngFile.h"
+#include "EngTexture.h"
+#include "EngTga.h"
 
 namespace
 {
@@ -27,7 +29,7 @@ protected:
         int count = 0;
         if (fs::exists(RollsFolder()))
             for (const auto &entry : fs::directory_iterator(RollsFolder()))
-                count += entry.path().extension() == ".tga" ? 1 : 0;
+                count += entry.is_regular_file() && entry.path().extension() == ".tga" ? 1 : 0;
         return count;
     }
     // Sheets are the only 512-pixel textures made while generating.
@@ -178,6 +180,57 @@ TEST_F(RollsTest, AMissingSheetOrAFrameThatCannotBeStoredAnswersFalse)
     fs::create_directories(Frame(9, 0));
     EXPECT_FALSE(TexGenCreateRollsFromPackedPictures());
     EXPECT_TRUE(LogHas("Could not save roll texture"));
+}
+
+// A frame made in memory is the stored frame, pixel for pixel; the sheets it needs are
+// loaded once for all the frames made until the sources are let go.
+TEST_F(RollsTest, AFrameMadeInMemoryHasTheStoredFramesPixels)
+{
+    ProvideRolls();
+    const int sheetsBefore = TexGenGetSheetsLoaded();
+    auto pixels = [](EngTexture &texture) {
+        EngTga image;
+        EXPECT_TRUE(image.CreateWithColour(64, 64, 32, 0.0f, 0.0f, 0.0f, 0.0f));
+        EXPECT_TRUE(image.FillFromTexture(0, 0, 64, 64, &texture, 0, 0, 64, 64, 0, 0, ENG_TGA_ALPHA_COPY, 1.0f));
+        return std::vector<uint32_t>(image.GetData(), image.GetData() + 64 * 64);
+    };
+    for (auto [colour, frame] : {std::pair{0, 0}, {0, 1}, {3, 10}, {9, 34}})
+    {
+        SCOPED_TRACE(testing::Message() << colour << "/" << frame);
+        EngTexture stored, made;
+        ASSERT_TRUE(stored.LoadFromFile(Frame(colour, frame).c_str(), 1, ENG_ALPHA_FROM_FILE, 0));
+        ASSERT_TRUE(TexGenMakeRollTexture(colour, frame, &made)) << LogText();
+        EXPECT_EQ(pixels(stored), pixels(made));
+    }
+    // Sheets 00, 01 and 05.
+    EXPECT_EQ(3, TexGenGetSheetsLoaded() - sheetsBefore);
+    TexGenReleaseRollSources();
+    EngTexture none;
+    EXPECT_FALSE(TexGenMakeRollTexture(0, ROLL_FRAMES, &none));
+}
+
+// Frames that cannot be stored (here every frame's name is taken by a folder) are made in
+// memory, and the play screen's graphics are there all the same.
+TEST_F(RollsTest, FramesThatCannotBeStoredAreMadeInMemory)
+{
+    for (int colour = 0; colour < ROLL_COLOURS; colour++)
+        for (int frame = 0; frame < ROLL_FRAMES; frame++)
+            fs::create_directories(Frame(colour, frame));
+    const int sheetsBefore = TexGenGetSheetsLoaded();
+    recorder->Clear();
+    ASSERT_TRUE(PlinxCreateGraphics()) << LogText();
+    EXPECT_TRUE(PlayScreenGraphicsCreated());
+    const std::string log = LogText();
+    EXPECT_NE(std::string::npos, log.find("Could not save roll texture"));
+    EXPECT_EQ(std::string::npos, log.find("Could not load ball textures"));
+    EXPECT_EQ(0, FrameFiles());
+    // One try to store the first frame, then each sheet once for the frames in memory.
+    EXPECT_EQ(1 + 6, TexGenGetSheetsLoaded() - sheetsBefore);
+    int frames = 0;
+    for (const PlatD3dRecord &record : recorder->records)
+        frames += record.kind == PLAT_REC_CREATE_TEXTURE && record.b == 64 && record.c == 64 ? 1 : 0;
+    // The 350 frames, and the 64x64 mask for the try and again for the frames in memory.
+    EXPECT_EQ(350 + 2, frames);
 }
 
 TEST_F(RollsTest, MissingRollsFailTheGraphicsWithTheirMessage)
