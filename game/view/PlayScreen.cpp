@@ -89,13 +89,9 @@ bool Load(EngTexture *&slot, const char *file, char alpha, const char *message)
     return false;
 }
 
-// A roll frame that loads and has the frame size.
-bool LoadFrame(EngTexture *&slot, const char *file)
+// A roll frame texture of the frame size placed round its centre; released otherwise.
+bool PlaceFrame(EngTexture *slot)
 {
-    if (!slot)
-        slot = NewTexture();
-    if (!slot || !slot->LoadFromFile(file, 1, ENG_ALPHA_FROM_FILE, 0))
-        return false;
     if (slot->GetWidth() != ROLL_SIZE || slot->GetHeight() != ROLL_SIZE)
     {
         slot->Release();
@@ -103,6 +99,22 @@ bool LoadFrame(EngTexture *&slot, const char *file)
     }
     slot->PositionPure(-0.5f, -0.5f, 1.0f, 1.0f);
     return true;
+}
+
+// A roll frame that loads and has the frame size.
+bool LoadFrame(EngTexture *&slot, const char *file)
+{
+    if (!slot)
+        slot = NewTexture();
+    return slot && slot->LoadFromFile(file, 1, ENG_ALPHA_FROM_FILE, 0) && PlaceFrame(slot);
+}
+
+// A roll frame made in memory, for a run whose frames cannot be stored.
+bool MakeFrameInMemory(EngTexture *&slot, int colour, int frame)
+{
+    if (!slot)
+        slot = NewTexture();
+    return slot && TexGenMakeRollTexture(colour, frame, slot) && PlaceFrame(slot);
 }
 
 // Every frame, read once. A frame that does not load is made (again) from the packed
@@ -118,13 +130,14 @@ bool LoadBallTextures()
     {
         for (int frame = 0; frame < ROLL_FRAMES && loaded; frame++)
         {
-            const char *name = TexGenMakeRollFilename(colour, frame);
-            char file[1024];
-            snprintf(file, sizeof(file), "%s", name ? name : "");
+            // The name's buffer is shared: kept here across the generation.
+            char file[1024] = "";
+            if (const char *name = TexGenMakeRollFilename(colour, frame))
+                snprintf(file, sizeof(file), "%s", name);
             EngTexture *&slot = s_play.balls[colour][frame];
-            if (name && LoadFrame(slot, file))
+            if (file[0] && LoadFrame(slot, file))
                 continue;
-            if (name && storing)
+            if (file[0] && storing)
             {
                 if (EngFileExists(file, false))
                 {
@@ -135,11 +148,7 @@ bool LoadBallTextures()
                     continue;
                 storing = false;
             }
-            if (!slot)
-                slot = NewTexture();
-            loaded = slot && TexGenMakeRollTexture(colour, frame, slot);
-            if (loaded)
-                slot->PositionPure(-0.5f, -0.5f, 1.0f, 1.0f);
+            loaded = MakeFrameInMemory(slot, colour, frame);
         }
     }
     TexGenReleaseRollSources();

@@ -87,6 +87,15 @@ bool CutTile(EngTga &image, EngTexture *sheet, int x, int y, const char *what)
     return false;
 }
 
+// Colour and frame in their ranges; reported for `function` otherwise.
+bool ValidRoll(const char *function, int colour, int frame)
+{
+    if (colour >= 0 && colour < ROLL_COLOURS && frame >= 0 && frame < ROLL_FRAMES)
+        return true;
+    DebugError(function, "Invalid roll %d, %d", colour, frame);
+    return false;
+}
+
 bool RollFileUsable(const char *path)
 {
     return EngFileExists(path, false) && EngFileGetFileSize(path, false) == kFrameFileSize;
@@ -150,11 +159,8 @@ const char *FramePath(const char *folder, int colour, int frame)
 
 const char *TexGenMakeRollFilename(int colour, int frame)
 {
-    if (colour < 0 || colour >= ROLL_COLOURS || frame < 0 || frame >= ROLL_FRAMES)
-    {
-        DebugError(ENG_FUNC, "Invalid roll %d, %d", colour, frame);
+    if (!ValidRoll(ENG_FUNC, colour, frame))
         return nullptr;
-    }
     const char *folder = PrefFolderGetSubFolder("Rolls", true);
     return folder ? FramePath(folder, colour, frame) : nullptr;
 }
@@ -193,9 +199,11 @@ char TexGenCreateRollsFromPackedPictures()
 
 char TexGenMakeRollTexture(int colour, int frame, EngTexture *texture)
 {
-    if (colour < 0 || colour >= ROLL_COLOURS || frame < 0 || frame >= ROLL_FRAMES || !texture)
+    if (!ValidRoll(ENG_FUNC, colour, frame))
+        return 0;
+    if (!texture)
     {
-        DebugError(ENG_FUNC, "Invalid roll %d, %d", colour, frame);
+        DebugError(ENG_FUNC, "No texture");
         return 0;
     }
     if (!s_rolls.kept)
