@@ -329,6 +329,8 @@ int32_t EngWindow::HandleMessage(const PlatMessage *message)
         }
         return PlatWinDefWindowProc(message);
     case PLAT_WM_CLOSE:
+        if (PlatWinDisplayLost())
+            DebugInfo("The display has gone: closing down.");
         program->SetQuitFlag();
         return PlatWinDefWindowProc(message);
     case PLAT_WM_DESTROY:

@@ -65,6 +65,12 @@ bool PlatWinGetDesktopBounds(bool workArea, int *x, int *y, int *width, int *hei
 // there is no display. Message boxes, the clipboard and the message pump work from here.
 int PlatWinInitVideo();
 bool PlatWinIsVideoUp();
+// Whether the connection to the window system broke (the X server ended under the
+// program, as when the session closes). From then on the calls of this stand-in that
+// would wait for the window system return at once, the main window is asked once to
+// close, and the program can close down in order, where the window system's library
+// would have ended the process on the spot.
+bool PlatWinDisplayLost();
 // One more holder of video (1), or 0 with the reason in PlatWinGetErrorText; each 1 is
 // matched by one PlatWinReleaseVideo.
 int PlatWinAcquireVideo();

@@ -332,6 +332,17 @@ static void PlatWinEndSizeMoveWhenSettled()
 
 static void PlatWinPumpEvents()
 {
+    // A display that went away ends the session as the window system's quit does: the
+    // main window is asked once to close, and the program saves on its way out.
+    static bool s_lostTold = false;
+    if (PlatWinDisplayLost() && !s_lostTold)
+    {
+        s_lostTold = true;
+        SDL_Event quit = {};
+        quit.type = SDL_QUIT;
+        quit.quit.timestamp = SDL_GetTicks();
+        PlatWinFeedSdlEvent(&quit);
+    }
     if (PlatWinIsVideoUp())
     {
         SDL_PumpEvents();
@@ -386,8 +397,10 @@ int32_t PlatWinDefWindowProc(const PlatMessage *message)
         return 0;
     case PLAT_WM_CLOSE:
         // Closing destroys the window: it disappears, gets its destroy message, and
-        // receives nothing more; the handle stays valid until PlatWinDestroyWindow.
-        SDL_HideWindow(window->sdl);
+        // receives nothing more; the handle stays valid until PlatWinDestroyWindow. (A
+        // window on a lost display would be waited for in vain.)
+        if (!PlatWinDisplayLost())
+            SDL_HideWindow(window->sdl);
         PlatWinSendMessage(window, PLAT_WM_DESTROY, 0);
         window->closed = true;
         PlatWinDropMessagesOf(window);

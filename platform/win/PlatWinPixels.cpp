@@ -49,6 +49,19 @@ int CountXError(Display *, XErrorEvent *)
     return 0;
 }
 
+// Whether the display's connection broke. Xlib then marks the connection dead (its calls
+// return at once from then on) and calls the first handler below, and then the second:
+// its own of each kind ends the process.
+bool s_displayLost = false;
+int ReturnFromBrokenDisplay(Display *)
+{
+    return 0;
+}
+void MarkDisplayLost(Display *, void *)
+{
+    s_displayLost = true;
+}
+
 // Frees whatever of an image was had, in any state MakeImage leaves it.
 void FreeImage(PlatWinPixelImage *pixels)
 {
@@ -176,6 +189,21 @@ bool PlatWinShowPixels(PlatWindow *window, const uint32_t *pixels, ptrdiff_t pit
     // The image is written again for the next picture: the server must have read it.
     XSync(shown->display, False);
     return true;
+}
+
+void PlatWinWatchDisplay(PlatWindow *window)
+{
+    Display *display = nullptr;
+    Window xWindow = 0;
+    if (!XWindowOf(window, &display, &xWindow))
+        return;
+    XSetIOErrorHandler(ReturnFromBrokenDisplay);
+    XSetIOErrorExitHandler(display, MarkDisplayLost, nullptr);
+}
+
+bool PlatWinDisplayLost()
+{
+    return s_displayLost;
 }
 
 void PlatWinReleasePixels(PlatWindow *window)

@@ -79,7 +79,7 @@ void PlatWinReleaseVideo()
         return;
     // The last holder gives the desktop its own display mode back after a full-screen
     // mode change.
-    if (--s_video.holders == 0)
+    if (--s_video.holders == 0 && !PlatWinDisplayLost())
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -265,6 +265,7 @@ PlatWindow *PlatWinCreateWindow(const PlatWindowParms *parms)
     window->pictureHeight = parms->fullScreen ? parms->height : 0;
     s_video.windows[slot] = window;
     PlatWinApplyIcon(window);
+    PlatWinWatchDisplay(window);
     return window;
 }
 
@@ -277,7 +278,8 @@ void PlatWinDestroyWindow(PlatWindow *window)
             slot = nullptr;
     PlatWinDropMessagesOf(window);
     PlatWinReleasePixels(window);
-    SDL_DestroyWindow(window->sdl);
+    if (!PlatWinDisplayLost())
+        SDL_DestroyWindow(window->sdl);
     // Events SDL still holds for the old window are dropped by the pump, which finds no
     // window with that id any more.
     free(window);

@@ -5,9 +5,6 @@
 // it, and clicks must land where the player sees the buttons.
 //
 // Each step's screenshot is kept in the build folder (e2e_fullscreen_*.png).
-#include <fcntl.h>
-#include <poll.h>
-
 #include <cstring>
 
 #include "GameDriver.h"
@@ -42,54 +39,7 @@ protected:
         // Written first: the settings' defaults ask the display this process was started
         // on, and only the game and the tools talk to the server of the test.
         ASSERT_NO_FATAL_FAILURE(WriteFullScreenSettings());
-        const char *display = getenv("DISPLAY");
-        oldDisplay = display ? display : "";
-        ASSERT_TRUE(StartServer(GetParam().width, GetParam().height));
-    }
-
-    void TearDown() override
-    {
-        GameDriverTest::TearDown();
-        if (serverPid > 0)
-        {
-            kill(serverPid, SIGTERM);
-            waitpid(serverPid, nullptr, 0);
-        }
-        if (oldDisplay.empty())
-            unsetenv("DISPLAY");
-        else
-            setenv("DISPLAY", oldDisplay.c_str(), 1);
-    }
-
-    // An X server with one screen of that size and no other mode, on a display number it
-    // picks itself; the game, xdotool and the screenshots of this test use it.
-    bool StartServer(int width, int height)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return false;
-        std::string fd = std::to_string(fds[1]), screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        const char *argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                              nullptr};
-        int spawned = posix_spawnp(&serverPid, "Xvfb", nullptr, nullptr, (char *const *)argv, environ);
-        close(fds[1]);
-        if (spawned != 0)
-        {
-            serverPid = 0;
-            close(fds[0]);
-            return false;
-        }
-        // The server writes its display number once it takes connections.
-        std::string number;
-        pollfd wait = {fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&wait, 1, (int)(10000 * displaytest::Patience())) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (number.empty())
-            return false;
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        return true;
+        ASSERT_TRUE(server.Start(GetParam().width, GetParam().height));
     }
 
     // Settings that start the game at once, full screen at 640 x 480.
@@ -125,8 +75,7 @@ protected:
         Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 click 1 >/dev/null 2>&1");
     }
 
-    std::string oldDisplay;
-    pid_t serverPid = 0;
+    displaytest::OwnXServer server;
 };
 
 TEST_P(FullScreenDisplayTest, TheWholePictureShowsScaledAndClicksLandOnItsButtons)

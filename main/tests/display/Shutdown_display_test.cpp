@@ -64,6 +64,23 @@ TEST_F(PlinxDX9Test, CloseButtonClosesDownInOrder)
     ExpectShutDownInOrder("Exiting.");
 }
 
+// The X server ends under the game (the session closed, the server broke down): the game
+// closes down in order, saving on its way out as on the close button, where the window
+// system's library would have ended it on the spot with nothing saved.
+TEST_F(PlinxDX9Test, ADisplayThatGoesAwayClosesDownInOrder)
+{
+    // The settings first: their defaults ask this process's display, which must not be
+    // the one that goes away.
+    testkit::WriteWindowedSettings(home.Path(), false);
+    displaytest::OwnXServer server;
+    ASSERT_TRUE(server.Start(640, 480));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForLog("Screen uUSR", 40)) << testkit::ReadFile(logPath);
+    server.Stop(SIGKILL);
+    EXPECT_EQ(WaitForExit(20), 0);
+    ExpectShutDownInOrder("The display has gone: closing down.");
+}
+
 // A later start finds its ball frames stored and loads them behind the splash: frames
 // that turn out damaged there are made again before the first screen.
 TEST_F(PlinxDX9Test, DamagedBallFramesOfALaterStartAreRemadeBehindTheSplash)

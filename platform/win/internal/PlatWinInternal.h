@@ -48,6 +48,9 @@ int32_t PlatWinDecodeUtf8(const unsigned char *text, uint32_t *codePoint);
 void PlatWinFeedSdlEvent(const SDL_Event *event);
 // Queues a message for a window, as the window system's events are.
 void PlatWinQueueMessage(PlatWindow *window, int32_t message, int32_t wParam);
+// Keeps watch on the window system's connection of a new window (PlatWinDisplayLost;
+// in PlatWinPixels.cpp, with the other direct X calls).
+void PlatWinWatchDisplay(PlatWindow *window);
 // Delivers the sleep notices that came since the last call (PlatWinPower.cpp); the pump
 // calls it.
 void PlatWinTakePowerNotices();
