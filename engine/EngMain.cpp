@@ -189,6 +189,8 @@ void EngMainInstallSignalHandlers()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // The terminal the game was started from closing: as the end of a session.
+    sigaction(SIGHUP, &action, nullptr);
     sigaction(SIGABRT, &action, nullptr);
 }
 
@@ -196,6 +198,7 @@ void EngMainRemoveSignalHandlers()
 {
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
+    signal(SIGHUP, SIG_DFL);
     signal(SIGABRT, SIG_DFL);
 }
 

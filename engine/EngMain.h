@@ -134,7 +134,7 @@ bool EngMainIsQuitting();
 int EngMainShowPrematureTerminationMessage();
 
 // ---- Signals (eng) -----------------------------------------------------------------------------
-// SIGINT and SIGTERM only set a flag; the main loop then ends and the program shuts
+// SIGINT, SIGTERM and SIGHUP only set a flag; the main loop then ends and the program shuts
 // down in order on the main thread. A second such signal ends the process at once.
 void EngMainInstallSignalHandlers();
 void EngMainRemoveSignalHandlers();

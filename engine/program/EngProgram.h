@@ -166,7 +166,7 @@ private:
     EngWindow *DoCreateMainWindow(const char *title, _EngCreateWindowParms *parms, signed char *result);
     bool HandleMinimised(bool update, bool render);
     bool CanUpdateOrRender();
-    // Folds a pending SIGINT/SIGTERM into the quit flag.
+    // Folds a pending SIGINT/SIGTERM/SIGHUP into the quit flag.
     void CheckSignals();
     int RunConstantFrameRateLoop();
     int RunFullRenderLoop();

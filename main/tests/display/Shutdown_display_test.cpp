@@ -1,6 +1,6 @@
 // Plinx_DX9 itself on the display: it opens its window, runs its main loop and closes
-// cleanly on SIGTERM and on the window's close button, logging the
-// shut-down in order.
+// cleanly on SIGTERM, SIGHUP, the window's close button and the loss of its display,
+// logging the shut-down in order.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -42,17 +42,28 @@ protected:
     }
 };
 
-TEST_F(PlinxDX9Test, SigtermClosesDownInOrder)
+// Asked to end by a signal (SIGTERM: the session ends; SIGHUP: the terminal it was
+// started from closes).
+class PlinxDX9SignalTest : public PlinxDX9Test, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(PlinxDX9SignalTest, ClosesDownInOrder)
 {
     ASSERT_TRUE(StartToSplash());
-    kill(pid, SIGTERM);
+    kill(pid, GetParam());
     EXPECT_EQ(WaitForExit(20), 0);
-    ExpectShutDownInOrder("Signal 15 received: closing down.");
+    ExpectShutDownInOrder("Signal " + std::to_string(GetParam()) + " received: closing down.");
     // The menus had not started: nothing of theirs is shut down, and a normal start names
     // no texture it does not build.
     EXPECT_EQ(LogCount("MWin not on"), 0) << testkit::ReadFile(logPath);
     EXPECT_EQ(LogCount("Cannot set name if not"), 0) << testkit::ReadFile(logPath);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, PlinxDX9SignalTest, testing::Values(SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int> &info) {
+                             return info.param == SIGHUP ? "Sighup" : "Sigterm";
+                         });
 
 TEST_F(PlinxDX9Test, CloseButtonClosesDownInOrder)
 {
