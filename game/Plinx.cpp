@@ -242,7 +242,9 @@ void PlinxResetGrid()
     gs.turretLoad = 0.0f;
     if (gs.nextListInUse)
     {
-        gs.currentBall = PuzzlesGetNextBallType(1, 1);
+        // A given grid (a resumed game, the editor) comes with its own balls: an empty
+        // list is no fault there.
+        gs.currentBall = PuzzlesGetNextBallType(1, !gs.gridGiven);
         gs.nextBall = PuzzlesGetNextBallType(1, 0);
     }
     else

@@ -188,6 +188,44 @@ TEST_F(SaveGameTest, AGameSavedAtAnyMomentResumesToTheSameFinalScore)
     }
 }
 
+// A puzzle left with its last ball in the turret (its next-ball list used up) resumes as
+// it was left, and nothing is reported: the list being empty is no fault there.
+TEST_F(SaveGameTest, APuzzleLeftAtItsLastBallResumesWithoutAComplaint)
+{
+    _GameState &gs = GameState;
+    _Puzzle &puzzle = gs.puzzle;
+    memset(&puzzle, 0, sizeof(puzzle));
+    memset(puzzle.grid, -1, sizeof(puzzle.grid));
+    strcpy(puzzle.name, "LAST");
+    puzzle.type = GAME_TYPE_PUZZLE;
+    puzzle.width = 9;
+    puzzle.numBallTypes = 4;
+    puzzle.numNextBalls = 2;
+    puzzle.nextBalls[0] = 1;
+    puzzle.nextBalls[1] = 2;
+    for (int column = 1; column < puzzle.width - 1; column++)
+        puzzle.grid[column][0] = 0;
+    gs.gameType = GAME_TYPE_PUZZLE;
+    gs.userOptions.gameType = GAME_TYPE_PUZZLE;
+    gs.nextLevel = 0;
+    LevelsStartNextLevel();
+    // Both balls are taken: one in the turret, one shown as the next.
+    ASSERT_EQ(gs.nextListInUse, 1);
+    ASSERT_EQ(gs.nextBallCount, 0);
+    ASSERT_TRUE(SaveGameToBeResumed(0));
+    const auto left = Capture();
+    PlayShutdown();
+    PlaySetup();
+    gs.userOptions.gameType = GAME_TYPE_PUZZLE;
+    gs.userOptions.savedGame[GAME_TYPE_PUZZLE] = 1;
+    DebugClearMessages();
+    ASSERT_TRUE(ResumeSavedGame(0));
+    EXPECT_FALSE(LogHas("<ERROR>"));
+    EXPECT_EQ(gs.nextBallCount, 0);
+    EXPECT_EQ(gs.currentBall, left->currentBall);
+    EXPECT_EQ(gs.nextBall, left->nextBall);
+}
+
 TEST_F(SaveGameTest, BadFilesAreRefusedAndTheGameFileAndMarkStay)
 {
     StartGame(GAME_TYPE_STRATEGIC, 31);
