@@ -3,7 +3,8 @@
 // the players screen, of 20 s idle in the main menu, of 20 s idle in the options screen
 // with the menu effects off, of 20 s idle in the ARCADE set-up screen and of 20 s of
 // ARCADE play. The start-up dialog is skipped (flag 0 in "Resolution.dat"); the window
-// is 640 x 480; a player marked always-load takes the game straight from the players
+// is 640 x 480 (the players screen also full screen at 640 x 480, shown scaled on a
+// larger screen); a player marked always-load takes the game straight from the players
 // screen to the main menu.
 //
 // Counters: cpu_percent (of one core over the 20 s), rss_anon_kb and peak_rss_kb (from
@@ -53,9 +54,11 @@ std::string ReadWhole(const std::string &path)
     return text;
 }
 
-// A per-user folder with the settings of a 640 x 480 window that skip the dialog and,
-// when asked, the player "Bench" loaded by itself.
-std::string MakeHome(bool withPlayer, bool fullScores = false, bool alwaysLoad = true, bool menuEffects = true)
+// A per-user folder with the settings of a 640 x 480 window (or of 640 x 480 full screen,
+// shown scaled on a screen without that mode) that skip the dialog and, when asked, the
+// player "Bench" loaded by itself.
+std::string MakeHome(bool withPlayer, bool fullScores = false, bool alwaysLoad = true, bool menuEffects = true,
+                     bool fullScreen = false)
 {
     char pattern[] = "/tmp/plinx_bench_XXXXXX";
     std::string home = mkdtemp(pattern);
@@ -66,9 +69,12 @@ std::string MakeHome(bool withPlayer, bool fullScores = false, bool alwaysLoad =
     ResolutionSetDefaults();
     ResolutionSettings *settings = ResolutionGetSettings();
     settings->showStartupWindow = 0;
-    settings->windowed = 1;
+    settings->windowed = fullScreen ? 0 : 1;
     settings->windowedWidth = 640;
     settings->windowedHeight = 480;
+    settings->fullScreenWidth = 640;
+    settings->fullScreenHeight = 480;
+    settings->fullScreenDepth = 32;
     settings->internetTest[0] = RESOLUTION_INTERNET_TEST_DECLINED;
     if (withPlayer)
     {
@@ -266,13 +272,15 @@ void BM_MainMenuIdle20s(benchmark::State &state)
 // The players screen, the first a player sees at every start unless a player is loaded
 // by itself: the player "Bench" not marked always-load, its glow turning and its emblem
 // growing and shrinking behind the buttons.
+// With state.range(0) 1: full screen at 640 x 480, which a screen without that mode (a
+// desktop of today's size) shows scaled with black bars.
 void BM_PlayersScreenIdle20s(benchmark::State &state)
 {
     if (!HasDisplay(state))
         return;
     for (auto _ : state)
     {
-        std::string home = MakeHome(true, false, false);
+        std::string home = MakeHome(true, false, false, true, state.range(0) != 0);
         pid_t pid = StartGame(home);
         if (!pid || !WaitForLog(home, "Screen uUSR", 40.0))
         {
@@ -522,7 +530,13 @@ void BM_PeerPlay20s(benchmark::State &state)
 // Ours and the peer's side by side.
 BENCHMARK(BM_LaunchToFirstSplashFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerLaunchToFirstWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlayersScreenIdle20s)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PlayersScreenIdle20s)
+    ->ArgName("fullscreen")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_MainMenuIdle20s)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_PeerMenuIdle20s)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ArcadePlay20s)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);

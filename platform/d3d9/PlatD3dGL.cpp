@@ -571,6 +571,8 @@ private:
     bool SoftwareRenderer();
     bool KeepsPixelsThroughPresent();
     bool ShowPixels();
+    bool ShowScaledPixels(const PlatPicturePlace &place, int32_t drawableWidth, int32_t drawableHeight);
+    bool BuildScaledBuffer(int32_t width, int32_t height);
     bool BuildBackBuffer();
     // False when no program can draw.
     bool ApplyState();
@@ -621,6 +623,10 @@ private:
     // the whole back buffer (nothing read yet, or frames shown another way since).
     bool showsPixels = false;
     GLuint colourTexture = 0;
+    // A picture shown scaled (or stretched) is scaled into a texture of the window's size
+    // (scaledFrameBuffer, bars black), only where it changed, and shown from there.
+    GLuint scaledFrameBuffer = 0, scaledTexture = 0;
+    int32_t scaledWidth = 0, scaledHeight = 0;
     std::vector<uint32_t> shownPixels;
     std::vector<PlatWinRect> showRects;
     bool showGiven = false;
@@ -693,6 +699,10 @@ GLExecutor::~GLExecutor()
             gl.DeleteTextures(1, &layerTexture);
         if (colourTexture)
             gl.DeleteTextures(1, &colourTexture);
+        if (scaledFrameBuffer)
+            gl.DeleteFramebuffers(1, &scaledFrameBuffer);
+        if (scaledTexture)
+            gl.DeleteTextures(1, &scaledTexture);
         for (GLuint program : {layerProgram, fillProgram})
             if (program)
                 gl.DeleteProgram(program);
@@ -967,8 +977,12 @@ bool GLExecutor::BuildBackBuffer()
     // our kept layer can only come back into the window's buffer through a pass of its
     // shading. Drawn into a texture of ours, the layer comes back by plain copies and
     // only what changed goes to the window, through memory the window system shares.
+    // So is a picture shown scaled, whose present would scale and send the whole window.
+    int32_t drawableWidth = 0, drawableHeight = 0;
+    if (platWindow)
+        PlatWinGLGetPicturePlace(platWindow, &drawableWidth, &drawableHeight, nullptr);
     if (s_showPixels && platWindow && parameters.multiSampleType < 2 && SoftwareRenderer() &&
-        PlatWinCanShowPixels(platWindow, width, height))
+        PlatWinCanShowPixels(platWindow, drawableWidth, drawableHeight))
         showsPixels = true;
     else if (CanDrawDirect())
     {
@@ -1029,8 +1043,11 @@ bool GLExecutor::BuildBackBuffer()
     if (showsPixels)
     {
         keepsBackBuffer = true;
-        snprintf(rendererText + strlen(rendererText), sizeof(rendererText) - strlen(rendererText),
-                 ", showing what changed through shared memory");
+        snprintf(rendererText + strlen(rendererText), sizeof(rendererText) - strlen(rendererText), "%s",
+                 drawableWidth != width || drawableHeight != height ||
+                         PlatWinGLGetPicturePlace(platWindow, nullptr, nullptr, nullptr)
+                     ? ", showing the picture scaled, what changed through shared memory"
+                     : ", showing what changed through shared memory");
     }
     else if (platWindow && samples == 0 && PlatWinGLGetPicturePlace(platWindow, nullptr, nullptr, nullptr))
     {
@@ -1885,6 +1902,11 @@ void GLExecutor::ShowOnly(const PlatD3dRect *rects, uint32_t count)
 bool GLExecutor::ShowPixels()
 {
     const int32_t width = (int32_t)parameters.backBufferWidth, height = (int32_t)parameters.backBufferHeight;
+    int32_t drawableWidth = 0, drawableHeight = 0;
+    PlatPicturePlace place;
+    if (PlatWinGLGetPicturePlace(platWindow, &drawableWidth, &drawableHeight, &place) ||
+        drawableWidth != width || drawableHeight != height)
+        return ShowScaledPixels(place, drawableWidth, drawableHeight);
     if (!PlatWinCanShowPixels(platWindow, width, height))
         return false;
     if (readAll || !showGiven)
@@ -1911,6 +1933,108 @@ bool GLExecutor::ShowPixels()
     const uint32_t *topRow = shownPixels.data() + (size_t)(height - 1) * (size_t)width;
     if (!PlatWinShowPixels(platWindow, topRow, -(ptrdiff_t)width, width, height, showRects.data(),
                            (uint32_t)showRects.size()))
+    {
+        readAll = true;
+        return false;
+    }
+    return true;
+}
+
+// The texture a scaled picture is shown from, of the window's size and black all over
+// when it is made; false when it cannot be had.
+bool GLExecutor::BuildScaledBuffer(int32_t width, int32_t height)
+{
+    if (scaledFrameBuffer && scaledWidth == width && scaledHeight == height)
+        return true;
+    if (!scaledTexture)
+        gl.GenTextures(1, &scaledTexture);
+    if (!scaledFrameBuffer)
+        gl.GenFramebuffers(1, &scaledFrameBuffer);
+    gl.BindTexture(GL_TEXTURE_2D, scaledTexture);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    gl.BindTexture(GL_TEXTURE_2D, glTexture);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, scaledFrameBuffer);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaledTexture, 0);
+    bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete)
+    {
+        gl.Disable(GL_SCISSOR_TEST);
+        gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        fixedDirty = true;
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    scaledWidth = complete ? width : 0;
+    scaledHeight = complete ? height : 0;
+    // Everything is scaled and shown anew into a new texture.
+    readAll = true;
+    return complete && gl.GetError() == GL_NO_ERROR;
+}
+
+// A picture shown scaled at `place` in a window of drawableWidth x drawableHeight: the
+// back buffer's changed rectangles are scaled into the window-sized texture as the
+// present of the whole picture scales them (the same copy, held to their places there by
+// the scissor), read back and put into the window through shared memory; false when the
+// window cannot take them so.
+bool GLExecutor::ShowScaledPixels(const PlatPicturePlace &place, int32_t drawableWidth, int32_t drawableHeight)
+{
+    const int32_t width = (int32_t)parameters.backBufferWidth, height = (int32_t)parameters.backBufferHeight;
+    if (place.width <= 0 || place.height <= 0 || !PlatWinCanShowPixels(platWindow, drawableWidth, drawableHeight) ||
+        !BuildScaledBuffer(drawableWidth, drawableHeight))
+        return false;
+    // Each changed rectangle in the window: a filtered pixel there reads the back buffer's
+    // two pixels nearest its centre each way, so the rectangle grows by one pixel of the
+    // back buffer on each side before it is scaled, and by one of the window's after.
+    std::vector<PlatWinRect> shown;
+    if (readAll || !showGiven)
+    {
+        shown.assign(1, {0, 0, drawableWidth, drawableHeight});
+        readAll = false;
+    }
+    else
+        for (const PlatWinRect &rect : showRects)
+        {
+            if (rect.left >= rect.right || rect.top >= rect.bottom)
+                continue;
+            const int64_t left = (int64_t)rect.left - 1, top = (int64_t)rect.top - 1;
+            const int64_t right = (int64_t)rect.right + 1, bottom = (int64_t)rect.bottom + 1;
+            PlatWinRect scaled = {
+                place.x + (int32_t)std::clamp<int64_t>(left * place.width / width - 1, 0, place.width),
+                place.y + (int32_t)std::clamp<int64_t>(top * place.height / height - 1, 0, place.height),
+                place.x + (int32_t)std::clamp<int64_t>((right * place.width + width - 1) / width + 1, 0, place.width),
+                place.y +
+                    (int32_t)std::clamp<int64_t>((bottom * place.height + height - 1) / height + 1, 0, place.height)};
+            if (scaled.left < scaled.right && scaled.top < scaled.bottom)
+                shown.push_back(scaled);
+        }
+    showGiven = false;
+    const bool sameSize = place.width == width && place.height == height;
+    const GLint placeBottom = drawableHeight - place.y - place.height;
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, scaledFrameBuffer);
+    gl.Enable(GL_SCISSOR_TEST);
+    for (const PlatWinRect &rect : shown)
+    {
+        gl.Scissor(rect.left, drawableHeight - rect.bottom, rect.right - rect.left, rect.bottom - rect.top);
+        gl.BlitFramebuffer(0, 0, width, height, place.x, placeBottom, place.x + place.width,
+                           placeBottom + place.height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    }
+    gl.Disable(GL_SCISSOR_TEST);
+    fixedDirty = true;
+    shownPixels.resize((size_t)drawableWidth * (size_t)drawableHeight);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, scaledFrameBuffer);
+    gl.PixelStorei(GL_PACK_ROW_LENGTH, drawableWidth);
+    for (const PlatWinRect &rect : shown)
+        gl.ReadPixels(rect.left, drawableHeight - rect.bottom, rect.right - rect.left, rect.bottom - rect.top, GL_BGRA,
+                      GL_UNSIGNED_INT_8_8_8_8_REV,
+                      shownPixels.data() + (size_t)(drawableHeight - rect.bottom) * (size_t)drawableWidth +
+                          (size_t)rect.left);
+    gl.PixelStorei(GL_PACK_ROW_LENGTH, 0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    const uint32_t *topRow = shownPixels.data() + (size_t)(drawableHeight - 1) * (size_t)drawableWidth;
+    if (!PlatWinShowPixels(platWindow, topRow, -(ptrdiff_t)drawableWidth, drawableWidth, drawableHeight,
+                           shown.data(), (uint32_t)shown.size()))
     {
         readAll = true;
         return false;

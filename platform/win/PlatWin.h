@@ -447,8 +447,8 @@ struct PlatWinRect
 {
     int32_t left, top, right, bottom;
 };
-// Whether pictures of width x height can be shown so on the window now (its client
-// area of that size, not a scaled picture).
+// Whether pictures of width x height can be shown so on the window now (its drawable
+// of that size: the whole window, bars and all, for a picture shown scaled).
 bool PlatWinCanShowPixels(PlatWindow *window, int32_t width, int32_t height);
 // Shows `count` rectangles of `pixels` (width x height, 4 bytes a pixel, blue, green,
 // red, then a byte not shown; row y at pixels + y x pitch, rows counted from the top, a

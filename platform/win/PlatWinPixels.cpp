@@ -149,7 +149,8 @@ bool PlatWinCanShowPixels(PlatWindow *window, int32_t width, int32_t height)
     if (!window || !window->sdl || width <= 0 || height <= 0)
         return false;
     int32_t w = 0, h = 0;
-    if (PlatWinGLGetPicturePlace(window, &w, &h, nullptr) || w != width || h != height)
+    PlatWinGLGetPicturePlace(window, &w, &h, nullptr);
+    if (w != width || h != height)
         return false;
     if (window->pixelImage && window->pixelImage->width == width && window->pixelImage->height == height)
         return true;

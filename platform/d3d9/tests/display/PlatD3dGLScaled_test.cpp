@@ -1,7 +1,8 @@
 // The OpenGL executor on a full-screen window whose picture is shown scaled (needs a
 // display: run under Xvfb, whose screen has no mode of the picture's size): the picture
-// fills its place on the screen with black bars round it, and frames drawn only where
-// they changed match frames drawn whole.
+// fills its place on the screen with black bars round it, frames drawn only where they
+// changed match frames drawn whole, and the screen shows, frame by frame, what a present
+// scaling and sending the whole picture shows.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "BlendedFrame.h"
 #include "PlatD3dExecutor.h"
+#include "PlatD3dInternal.h"
 #include "PlatWin.h"
 #include "Testkit.h"
 
@@ -196,6 +198,50 @@ TEST(PlatD3dGLScaledTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole)
         size_t differing = 0;
         for (size_t i = 0; i < runs[0][frame].size(); i++)
             differing += runs[0][frame][i] != runs[1][frame][i];
+        EXPECT_EQ(differing, 0u) << "frame " << frame;
+    }
+}
+
+// A software renderer scales only what changed into a window-sized picture and sends
+// that through shared memory: the screen after each frame is, pixel for pixel, the
+// screen of a present that scales and sends the whole picture every time.
+TEST(PlatD3dGLScaledTest, TheScreenShowsWhatAWholePresentShows)
+{
+    std::vector<std::vector<unsigned char>> screens[2];
+    for (int whole = 0; whole < 2; whole++)
+    {
+        PlatD3dGLSetShowPixels(whole == 0);
+        ScaledDevice scaled;
+        bool opened = scaled.Open();
+        PlatD3dGLSetShowPixels(true);
+        ASSERT_TRUE(opened) << PlatWinGetErrorText();
+        PlatD3dDevice *device = scaled.device;
+        const bool shared = strstr(PlatD3dDeviceGetRendererText(device), "through shared memory") != nullptr;
+        if (whole == 0 && !shared)
+            GTEST_SKIP() << "not shown through shared memory: " << PlatD3dDeviceGetRendererText(device);
+        EXPECT_EQ(shared, whole == 0) << PlatD3dDeviceGetRendererText(device);
+        for (int frame = 0; frame < 5; frame++)
+        {
+            displaytest::BeginBlendedFrame(device, 0xFF203040u, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER);
+            // A still panel with a sharp edge, a see-through square moving across it and a
+            // one-pixel line moving down: the scaled edges show any pixel left out.
+            DrawQuad(device, 20, 20, 120, 80, 0xFF806040u);
+            DrawQuad(device, 10 + 17.0f * frame, 30 + 5.0f * frame, 24, 24, 0x90FFFFFFu);
+            DrawQuad(device, 0, 7.0f + 13 * frame, (float)kWidth, 1, 0xFFFFFF00u);
+            PlatD3dDeviceEndScene(device);
+            ASSERT_EQ(PlatD3dDevicePresent(device), PLAT_D3D_OK);
+            int screenWidth = 0, screenHeight = 0;
+            screens[whole].push_back(ReadScreen(&screenWidth, &screenHeight));
+            ASSERT_FALSE(screens[whole].back().empty());
+        }
+    }
+    ASSERT_EQ(screens[0].size(), screens[1].size());
+    for (size_t frame = 0; frame < screens[0].size(); frame++)
+    {
+        ASSERT_EQ(screens[0][frame].size(), screens[1][frame].size());
+        size_t differing = 0;
+        for (size_t i = 0; i < screens[0][frame].size(); i++)
+            differing += screens[0][frame][i] != screens[1][frame][i];
         EXPECT_EQ(differing, 0u) << "frame " << frame;
     }
 }
