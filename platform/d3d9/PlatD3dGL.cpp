@@ -1987,11 +1987,14 @@ bool GLExecutor::ShowScaledPixels(const PlatPicturePlace &place, int32_t drawabl
     // two pixels nearest its centre each way, so the rectangle grows by one pixel of the
     // back buffer on each side before it is scaled, and by one of the window's after.
     std::vector<PlatWinRect> shown;
-    if (readAll || !showGiven)
+    if (readAll)
     {
         shown.assign(1, {0, 0, drawableWidth, drawableHeight});
         readAll = false;
     }
+    else if (!showGiven)
+        // A frame drawn whole changes the picture's place; the bars stay as they were.
+        shown.assign(1, {place.x, place.y, place.x + place.width, place.y + place.height});
     else
         for (const PlatWinRect &rect : showRects)
         {

@@ -203,23 +203,39 @@ TEST(PlatD3dGLScaledTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole)
 }
 
 // A software renderer scales only what changed into a window-sized picture and sends
-// that through shared memory: the screen after each frame is, pixel for pixel, the
-// screen of a present that scales and sends the whole picture every time.
+// that through shared memory (or the picture's whole place, for a frame drawn whole): the
+// screen after each frame is, pixel for pixel, the screen of a present that scales and
+// sends the whole picture every time.
 TEST(PlatD3dGLScaledTest, TheScreenShowsWhatAWholePresentShows)
 {
-    std::vector<std::vector<unsigned char>> screens[2];
-    for (int whole = 0; whole < 2; whole++)
+    const struct
     {
-        PlatD3dGLSetShowPixels(whole == 0);
+        const char *what;
+        bool shared, drawnWhole;
+    } runs[] = {
+        {"changed areas through shared memory", true, false},
+        {"frames drawn whole through shared memory", true, true},
+        {"the whole present", false, false},
+    };
+    std::vector<std::vector<unsigned char>> screens[3];
+    for (int run = 0; run < 3; run++)
+    {
+        SCOPED_TRACE(runs[run].what);
+        if (runs[run].drawnWhole)
+            setenv("PLINX_DRAW_WHOLE_FRAMES", "1", 1);
+        else
+            unsetenv("PLINX_DRAW_WHOLE_FRAMES");
+        PlatD3dGLSetShowPixels(runs[run].shared);
         ScaledDevice scaled;
         bool opened = scaled.Open();
         PlatD3dGLSetShowPixels(true);
+        unsetenv("PLINX_DRAW_WHOLE_FRAMES");
         ASSERT_TRUE(opened) << PlatWinGetErrorText();
         PlatD3dDevice *device = scaled.device;
         const bool shared = strstr(PlatD3dDeviceGetRendererText(device), "through shared memory") != nullptr;
-        if (whole == 0 && !shared)
+        if (runs[run].shared && !shared)
             GTEST_SKIP() << "not shown through shared memory: " << PlatD3dDeviceGetRendererText(device);
-        EXPECT_EQ(shared, whole == 0) << PlatD3dDeviceGetRendererText(device);
+        EXPECT_EQ(shared, runs[run].shared) << PlatD3dDeviceGetRendererText(device);
         for (int frame = 0; frame < 5; frame++)
         {
             displaytest::BeginBlendedFrame(device, 0xFF203040u, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER);
@@ -231,17 +247,20 @@ TEST(PlatD3dGLScaledTest, TheScreenShowsWhatAWholePresentShows)
             PlatD3dDeviceEndScene(device);
             ASSERT_EQ(PlatD3dDevicePresent(device), PLAT_D3D_OK);
             int screenWidth = 0, screenHeight = 0;
-            screens[whole].push_back(ReadScreen(&screenWidth, &screenHeight));
-            ASSERT_FALSE(screens[whole].back().empty());
+            screens[run].push_back(ReadScreen(&screenWidth, &screenHeight));
+            ASSERT_FALSE(screens[run].back().empty());
         }
     }
-    ASSERT_EQ(screens[0].size(), screens[1].size());
-    for (size_t frame = 0; frame < screens[0].size(); frame++)
+    for (int run = 0; run < 2; run++)
     {
-        ASSERT_EQ(screens[0][frame].size(), screens[1][frame].size());
-        size_t differing = 0;
-        for (size_t i = 0; i < screens[0][frame].size(); i++)
-            differing += screens[0][frame][i] != screens[1][frame][i];
-        EXPECT_EQ(differing, 0u) << "frame " << frame;
+        ASSERT_EQ(screens[run].size(), screens[2].size());
+        for (size_t frame = 0; frame < screens[2].size(); frame++)
+        {
+            ASSERT_EQ(screens[run][frame].size(), screens[2][frame].size());
+            size_t differing = 0;
+            for (size_t i = 0; i < screens[2][frame].size(); i++)
+                differing += screens[run][frame][i] != screens[2][frame][i];
+            EXPECT_EQ(differing, 0u) << runs[run].what << ", frame " << frame;
+        }
     }
 }
