@@ -1,5 +1,6 @@
 // Pixels shown from memory: a shared-memory image of the window's size, into which the
 // changed rectangles are copied and from which the X server takes them (see PlatWin.h).
+// Also the watch on the X connection breaking: the other place that talks to X itself.
 #include "PlatWinInternal.h"
 
 #include <SDL_syswm.h>
