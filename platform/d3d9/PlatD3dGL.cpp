@@ -572,6 +572,8 @@ private:
     bool KeepsPixelsThroughPresent();
     bool ShowPixels();
     bool ShowScaledPixels(const PlatPicturePlace &place, int32_t drawableWidth, int32_t drawableHeight);
+    bool ReadAndShow(GLuint from, int32_t width, int32_t height, const std::vector<PlatWinRect> &rects);
+    void ScalePicture(const PlatPicturePlace &place, int32_t drawableHeight);
     bool BuildScaledBuffer(int32_t width, int32_t height);
     bool BuildBackBuffer();
     // False when no program can draw.
@@ -1870,16 +1872,12 @@ bool GLExecutor::Present()
     int32_t drawableWidth = 0, drawableHeight = 0;
     PlatPicturePlace place;
     bool scaled = PlatWinGLGetPicturePlace(platWindow, &drawableWidth, &drawableHeight, &place);
-    GLint width = (GLint)parameters.backBufferWidth, height = (GLint)parameters.backBufferHeight;
     gl.Disable(GL_SCISSOR_TEST);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, samples > 0 ? resolveFrameBuffer : frameBuffer);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     if (scaled)
         ClearBars(place, drawableWidth, drawableHeight);
-    bool sameSize = place.width == width && place.height == height;
-    GLint bottom = drawableHeight - place.y - place.height;
-    gl.BlitFramebuffer(0, 0, width, height, place.x, bottom, place.x + place.width, bottom + place.height,
-                       GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    ScalePicture(place, drawableHeight);
     PlatWinGLSwapWindow(platWindow);
     gl.BindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
     fixedDirty = true;
@@ -1915,10 +1913,18 @@ bool GLExecutor::ShowPixels()
         readAll = false;
     }
     showGiven = false;
+    return ReadAndShow(frameBuffer, width, height, showRects);
+}
+
+// Rectangles (rows counted from the top) of a frame buffer of width x height read back
+// into `shownPixels` and put into the window through shared memory; false when the
+// window cannot take them so (the next showing then reads all).
+bool GLExecutor::ReadAndShow(GLuint from, int32_t width, int32_t height, const std::vector<PlatWinRect> &rects)
+{
     shownPixels.resize((size_t)width * (size_t)height);
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
     gl.PixelStorei(GL_PACK_ROW_LENGTH, width);
-    for (const PlatWinRect &rect : showRects)
+    for (const PlatWinRect &rect : rects)
     {
         const int32_t left = std::max(rect.left, 0), top = std::max(rect.top, 0);
         const int32_t right = std::min(rect.right, width), bottom = std::min(rect.bottom, height);
@@ -1931,13 +1937,25 @@ bool GLExecutor::ShowPixels()
     gl.PixelStorei(GL_PACK_ROW_LENGTH, 0);
     gl.BindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
     const uint32_t *topRow = shownPixels.data() + (size_t)(height - 1) * (size_t)width;
-    if (!PlatWinShowPixels(platWindow, topRow, -(ptrdiff_t)width, width, height, showRects.data(),
-                           (uint32_t)showRects.size()))
+    if (!PlatWinShowPixels(platWindow, topRow, -(ptrdiff_t)width, width, height, rects.data(),
+                           (uint32_t)rects.size()))
     {
         readAll = true;
         return false;
     }
     return true;
+}
+
+// The back buffer (the read frame buffer bound) scaled to its place in the draw frame
+// buffer bound, of a window drawableHeight high: the one copy of the whole present and of
+// the picture shown scaled through shared memory, so that both show the same pixels.
+void GLExecutor::ScalePicture(const PlatPicturePlace &place, int32_t drawableHeight)
+{
+    const GLint width = (GLint)parameters.backBufferWidth, height = (GLint)parameters.backBufferHeight;
+    const bool sameSize = place.width == width && place.height == height;
+    const GLint bottom = drawableHeight - place.y - place.height;
+    gl.BlitFramebuffer(0, 0, width, height, place.x, bottom, place.x + place.width, bottom + place.height,
+                       GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
 }
 
 // The texture a scaled picture is shown from, of the window's size and black all over
@@ -2012,37 +2030,17 @@ bool GLExecutor::ShowScaledPixels(const PlatPicturePlace &place, int32_t drawabl
                 shown.push_back(scaled);
         }
     showGiven = false;
-    const bool sameSize = place.width == width && place.height == height;
-    const GLint placeBottom = drawableHeight - place.y - place.height;
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, scaledFrameBuffer);
     gl.Enable(GL_SCISSOR_TEST);
     for (const PlatWinRect &rect : shown)
     {
         gl.Scissor(rect.left, drawableHeight - rect.bottom, rect.right - rect.left, rect.bottom - rect.top);
-        gl.BlitFramebuffer(0, 0, width, height, place.x, placeBottom, place.x + place.width,
-                           placeBottom + place.height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+        ScalePicture(place, drawableHeight);
     }
     gl.Disable(GL_SCISSOR_TEST);
     fixedDirty = true;
-    shownPixels.resize((size_t)drawableWidth * (size_t)drawableHeight);
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, scaledFrameBuffer);
-    gl.PixelStorei(GL_PACK_ROW_LENGTH, drawableWidth);
-    for (const PlatWinRect &rect : shown)
-        gl.ReadPixels(rect.left, drawableHeight - rect.bottom, rect.right - rect.left, rect.bottom - rect.top, GL_BGRA,
-                      GL_UNSIGNED_INT_8_8_8_8_REV,
-                      shownPixels.data() + (size_t)(drawableHeight - rect.bottom) * (size_t)drawableWidth +
-                          (size_t)rect.left);
-    gl.PixelStorei(GL_PACK_ROW_LENGTH, 0);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-    const uint32_t *topRow = shownPixels.data() + (size_t)(drawableHeight - 1) * (size_t)drawableWidth;
-    if (!PlatWinShowPixels(platWindow, topRow, -(ptrdiff_t)drawableWidth, drawableWidth, drawableHeight,
-                           shown.data(), (uint32_t)shown.size()))
-    {
-        readAll = true;
-        return false;
-    }
-    return true;
+    return ReadAndShow(scaledFrameBuffer, drawableWidth, drawableHeight, shown);
 }
 
 // Clears the window's buffer round the picture's place to black (the draw frame buffer
