@@ -7,6 +7,7 @@
 #include <link.h>
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -166,11 +167,42 @@ bool FindSdlFunctions(void *handle, SdlFunctions *sdl)
            Find(handle, "SDL_GL_GetProcAddress", &sdl->getProcAddress);
 }
 
+// While the check runs, an error the X server answers a request with is let pass: a
+// graphics driver that cannot be loaded makes SDL's GL set-up ask for what the server
+// refuses, and Xlib's own handler would end the process at once, before the failed
+// context could tell. Xlib is the one SDL loads; the handler before is put back after.
+class XErrorsLetPass
+{
+public:
+    XErrorsLetPass()
+        : xlib(dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL)),
+          setHandler(xlib ? (decltype(&XSetErrorHandler))dlsym(xlib, "XSetErrorHandler") : nullptr),
+          before(setHandler ? setHandler(LetPass) : nullptr)
+    {
+    }
+    ~XErrorsLetPass()
+    {
+        if (setHandler)
+            setHandler(before);
+        if (xlib)
+            dlclose(xlib);
+    }
+    XErrorsLetPass(const XErrorsLetPass &) = delete;
+    XErrorsLetPass &operator=(const XErrorsLetPass &) = delete;
+
+private:
+    static int LetPass(Display *, XErrorEvent *) { return 0; }
+    void *xlib;
+    decltype(&XSetErrorHandler) setHandler;
+    XErrorHandler before;
+};
+
 bool RealCreateGLContext(void *sdlHandle, char *version, size_t size)
 {
     SdlFunctions sdl;
     if (!FindSdlFunctions(sdlHandle, &sdl))
         return false;
+    XErrorsLetPass letPass;
     sdl.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (sdl.init(SDL_INIT_VIDEO) != 0)
         return PlatRuntimeFail("SDL cannot open the display: %s", sdl.getError());

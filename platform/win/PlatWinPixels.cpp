@@ -1,6 +1,7 @@
 // Pixels shown from memory: a shared-memory image of the window's size, into which the
 // changed rectangles are copied and from which the X server takes them (see PlatWin.h).
-// Also the watch on the X connection breaking: the other place that talks to X itself.
+// Also the watch on the X connection breaking and the handler of the errors the X server
+// answers with: the other places that talk to X themselves.
 #include "PlatWinInternal.h"
 
 #include <SDL_syswm.h>
@@ -11,6 +12,7 @@
 #include <sys/shm.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,6 +49,23 @@ int s_xErrors = 0;
 int CountXError(Display *, XErrorEvent *)
 {
     s_xErrors++;
+    return 0;
+}
+
+// An error the X server answers a request with. Xlib's own handler ends the process at
+// the first one (a graphics driver that cannot be loaded makes the window's set-up ask
+// for what the server refuses), so ours lets the caller's check of its result tell; the
+// handler of a toolkit that was there before (the dialogs') keeps the errors of its
+// own display, and those of displays not its own it lets pass.
+int (*s_xErrorsBefore)(Display *, XErrorEvent *) = nullptr;
+int KeepGoingAfterXError(Display *display, XErrorEvent *error)
+{
+    if (s_xErrorsBefore)
+        return s_xErrorsBefore(display, error);
+    char text[96] = "";
+    XGetErrorText(display, error->error_code, text, sizeof(text));
+    fprintf(stderr, "X error %s (request %d.%d): carrying on\n", text, (int)error->request_code,
+            (int)error->minor_code);
     return 0;
 }
 
@@ -201,6 +220,17 @@ void PlatWinWatchDisplay(PlatWindow *window)
         return;
     XSetIOErrorHandler(ReturnFromBrokenDisplay);
     XSetIOErrorExitHandler(display, MarkDisplayLost, nullptr);
+}
+
+void PlatWinKeepGoingAfterXErrors()
+{
+    int (*current)(Display *, XErrorEvent *) = XSetErrorHandler(KeepGoingAfterXError);
+    if (current == KeepGoingAfterXError)
+        return;
+    // Which one is Xlib's own: the one it puts back for none.
+    XSetErrorHandler(nullptr);
+    int (*xlibOwn)(Display *, XErrorEvent *) = XSetErrorHandler(KeepGoingAfterXError);
+    s_xErrorsBefore = current == xlibOwn ? nullptr : current;
 }
 
 bool PlatWinDisplayLost()

@@ -53,6 +53,7 @@ int PlatWinAcquireVideo()
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    PlatWinKeepGoingAfterXErrors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         PlatWinSetError("No display: %s", SDL_GetError());

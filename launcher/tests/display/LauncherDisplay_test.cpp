@@ -1,7 +1,8 @@
 // The real launcher on the display: it starts the game from another folder and ends; with
-// the check forced to fail its dialog shows, Ok starts nothing and "Ignore ..." starts the
-// game; and the installed game (cmake --install into a temporary prefix) runs from its
-// launcher with its installed data and a valid desktop entry.
+// the check forced to fail, or failing for a graphics driver that cannot be loaded, its
+// dialog shows, Ok starts nothing and "Ignore ..." starts the game; and the installed game
+// (cmake --install into a temporary prefix) runs from its launcher with its installed
+// data and a valid desktop entry.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -60,8 +61,9 @@ protected:
     }
 
     // Starts a launcher from the root folder with the test's HOME; `missing` forces the
-    // check to fail ("" runs the real check).
-    void StartLauncher(const std::string &path, const std::string &missing)
+    // check to fail ("" runs the real check); `drivers`, when given, is the only folder the
+    // GL library looks for its graphics drivers in.
+    void StartLauncher(const std::string &path, const std::string &missing, const std::string &drivers = "")
     {
         testkit::WriteWindowedSettings(home.Path(), false);
         launcher = fork();
@@ -71,6 +73,8 @@ protected:
                 _exit(126);
             if (!missing.empty())
                 setenv("PLINX_LAUNCHER_TEST_MISSING", missing.c_str(), 1);
+            if (!drivers.empty())
+                setenv("LIBGL_DRIVERS_PATH", drivers.c_str(), 1);
             execl(path.c_str(), path.c_str(), (char *)nullptr);
             _exit(127);
         }
@@ -201,6 +205,18 @@ TEST_F(LauncherDisplayTest, FailedCheckShowsTheDialog)
     EXPECT_EQ(WaitForLauncher(), 0);
     ASSERT_TRUE(WaitForGameWindow());
     EXPECT_TRUE(WaitForLog("Splash started")) << testkit::ReadFile(logPath);
+}
+
+// A graphics driver that cannot be loaded (none in the driver folder): the real check
+// fails and its dialog tells, where the X server's refusal of what the GL library asks
+// for without a driver used to end the launcher at once, with nothing shown.
+TEST_F(LauncherDisplayTest, AGraphicsDriverThatCannotBeLoadedShowsTheDialog)
+{
+    testkit::TempDir noDrivers;
+    StartLauncher(PLINX_LAUNCHER_EXECUTABLE, "", noDrivers.Path());
+    ASSERT_TRUE(PressInDialog("^OpenGL Check$", "Return", ""));
+    EXPECT_EQ(WaitForLauncher(), 1);
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "no process was started";
 }
 
 TEST_F(LauncherDisplayTest, MissingGameIsReported)

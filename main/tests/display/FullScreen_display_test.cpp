@@ -42,18 +42,6 @@ protected:
         ASSERT_TRUE(server.Start(GetParam().width, GetParam().height));
     }
 
-    // Settings that start the game at once, full screen at 640 x 480.
-    void WriteFullScreenSettings()
-    {
-        testkit::WriteWindowedSettings(home.Path(), false);
-        ASSERT_TRUE(testkit::EditSettingsFile(userFolder + "/Resolution.dat", [](ResolutionSettings &settings) {
-            settings.windowed = 0;
-            settings.fullScreenWidth = 640;
-            settings.fullScreenHeight = 480;
-            settings.fullScreenDepth = 32;
-        }));
-    }
-
     // A point of the 640 x 480 picture on the screen.
     int ScreenX(float designX) const
     {

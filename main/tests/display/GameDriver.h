@@ -21,7 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "Resolution.h"
 #include "Testkit.h"
+#include "TestkitProgram.h"
 
 extern char **environ;
 
@@ -145,6 +147,18 @@ protected:
     {
         userFolder = home.Path() + "/.local/share/Fernbrooks/Plinx";
         logPath = userFolder + "/LogFile.txt";
+    }
+
+    // Settings that start the game at once, full screen at 640 x 480 (a new player's).
+    void WriteFullScreenSettings()
+    {
+        testkit::WriteWindowedSettings(home.Path(), false);
+        ASSERT_TRUE(testkit::EditSettingsFile(userFolder + "/Resolution.dat", [](ResolutionSettings &settings) {
+            settings.windowed = 0;
+            settings.fullScreenWidth = 640;
+            settings.fullScreenHeight = 480;
+            settings.fullScreenDepth = 32;
+        }));
     }
 
     void TearDown() override

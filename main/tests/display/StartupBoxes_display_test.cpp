@@ -1,11 +1,13 @@
 // What the real Plinx_DX9 tells a player before its window exists, under the display:
 // the start-up settings dialog's "?" help in a box of the desktop that takes the keyboard,
 // "Check for New Version" with no server in the check's own window, and a start that
-// fails in a box the player answers. Nothing of it goes to a terminal nobody reads.
+// fails in a box the player answers (also for a graphics driver that cannot be loaded).
+// Nothing of it goes to a terminal nobody reads.
 //
 // Each step's screenshot is kept in the build folder (e2e_startup_boxes_*.png).
 #include <filesystem>
 
+#include "EngMisc.h"
 #include "GameDriver.h"
 #include "TestkitProgram.h"
 
@@ -167,6 +169,40 @@ TEST_F(StartupBoxesTest, AFailedStartIsToldInABox)
     EXPECT_GT(ShootWindow("startup_boxes_04_failed_start", box), 3) << "the box shows its text and buttons";
     EXPECT_GT(LogCount("No language files found"), 0) << testkit::ReadFile(logPath);
     Shell("xdotool key Escape >/dev/null 2>&1");
+    EXPECT_EQ(WaitForExit(20), 255) << testkit::ReadFile(logPath);
+}
+
+// A graphics driver that cannot be loaded (none in the driver folder), at a new player's
+// settings (full screen): the X server refuses what the GL library then asks for, which
+// ended the program at once in Xlib's own handler, with nothing shown. Now the device that
+// could not be made is told in its box (Return), then the failed start in the next
+// (Escape: No), and the program ends.
+TEST_F(StartupBoxesTest, AGraphicsDriverThatCannotBeLoadedIsToldInBoxes)
+{
+    testkit::TempDir noDrivers;
+    ASSERT_NO_FATAL_FAILURE(WriteFullScreenSettings());
+    // The week's version check done (its notice would start the dialogs' toolkit, whose
+    // handler of X errors lets those of other connections pass).
+    ASSERT_TRUE(testkit::EditSettingsFile(userFolder + "/Resolution.dat", [](ResolutionSettings &settings) {
+        EngMiscGetCurrentDate(&settings.lastVersionCheck);
+    }));
+    setenv("LIBGL_DRIVERS_PATH", noDrivers.Path().c_str(), 1);
+    const bool started = Start();
+    unsetenv("LIBGL_DRIVERS_PATH");
+    ASSERT_TRUE(started);
+
+    std::string device = WindowId("^EngDeviceDX9::DoChangeDevice$", 30);
+    ASSERT_FALSE(device.empty()) << "the device's failure shows a box; log:\n" << testkit::ReadFile(logPath);
+    EXPECT_TRUE(HasFocus(device, 5)) << "the box has the keyboard";
+    // The game's window may be there (black) under the box: the box is measured on its own.
+    Screenshot("startup_boxes_05_no_driver");
+    EXPECT_GT(atoi(Shell("import -window " + device + " ppm:- 2>/dev/null | identify -format %k - 2>/dev/null").c_str()), 3)
+        << "the box shows its text and button";
+    EXPECT_GT(LogCount("No OpenGL 3.3 core context"), 0) << testkit::ReadFile(logPath);
+    Shell("xdotool key --window " + device + " Return >/dev/null 2>&1");
+    std::string failed = WindowId("^Error Running Program$", 30);
+    ASSERT_FALSE(failed.empty()) << "the failed start shows a box; log:\n" << testkit::ReadFile(logPath);
+    Shell("xdotool key --window " + failed + " Escape >/dev/null 2>&1");
     EXPECT_EQ(WaitForExit(20), 255) << testkit::ReadFile(logPath);
 }
 

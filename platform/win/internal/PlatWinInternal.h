@@ -51,6 +51,9 @@ void PlatWinQueueMessage(PlatWindow *window, int32_t message, int32_t wParam);
 // Keeps watch on the window system's connection of a new window (PlatWinDisplayLost;
 // in PlatWinPixels.cpp, with the other direct X calls).
 void PlatWinWatchDisplay(PlatWindow *window);
+// Makes an error the X server answers a request with no longer end the process (as
+// Xlib's own handler does); set before the video starts (PlatWinPixels.cpp).
+void PlatWinKeepGoingAfterXErrors();
 // Delivers the sleep notices that came since the last call (PlatWinPower.cpp); the pump
 // calls it.
 void PlatWinTakePowerNotices();
