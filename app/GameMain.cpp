@@ -8,6 +8,7 @@
 #include "EngDebug.h"
 #include "EngEncryption.h"
 #include "EngMain.h"
+#include "EngMisc.h"
 #include "EngPrefFolder.h"
 #include "EngWindow.h"
 #include "Game.h"
@@ -81,8 +82,23 @@ void GameOneTimeSetup()
 
 signed char MainCreateAndInitMainProgram(void *instance, const char *commandLine, int *exitCode)
 {
+    // The game started a second time by the same player (a double click too many) would
+    // write the same files as the first: its log over the first's, and at its end its
+    // older copy of the player over what was played meanwhile. It says so and ends,
+    // before anything of the folder is touched.
+    const char *unclaimed = nullptr;
+    PrefFolderSetup("Plinx", false, nullptr, true);
+    const int claimed = PrefFolderClaimForThisProgram(&unclaimed);
+    if (claimed == 0)
+    {
+        EngMiscShowPopupMessage(ENG_POPUP_PLAIN, MainGetProgramTitle(), "Plinx! is already running.");
+        *exitCode = 0;
+        return 0;
+    }
     GameOneTimeSetup();
     DebugInfo("Plinx started [%s]", commandLine ? commandLine : "");
+    if (claimed < 0)
+        DebugNote(DEBUG_NOTE_STANDARD, "A second start is not told: %s", unclaimed ? unclaimed : "");
     Program *program = new (std::nothrow) Program();
     if (!program)
     {

@@ -258,6 +258,10 @@ bool EngMiscGetSystemRandomBytes_PC(void *buffer, size_t size, const char **erro
 // The two upper-case letters of the user's country from the locale ("GB"); false and an
 // empty buffer when the locale names none. Quiet: callers decide what a missing answer means.
 bool EngMiscGetUserCountryCode_PC(char *buffer, int size);
+// Holds the lock on the file at `path` (made when missing) until the program ends: 1 when
+// taken, 0 when another running program holds it, -1 when that cannot be told, with the
+// reason in `error` (may be NULL). Quiet: it may run before the log has its place.
+int EngMiscHoldLockFile_PC(const char *path, const char **error);
 bool EngMiscIsDesktopPlatform();
 bool EngMiscIsLargeScreenDevice();
 const char *EngMiscGetPlatformName();

@@ -1,6 +1,6 @@
 // Platform services on this desktop that need no window system: the program clock,
-// sleeps, the per-user folders, the login name, the locale's country and the system's
-// random source, over
+// sleeps, the per-user folders, the login name, the locale's country, the system's
+// random source and a lock file, over
 // platform/clock and platform/shell.
 #include "EngMisc.h"
 
@@ -143,4 +143,12 @@ bool EngMiscGetSystemRandomBytes_PC(void *buffer, size_t size, const char **erro
     if (error)
         *error = PlatShellGetErrorText();
     return false;
+}
+
+int EngMiscHoldLockFile_PC(const char *path, const char **error)
+{
+    int held = PlatShellHoldLockFile(path);
+    if (held < 0 && error)
+        *error = PlatShellGetErrorText();
+    return held;
 }

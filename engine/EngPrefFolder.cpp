@@ -13,6 +13,7 @@
 static const char kMakerFolder[] = "Fernbrooks";
 static const char kDefaultLogFile[] = "LogFile.txt";
 static const char kFallbackFile[] = "Temp.dat";
+static const char kLockFile[] = "Running.lock";
 
 static struct
 {
@@ -108,6 +109,20 @@ char *PrefFolderSetup(const char *productFolder, bool setLogFile, const char *lo
     if (setLogFile)
         PrefFolderSetLogFile(logFileName);
     return PrefFolderGetMainFolder();
+}
+
+int PrefFolderClaimForThisProgram(const char **error)
+{
+    // Claimed once per folder: the lock is the open file's, and a second opening by this
+    // same program would find it held.
+    static char s_claimed[PREF_FOLDER_PATH_SIZE];
+    const char *path = PrefFolderGetMainFolderWithFileAppended(kLockFile);
+    if (strcmp(path, s_claimed) == 0)
+        return 1;
+    int claimed = EngMiscHoldLockFile_PC(path, error);
+    if (claimed > 0)
+        EngSafeStrcpy(s_claimed, path, sizeof(s_claimed));
+    return claimed;
 }
 
 void PrefFolderShutdown()

@@ -1,12 +1,14 @@
-// The shell stand-in over XDG folders, the password database, getrandom, xdg-open and
-// posix_spawn. Sections: error text and seam, folders, game folder, user, random source,
-// opening and starting.
+// The shell stand-in over XDG folders, the password database, getrandom, xdg-open,
+// posix_spawn and flock. Sections: error text and seam, folders, game folder, user, random
+// source, opening and starting, running once.
 #include "PlatShell.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -412,4 +414,33 @@ bool PlatShellStartProgram(const char *path, const char *folder)
     if (folder && !folder[0])
         folder = nullptr;
     return s_functions.startProgram(path, folder);
+}
+
+// ---- Running once --------------------------------------------------------------------------
+
+int PlatShellHoldLockFile(const char *path)
+{
+    if (!path || !path[0])
+    {
+        Fail("No lock file");
+        return -1;
+    }
+    // Closed in the programs this one starts: a browser left open must not keep the lock.
+    int file = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (file < 0)
+    {
+        Fail("Could not open <%s>: %s", path, strerror(errno));
+        return -1;
+    }
+    if (flock(file, LOCK_EX | LOCK_NB) == 0)
+        return 1; // held until the process ends: the descriptor is never closed
+    const int error = errno;
+    close(file);
+    if (error == EWOULDBLOCK)
+    {
+        Fail("<%s> is held by another process", path);
+        return 0;
+    }
+    Fail("Could not lock <%s>: %s", path, strerror(error));
+    return -1;
 }

@@ -1,7 +1,7 @@
 // Stand-in for the Windows shell, user and locale services: the per-user data and
 // desktop folders, the login name, the system random source, opening a document or
 // address with the desktop's default program, starting a program, the user's country,
-// and where the game's own files are.
+// where the game's own files are, and a lock that tells a second start of the game.
 // platform/ has no log: a failing call returns 0 and leaves its reason in the
 // last-error text.
 #pragma once
@@ -41,6 +41,12 @@ bool PlatShellOpen(const char *target);
 // directly (never through a shell), without waiting for it. 0 when it cannot be
 // started (missing, not executable, no such folder), with the reason.
 bool PlatShellStartProgram(const char *path, const char *folder);
+
+// ---- Running once -------------------------------------------------------------------
+// Takes the lock on the file at `path` (made, 0600, when missing) until the process ends:
+// 1 when taken, 0 when another running process holds it, -1 when that cannot be told (the
+// file cannot be made, a file system without locks), with the reason.
+int PlatShellHoldLockFile(const char *path);
 
 // The reason of the last failure of this module ("" when none).
 const char *PlatShellGetErrorText();

@@ -1,6 +1,7 @@
 #include "PlatShell.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -261,4 +262,50 @@ TEST_F(ShellTest, StartProgramRunsItInItsFolderWithNoArguments)
         EXPECT_NE(std::string(PlatShellGetErrorText()).find(row.reason), std::string::npos)
             << PlatShellGetErrorText();
     }
+}
+
+// The lock file: another process holding it is told (0) until that process ends; a
+// program started by the holder (a web page's browser) does not get it along; a folder
+// that is not there cannot tell (-1, with the reason).
+TEST_F(ShellTest, ALockFileTellsAnotherRunningProcessOnly)
+{
+    const std::string lock = Home() + "/Running.lock";
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        char held = (char)('1' + PlatShellHoldLockFile(lock.c_str()));
+        char go;
+        if (write(fromChild[1], &held, 1) != 1 || read(toChild[0], &go, 1) != 1)
+            _exit(1);
+        _exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(read(fromChild[0], &held, 1), 1);
+    EXPECT_EQ(held, '2') << "the first process takes it";
+    EXPECT_EQ(PlatShellHoldLockFile(lock.c_str()), 0) << "held by the other process";
+    EXPECT_NE(std::string(PlatShellGetErrorText()).find("held by another process"), std::string::npos);
+    ASSERT_EQ(write(toChild[1], "x", 1), 1);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    for (int end : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+        close(end);
+    EXPECT_EQ(PlatShellHoldLockFile(lock.c_str()), 1) << "free once the other has ended";
+
+    // A program this one starts lists its open files: the lock file is not among them.
+    const std::string program = Home() + "/probe";
+    testkit::WriteFile(program, "#!/bin/sh\nls -l /proc/$$/fd/ > \"$HOME/fds.part\"\n"
+                                "mv \"$HOME/fds.part\" \"$HOME/fds\"\n");
+    ASSERT_EQ(chmod(program.c_str(), 0700), 0);
+    ASSERT_TRUE(PlatShellStartProgram(program.c_str(), Home().c_str())) << PlatShellGetErrorText();
+    for (int waited = 0; waited < 500 && !testkit::FileExists(Home() + "/fds"); waited++)
+        usleep(10000);
+    ASSERT_TRUE(testkit::FileExists(Home() + "/fds"));
+    EXPECT_EQ(testkit::ReadFile(Home() + "/fds").find("Running.lock"), std::string::npos)
+        << testkit::ReadFile(Home() + "/fds");
+
+    EXPECT_EQ(PlatShellHoldLockFile((Home() + "/no/such/folder/Running.lock").c_str()), -1);
+    EXPECT_NE(std::string(PlatShellGetErrorText()).find("No such file"), std::string::npos) << PlatShellGetErrorText();
 }
