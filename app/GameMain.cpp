@@ -61,13 +61,16 @@ static bool GameIsKnownCountryCode(const char *code)
     return CountryGetCountryNumFromCode(code, true) >= 0;
 }
 
+// The per-user folder's own part: the maker's folder holds it.
+static const char kProductFolder[] = "Plinx";
+
 void GameOneTimeSetup()
 {
     if (game_program.setupDone)
         return;
     game_program.setupDone = 1;
     EngEncryptionInit(kDataKey);
-    PrefFolderSetup("Plinx", true, "LogFile.txt", true);
+    PrefFolderSetup(kProductFolder, true, "LogFile.txt", true);
     EngWindowSetDefaultParms(&s_windowParms);
     ResolutionSetup(2, 0, GAME_VERSION, GAME_FILE_VERSION, MainGetWebPageUrl, false, true, true, false, false, nullptr,
                     0, 0);
@@ -87,7 +90,7 @@ signed char MainCreateAndInitMainProgram(void *instance, const char *commandLine
     // older copy of the player over what was played meanwhile. It says so and ends,
     // before anything of the folder is touched.
     const char *unclaimed = nullptr;
-    PrefFolderSetup("Plinx", false, nullptr, true);
+    PrefFolderSetup(kProductFolder, false, nullptr, true);
     const int claimed = PrefFolderClaimForThisProgram(&unclaimed);
     if (claimed == 0)
     {

@@ -116,6 +116,13 @@ int PrefFolderClaimForThisProgram(const char **error)
     // Claimed once per folder: the lock is the open file's, and a second opening by this
     // same program would find it held.
     static char s_claimed[PREF_FOLDER_PATH_SIZE];
+    // Without a folder of its own the program writes nothing more for the claim.
+    if (strcmp(PrefFolderGetMainFolder(), ".") == 0)
+    {
+        if (error)
+            *error = "No per-user folder";
+        return -1;
+    }
     const char *path = PrefFolderGetMainFolderWithFileAppended(kLockFile);
     if (strcmp(path, s_claimed) == 0)
         return 1;

@@ -31,7 +31,8 @@ bool PrefFolderSetLogFile(const char *name);
 // Claims the main folder for this program until it ends, by the lock of its file
 // "Running.lock": 1 when claimed, 0 when another running program has it (the game started
 // a second time by the same user), -1 when that cannot be told (a folder whose file
-// system has no locks), with the reason in `error` (may be NULL). Nothing is logged.
+// system has no locks, no per-user folder but "."), with the reason in `error` (may be
+// NULL). Nothing is logged.
 int PrefFolderClaimForThisProgram(const char **error);
 
 // Application-data sub-folders: `out` gets the application-data folder + "/" + sub

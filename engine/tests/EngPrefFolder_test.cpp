@@ -30,6 +30,16 @@ TEST_F(PrefFolderTest, SetupMakesTheFolderAndPointsTheLogThere)
     EXPECT_EQ(std::string(DebugGetLogFilename()), UserFolder() + "/LogFile.txt");
 }
 
+// The folder is claimed by its lock file; claiming it again in the same program (which
+// would find its own lock held) answers claimed as well.
+TEST_F(PrefFolderTest, TheFolderIsClaimedOncePerProgram)
+{
+    PrefFolderSetup("Plinx", false, nullptr, false);
+    EXPECT_EQ(PrefFolderClaimForThisProgram(nullptr), 1);
+    EXPECT_TRUE(testkit::FileExists(UserFolder() + "/Running.lock"));
+    EXPECT_EQ(PrefFolderClaimForThisProgram(nullptr), 1);
+}
+
 TEST_F(PrefFolderTest, SubFoldersAreMadeOnceAndOnRequest)
 {
     PrefFolderSetup("Plinx", false, nullptr, false);
@@ -110,6 +120,11 @@ TEST_F(PrefFolderTest, UnusableDataFolderFallsBackToCurrentFolder)
         EXPECT_TRUE(LogHas(row.logged));
         EXPECT_STREQ(PrefFolderGetSubFolder("Users", false), "./Users");
         EXPECT_STREQ(PrefFolderGetMainFolderWithFileAppended("x.dat"), "./x.dat");
+        // Nothing is written into the current folder for the claim.
+        const char *reason = nullptr;
+        EXPECT_EQ(PrefFolderClaimForThisProgram(&reason), -1);
+        EXPECT_STREQ(reason, "No per-user folder");
+        EXPECT_FALSE(testkit::FileExists("Running.lock"));
     }
     EXPECT_TRUE(LogHas("Folder name is empty"));
 }
