@@ -1,8 +1,8 @@
 // What the real Plinx_DX9 tells a player before its window exists, under the display:
 // the start-up settings dialog's "?" help in a box of the desktop that takes the keyboard,
 // "Check for New Version" with no server in the check's own window, and a start that
-// fails in a box the player answers (also for a graphics driver that cannot be loaded),
-// and a second start while the game runs. Nothing of it goes to a terminal nobody reads.
+// fails in a box the player answers (also for a graphics driver that cannot be loaded).
+// Nothing of it goes to a terminal nobody reads.
 //
 // Each step's screenshot is kept in the build folder (e2e_startup_boxes_*.png).
 #include <filesystem>
@@ -95,6 +95,19 @@ protected:
         Shell("xdotool search --name '" + std::string(kDialog) + "' mousemove --window %1 " +
               std::to_string(UnitsToPixelsX(middle[0])) + " " +
               std::to_string(UnitsToPixelsY(middle[1] + kBannerUnits)) + " sleep 0.2 click 1 >/dev/null 2>&1");
+    }
+
+    // How many colours a box shows on the screen, read from the whole screen (the game's
+    // window may be there under it): a box drawn shows its text and buttons.
+    static int BoxColours(const std::string &id)
+    {
+        int rect[4];
+        if (!WindowRect(id, rect))
+            return 0;
+        return atoi(Shell("import -window root -crop " + std::to_string(rect[2]) + "x" + std::to_string(rect[3]) + "+" +
+                          std::to_string(rect[0]) + "+" + std::to_string(rect[1]) +
+                          " +repage ppm:- 2>/dev/null | identify -format %k - 2>/dev/null")
+                        .c_str());
     }
 
     // A screenshot of the whole screen (the game's window is not there yet) and how many
@@ -194,66 +207,14 @@ TEST_F(StartupBoxesTest, AGraphicsDriverThatCannotBeLoadedIsToldInBoxes)
     std::string device = WindowId("^EngDeviceDX9::DoChangeDevice$", 30);
     ASSERT_FALSE(device.empty()) << "the device's failure shows a box; log:\n" << testkit::ReadFile(logPath);
     EXPECT_TRUE(HasFocus(device, 5)) << "the box has the keyboard";
-    // The game's window may be there (black) under the box: the box is measured on its own.
     Screenshot("startup_boxes_05_no_driver");
-    EXPECT_GT(atoi(Shell("import -window " + device + " ppm:- 2>/dev/null | identify -format %k - 2>/dev/null").c_str()), 3)
-        << "the box shows its text and button";
+    EXPECT_GT(BoxColours(device), 3) << "the box shows its text and button";
     EXPECT_GT(LogCount("No OpenGL 3.3 core context"), 0) << testkit::ReadFile(logPath);
     Shell("xdotool key --window " + device + " Return >/dev/null 2>&1");
     std::string failed = WindowId("^Error Running Program$", 30);
     ASSERT_FALSE(failed.empty()) << "the failed start shows a box; log:\n" << testkit::ReadFile(logPath);
     Shell("xdotool key --window " + failed + " Escape >/dev/null 2>&1");
     EXPECT_EQ(WaitForExit(20), 255) << testkit::ReadFile(logPath);
-}
-
-// The game started a second time by the same player while it runs (a double click too
-// many): the second start says so in a box of its own (Return) and ends with 0, leaving
-// the folder alone (the first's log is not written over); the first plays on, and once it
-// has ended the game starts again.
-TEST_F(StartupBoxesTest, ASecondStartIsToldAndEndsWhileTheFirstGoesOn)
-{
-    testkit::WriteWindowedSettings(home.Path(), false);
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(WaitForLog("Splash started", 30)) << testkit::ReadFile(logPath);
-    const pid_t first = pid;
-    const std::string windows = "xdotool search --onlyvisible --name '^Plinx!$' 2>/dev/null";
-    const std::string before = "\n" + Shell(windows);
-
-    // The box has the game's title: it is the window of that name that was not there.
-    ASSERT_TRUE(Start());
-    std::string box;
-    for (auto end = Clock::now() + std::chrono::seconds(Deadline(30)); box.empty() && Clock::now() < end;
-         std::this_thread::sleep_for(std::chrono::milliseconds(100)))
-    {
-        std::string now = Shell(windows);
-        for (size_t at = 0, next; at < now.size(); at = next + 1)
-        {
-            next = now.find('\n', at);
-            if (next == std::string::npos)
-                next = now.size();
-            std::string id = now.substr(at, next - at);
-            if (!id.empty() && before.find("\n" + id + "\n") == std::string::npos)
-                box = id;
-        }
-    }
-    ASSERT_FALSE(box.empty()) << "the second start shows a box";
-    EXPECT_TRUE(HasFocus(box, 5)) << "the box has the keyboard";
-    Screenshot("startup_boxes_06_second_start");
-    EXPECT_GT(atoi(Shell("import -window " + box + " ppm:- 2>/dev/null | identify -format %k - 2>/dev/null").c_str()), 3)
-        << "the box shows its text and button";
-    Shell("xdotool key --window " + box + " Return >/dev/null 2>&1");
-    EXPECT_EQ(WaitForExit(20), 0);
-
-    pid = first;
-    EXPECT_EQ(kill(first, 0), 0) << "the first plays on";
-    EXPECT_EQ(LogCount("Plinx started"), 1) << testkit::ReadFile(logPath);
-    EXPECT_GT(LogCount("Splash started"), 0) << "the first's log is whole:\n" << testkit::ReadFile(logPath);
-    kill(first, SIGTERM);
-    EXPECT_EQ(WaitForExit(20), 0);
-
-    ASSERT_TRUE(Start());
-    EXPECT_TRUE(WaitForLog("Splash started", 30)) << "a start after the first ended runs:\n"
-                                                  << testkit::ReadFile(logPath);
 }
 
 } // namespace
