@@ -138,8 +138,9 @@ bool UserIsValidCountry(const char *country)
     // A player made where no country is known keeps that mark.
     if (strcmp(country, "??") == 0)
         return true;
+    // Letters and digits: the home nations' codes ("G2" to "G4") have one.
     for (size_t i = 0; i < length; i++)
-        if (!isalpha((unsigned char)country[i]) || (unsigned char)country[i] > 0x7F)
+        if (!isalnum((unsigned char)country[i]) || (unsigned char)country[i] > 0x7F)
             return false;
     return true;
 }

@@ -241,7 +241,8 @@ TEST_F(UserTest, BadNamesAndCountriesAreRefusedWithoutQuitting)
         {twenty, "GB", true, true},      {"Z9", "", true, true},         {twentyOne, "GB", false, false},
         {"", "GB", false, false},        {"A B", "GB", true, true},      {"../X", "GB", false, false},
         {"A:B", "GB", false, false},     {"A\tB", "GB", false, false},
-        {"ANN", "GBR", false, true},     {"ANN", "G1", false, true},     {"A\xE9", "GB", false, false},
+        {"ANN", "GBR", false, true},     {"ANN", "G4", true, true},      {"ANN", "G-", false, true},
+        {"A\xE9", "GB", false, false},
     };
     for (const auto &c : cases)
     {

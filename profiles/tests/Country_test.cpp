@@ -9,6 +9,7 @@
 
 #include "EngDebug.h"
 #include "Testkit.h"
+#include "User.h"
 
 namespace
 {
@@ -63,6 +64,8 @@ TEST_F(CountryTest, TheTableHas222RowsWithUniqueCodesAndCells)
         const _Country *country = CountryGetCountry(i);
         ASSERT_NE(country, nullptr);
         EXPECT_EQ(strlen(country->code), 2u) << i;
+        // A player can be made and kept with every country of the list.
+        EXPECT_TRUE(UserIsValidCountry(country->code)) << country->name;
         codes.insert(country->code);
         names.insert(country->name);
         // Each row shows its own cell; New Caledonia shares the flag of France.
