@@ -82,6 +82,12 @@ bool AppViewCreateEffectGraphics()
 
 void AppViewReleaseEffectGraphics()
 {
+    // The running effects live on through a device made again.
+    game_effects.ReleaseGraphics();
+}
+
+void AppViewShutdownEffects()
+{
     game_effects.ReleaseAll();
 }
 

@@ -26,6 +26,8 @@ void AppViewAfterUserLoaded();
 void AppViewSetupEffects();
 bool AppViewCreateEffectGraphics();
 void AppViewReleaseEffectGraphics();
+// At the program's end: every effect system goes.
+void AppViewShutdownEffects();
 void AppViewStopBallEffects();
 void AppViewStartMenuEffect();
 void AppViewStopMenuEffect();

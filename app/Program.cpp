@@ -546,6 +546,7 @@ void Program::PreDestroyDeviceCB()
 
 void Program::ShutdownCB()
 {
+    AppViewShutdownEffects();
     delete GameGetUser();
     GameSetUser(nullptr);
     EngLanguagesFreeAll();

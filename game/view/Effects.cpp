@@ -401,22 +401,24 @@ char Effects::CreateGraphics()
 {
     if (!texture)
         texture = new (std::nothrow) EngTexture(nullptr, 1);
-    if (!texture)
-        return 0;
-    if (!texture->IsLoaded() && !texture->LoadFromFile("Data/NormalEffect.tga", 1, ENG_ALPHA_FROM_FILE, 0))
-    {
+    char loaded = texture && (texture->IsLoaded() || texture->LoadFromFile("Data/NormalEffect.tga", 1, ENG_ALPHA_FROM_FILE, 0));
+    if (!loaded)
         DebugError(ENG_FUNC, "Could not load normal effect texture");
-        return 0;
-    }
-    ParticleEffect *all[] = {menu, explosion, remove, gameOver};
-    for (ParticleEffect *effect : all)
-        if (effect && effect->IsRunning())
-            effect->GetSystem()->GetParms()->texture = texture;
+    // Systems that ran on through a device made again draw on with their particles.
+    auto create = [this, loaded](ParticleEffect *effect) {
+        if (!effect || !effect->IsRunning())
+            return;
+        effect->GetSystem()->GetParms()->texture = loaded ? texture : nullptr;
+        effect->GetSystem()->CreateGraphics();
+    };
+    for (ParticleEffect *effect : {menu, explosion, remove, gameOver})
+        create(effect);
     for (int i = 0; i < NUM_BALL_EFFECTS; i++)
-        for (ParticleEffect *effect : {explosionBalls[i], wildcardBalls[i]})
-            if (effect && effect->IsRunning())
-                effect->GetSystem()->GetParms()->texture = texture;
-    return 1;
+    {
+        create(explosionBalls[i]);
+        create(wildcardBalls[i]);
+    }
+    return loaded;
 }
 
 void Effects::ReleaseGraphics()

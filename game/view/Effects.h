@@ -5,7 +5,8 @@
 // come from the player's effect levels (0 off, 1-3). Positions are field coordinates.
 //
 // The constructor and destructor call nothing of the engine (the object is a global);
-// ReleaseAll lets go of every system and the texture before the device goes.
+// A device made again keeps every running system (ReleaseGraphics, then CreateGraphics);
+// ReleaseAll lets go of every system and the texture when the program ends.
 #pragma once
 #include <cstdint>
 
@@ -79,14 +80,16 @@ public:
     Effects(const Effects &) = delete;
     Effects &operator=(const Effects &) = delete;
 
-    // Loads "Data/NormalEffect.tga" into every running system; without it the effects
-    // draw untextured.
+    // Loads "Data/NormalEffect.tga" into every running system and gives each its
+    // graphics again (after ReleaseGraphics); without the texture the effects draw
+    // untextured.
     char CreateGraphics();
-    // Takes the texture out of every system, releases their graphics and the texture.
+    // Takes the texture out of every system, releases their graphics and the texture;
+    // the systems and their particles stay.
     void ReleaseGraphics();
-    // Destroys every running system (before the device is made again).
+    // Destroys every running system.
     void DestroyAllSystems();
-    // ReleaseGraphics and DestroyAllSystems: call before the device goes.
+    // ReleaseGraphics and DestroyAllSystems: at the program's end.
     void ReleaseAll();
 
     void StartMenuEffect();

@@ -4,6 +4,8 @@
 
 #include "EngParticles.h"
 
+#include <cstring>
+
 namespace
 {
 class EffectsTest : public viewtest::ViewTest
@@ -137,6 +139,40 @@ TEST_F(EffectsTest, DrawingPushesOnlyWhenSomethingRunsAndPopsWhatItPushed)
     effects->RenderGameEffects();
     EXPECT_FALSE(LogHas("Not pushed"));
     EXPECT_GT(recorder->CountKind(PLAT_REC_DRAW), 0);
+}
+
+// A device made again (full screen switched, a lost device) keeps what runs: the menu
+// sparkles and a ball's follower go on with the same particles and draw again.
+TEST_F(EffectsTest, ADeviceMadeAgainKeepsTheRunningEffectsAndTheirParticles)
+{
+    SetLevels(3, 3);
+    ASSERT_TRUE(effects->CreateGraphics());
+    effects->StartMenuEffect();
+    ASSERT_EQ(0, effects->StartExplosionBall(&positions[0]));
+    for (int tick = 0; tick < 10; tick++)
+    {
+        EngFrameTiming.currentTime += viewtest::FRAME;
+        effects->TickMenuEffect();
+        effects->TickGameEffects();
+    }
+    const _EngParticle before = *effects->GetMenuEffect()->GetSystem()->GetParticles(0);
+
+    effects->ReleaseGraphics();
+    ASSERT_TRUE(effects->GetMenuEffect()->IsRunning());
+    ASSERT_TRUE(effects->CreateGraphics());
+    ASSERT_TRUE(effects->GetMenuEffect()->IsRunning());
+    EXPECT_TRUE(effects->GetExplosionBall(0)->IsRunning());
+    const _EngParticle *after = effects->GetMenuEffect()->GetSystem()->GetParticles(0);
+    EXPECT_EQ(0, memcmp(&before, after, sizeof(before)));
+
+    rendertest::LogMark();
+    const int draws = recorder->CountKind(PLAT_REC_DRAW);
+    effects->RenderMenuEffect();
+    const int menuDraws = recorder->CountKind(PLAT_REC_DRAW) - draws;
+    effects->RenderGameEffects();
+    EXPECT_GT(menuDraws, 0);
+    EXPECT_GT(recorder->CountKind(PLAT_REC_DRAW) - draws, menuDraws);
+    EXPECT_FALSE(LogHas("NSTP"));
 }
 
 TEST_F(EffectsTest, AllSystemsAtLevelThreeTickAndTheBurstsEnd)

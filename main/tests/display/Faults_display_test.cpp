@@ -43,7 +43,7 @@ protected:
         std::string place = Shell("xdotool getwindowgeometry --shell " + box + " 2>/dev/null");
         sscanf(place.c_str(), "WINDOW=%d\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &window, &boxX, &boxY, &boxW, &boxH);
         int gameX = 0, gameY = 0, gameW, gameH;
-        if (!GameWindow(&gameX, &gameY, &gameW, &gameH))
+        if (!GameWindow(&gameX, &gameY, &gameW, &gameH, false))
             gameX = gameY = 0;
         auto drawn = [&](const Shot &shot) {
             return boxW > 0 && shot.Colours(boxX - gameX, boxY - gameY, boxW, boxH) > 3;

@@ -292,12 +292,22 @@ protected:
         return name;
     }
 
-    // The game window's place and size in screen pixels.
-    bool GameWindow(int *x, int *y, int *w, int *h)
+    // The game window's place and size in screen pixels. With `wait`, asked again for a
+    // moment when the search finds nothing: on a loaded machine it can miss the window
+    // while another window of the display comes or goes.
+    bool GameWindow(int *x, int *y, int *w, int *h, bool wait = true)
     {
-        std::string text = Shell("xdotool search --name '^Plinx!$' getwindowgeometry --shell 2>/dev/null");
-        int window = 0;
-        return sscanf(text.c_str(), "WINDOW=%d\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &window, x, y, w, h) == 5;
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait ? (int)(2000 * Patience()) : 0);
+        for (;;)
+        {
+            std::string text = Shell("xdotool search --name '^Plinx!$' getwindowgeometry --shell 2>/dev/null");
+            int window = 0;
+            if (sscanf(text.c_str(), "WINDOW=%d\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &window, x, y, w, h) == 5)
+                return true;
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
 
     // Moves the pointer to a place of the 640 x 480 design space and clicks there.
@@ -344,7 +354,7 @@ protected:
             return shot;
         }
         int x = 0, y = 0, w = width, h = height;
-        if (!GameWindow(&x, &y, &w, &h))
+        if (!GameWindow(&x, &y, &w, &h, false))
         {
             x = y = 0;
             w = width;
@@ -456,6 +466,20 @@ protected:
             last = shot;
             return std::fabs(now - before) < 0.3 && now > 2.0;
         });
+    }
+
+    // Whether the picture moves: two screenshots running differ in some pixel within
+    // `seconds`; the last one kept as e2e_<name>.png.
+    bool Moves(const std::string &name, double seconds = 5)
+    {
+        Shot last = Screenshot(name);
+        bool moved = false;
+        WaitForShot(name, seconds, [&](const Shot &shot) {
+            moved = !shot.rgb.empty() && shot.width == last.width && shot.height == last.height && shot.rgb != last.rgb;
+            last = shot;
+            return moved;
+        });
+        return moved;
     }
 
     // Waits for a screenshot in which the design rectangle differs from `before` (a popup

@@ -1,7 +1,8 @@
 // The options on the real Plinx_DX9 under the display, driven with xdotool: a new player
 // opens OPTIONS from the main menu, turns the menu music down two steps with the choice's
 // left arrow, answers the online position popup with Escape, looks at the controls screen
-// (Escape returns), goes BACK and exits. A second start continues with that player: the
+// (Escape returns), switches to full screen and back with Alt+Enter (the screen moves on),
+// goes BACK and exits. A second start continues with that player: the
 // options show the volume that was chosen.
 //
 // Each step's screenshot is kept in the build folder (e2e_options_*.png).
@@ -64,6 +65,21 @@ TEST_F(OptionsDisplayTest, MenuMusicVolumeChosenInTheOptionsIsKeptForTheNextStar
     KeyInGame("Escape");
     ASSERT_TRUE(WaitForLog("Screen OPTN", 10, 2)) << testkit::ReadFile(logPath);
     EXPECT_EQ(LogCount("menu music 5,"), 1) << testkit::ReadFile(logPath);
+
+    // Full screen and back with Alt+Enter: the device is made again each time, and the
+    // menu's sparkles go on moving.
+    MoveDesign(600, 20);
+    EXPECT_TRUE(Moves("options_11b_moving")) << "the sparkles move";
+    const int devices = LogCount("ChangeDevice - DONE");
+    for (int turn = 1; turn <= 2; turn++)
+    {
+        // The keys are let go in the window made for the new mode, as a keyboard does.
+        testkit::Shell("xdotool search --name '^Plinx!$' keydown --window %1 alt+Return >/dev/null 2>&1");
+        ASSERT_TRUE(WaitForLog("ChangeDevice - DONE", 20, devices + turn)) << testkit::ReadFile(logPath);
+        testkit::Shell("xdotool search --name '^Plinx!$' keyup --window %1 Return alt >/dev/null 2>&1");
+        Settled("options_11c_settled_" + std::to_string(turn));
+        EXPECT_TRUE(Moves("options_11c_moving_" + std::to_string(turn))) << "the sparkles move on, turn " << turn;
+    }
 
     // BACK to the main menu, then EXIT.
     ClickDesign(570, 452);
