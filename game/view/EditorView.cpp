@@ -58,6 +58,18 @@ void EditorViewReleasePicture()
     s_editor.bottom = nullptr;
 }
 
+void EditorViewReleaseGraphics()
+{
+    if (s_editor.bottom)
+        s_editor.bottom->Release();
+}
+
+void EditorViewCreateGraphics()
+{
+    if (s_editor.bottom && !EditorViewLoadPicture())
+        DebugError(ENG_FUNC, "Could not load bottom texture");
+}
+
 bool EditorViewDrawBar(const _Dimension *bar)
 {
     if (!s_editor.bottom || !s_editor.bottom->IsLoaded() || bar->w <= 0.0f)

@@ -250,11 +250,13 @@ char PlinxCreateGraphics()
         return 0;
     }
     s_play.created = true;
+    EditorViewCreateGraphics();
     return 1;
 }
 
 void PlinxReleaseGraphics()
 {
+    EditorViewReleaseGraphics();
     for (EngTexture **slot : {&s_play.bottom, &s_play.textBack, &s_play.boxBg, &s_play.turret, &s_play.turretEnd,
                               &s_play.lives, &s_play.alpha})
         FreeTexture(*slot);

@@ -21,6 +21,10 @@ void PlayScreenDrawText(const char *text, float x, float y, float scale, float r
 void PlayScreenResetTransform();
 // The editor's picture (CpBottom.bmp) in `bar`; false when not loaded.
 bool EditorViewDrawBar(const _Dimension *bar);
+// The editor's picture through a device made again: let go with the play screen's
+// graphics, loaded again with them while the editor holds it.
+void EditorViewReleaseGraphics();
+void EditorViewCreateGraphics();
 // The place box picture stretched over `box` at `alpha` (a panel under a text).
 void PlayScreenDrawPanel(const _Dimension *box, float alpha);
 // A soft round highlight (the ball mask tinted) of `pixels` across at field (x, y).

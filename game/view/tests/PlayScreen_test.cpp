@@ -314,10 +314,25 @@ TEST_F(PlayScreenTest, TheEditorDrawsItsBarListCursorAndKeyHelp)
     recorder->Clear();
     RenderPlayScreen();
     // Bar, grid cursor, the one next ball, counts, name and the key help's rows of text.
-    EXPECT_GT(Draws(), 20);
+    const int draws = Draws();
+    EXPECT_GT(draws, 20);
     EXPECT_FALSE(LogHas("Could not load bottom texture"));
     EXPECT_FALSE(LogHas("Not pushed"));
     EXPECT_FALSE(LogHas("Already Called"));
+
+    // The device made again (full screen and back) while editing: the editor's picture
+    // goes with the play screen's graphics, none is left on the old device, and the frame
+    // on the new one is drawn as before.
+    PlinxReleaseGraphics();
+    rendertest::LogMark();
+    delete device;
+    device = nullptr;
+    EXPECT_FALSE(LogHas("Graphics objects not released")) << LogText();
+    ASSERT_TRUE(MakeDevice());
+    ASSERT_TRUE(device->BeginRendering());
+    CreateGraphics();
+    RenderPlayScreen();
+    EXPECT_EQ(Draws(), draws);
     PuzzlesReleaseEditor();
 }
 
