@@ -174,6 +174,8 @@ protected:
             testkit::WriteFile(std::string(PLINX_BUILD_DIR) + "/e2e_" + test->test_suite_name() + "." +
                                    test->name() + ".log",
                                testkit::ReadFile(logPath));
+        // Whatever the walk did, every graphics object went with the device it was made on.
+        EXPECT_EQ(LogCount("Graphics objects not released"), 0) << testkit::ReadFile(logPath);
     }
 
     // Where the game finds its online services: a port where nothing listens, unless a
@@ -331,6 +333,17 @@ protected:
     void KeyInGame(const std::string &keys)
     {
         Shell("xdotool search --name '^Plinx!$' key --window %1 --delay 120 " + keys + " >/dev/null 2>&1");
+    }
+
+    // Alt+Enter: full screen or back; waits until the device is made again. The keys are
+    // let go in the window made for the new mode, as a keyboard does.
+    bool ToggleFullScreen()
+    {
+        const int devices = LogCount("ChangeDevice - DONE");
+        Shell("xdotool search --name '^Plinx!$' keydown --window %1 alt+Return >/dev/null 2>&1");
+        bool done = WaitForLog("ChangeDevice - DONE", 20, devices + 1);
+        Shell("xdotool search --name '^Plinx!$' keyup --window %1 Return alt >/dev/null 2>&1");
+        return done;
     }
 
     void TypeInGame(const std::string &text)

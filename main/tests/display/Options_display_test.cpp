@@ -70,13 +70,9 @@ TEST_F(OptionsDisplayTest, MenuMusicVolumeChosenInTheOptionsIsKeptForTheNextStar
     // menu's sparkles go on moving.
     MoveDesign(600, 20);
     EXPECT_TRUE(Moves("options_11b_moving")) << "the sparkles move";
-    const int devices = LogCount("ChangeDevice - DONE");
     for (int turn = 1; turn <= 2; turn++)
     {
-        // The keys are let go in the window made for the new mode, as a keyboard does.
-        testkit::Shell("xdotool search --name '^Plinx!$' keydown --window %1 alt+Return >/dev/null 2>&1");
-        ASSERT_TRUE(WaitForLog("ChangeDevice - DONE", 20, devices + turn)) << testkit::ReadFile(logPath);
-        testkit::Shell("xdotool search --name '^Plinx!$' keyup --window %1 Return alt >/dev/null 2>&1");
+        ASSERT_TRUE(ToggleFullScreen()) << testkit::ReadFile(logPath);
         Settled("options_11c_settled_" + std::to_string(turn));
         EXPECT_TRUE(Moves("options_11c_moving_" + std::to_string(turn))) << "the sparkles move on, turn " << turn;
     }

@@ -282,6 +282,17 @@ TEST_F(PlayRoadTest, AnOwnPuzzleIsCreatedDesignedTestedAndPlayed)
     // The balls to shoot: Tab switches to the list below the field.
     KeyInGame("Tab 1 Right 2 Right 3 Right 0 Right 1 Right 2 Tab");
     EXPECT_TRUE(topHasBalls(WaitForShot("p05_editor", 5, topHasBalls))) << "the balls put in are drawn";
+    // Full screen and back while designing: the editor's bar is drawn as before.
+    // (Between the count and the name: the bar's own picture, black without it.)
+    auto barDrawn = [](const Shot &shot) { return MeanDesign(shot, 260, 445, 120, 25) > 10.0; };
+    EXPECT_TRUE(barDrawn(Settled("p05_editor"))) << "the editor's bar is drawn";
+    for (int turn = 1; turn <= 2; turn++)
+    {
+        ASSERT_TRUE(ToggleFullScreen()) << testkit::ReadFile(logPath);
+        EXPECT_TRUE(barDrawn(WaitForShot("p05b_editor_full_screen_" + std::to_string(turn), 10, barDrawn)))
+            << "the editor's bar is drawn again, turn " << turn;
+    }
+    EXPECT_EQ(LogCount("Graphics objects not released"), 0) << testkit::ReadFile(logPath);
     // T: the test run, whose keys are listed on the left instead of the editor's.
     Shot designed = Settled("p05_editor");
     KeyInGame("t");
