@@ -401,7 +401,8 @@ char Effects::CreateGraphics()
 {
     if (!texture)
         texture = new (std::nothrow) EngTexture(nullptr, 1);
-    char loaded = texture && (texture->IsLoaded() || texture->LoadFromFile("Data/NormalEffect.tga", 1, ENG_ALPHA_FROM_FILE, 0));
+    char loaded = texture && (texture->IsLoaded() ||
+                              texture->LoadFromFile("Data/NormalEffect.tga", 1, ENG_ALPHA_FROM_FILE, 0));
     if (!loaded)
         DebugError(ENG_FUNC, "Could not load normal effect texture");
     // Systems that ran on through a device made again draw on with their particles.
