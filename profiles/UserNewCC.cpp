@@ -90,7 +90,8 @@ MWinCollection *UserNewCollectionController::AddCollectionToDesktop(MWin *mwin, 
 // ---- Behaviour -------------------------------------------------------------------------------------
 
 UserNewCC::UserNewCC(MWinScreens *screens, UserScreens *ownerObject)
-    : owner(ownerObject), name{}, savedName{}, started(false), countryIndex(-1), validationCountdown(0)
+    : owner(ownerObject), name{}, savedName{}, namePopupOpen(false), started(false), countryIndex(-1),
+      validationCountdown(0)
 {
     DebugFatalIfFalseInFunction(owner != nullptr, ENG_FUNC, "No user screens");
     ClearButtonPointers();
@@ -117,6 +118,14 @@ void UserNewCC::StartingCB(void *data)
 {
     if (Widget(USER_NEW_BACK))
         Widget(USER_NEW_BACK)->SetEscapeButtonForParentWindow();
+    // The screen made again under an open name popup (the device made again: full screen
+    // and back) closes the popup without an answer: the name goes back, as on Cancel.
+    MWin *mwin = UserScreensMWin(this);
+    if (namePopupOpen && !(mwin && mwin->IsPopupOn()))
+    {
+        namePopupOpen = false;
+        EngSafeStrcpy(name, savedName, sizeof(name));
+    }
     ShowName();
 
     char *code = CountryGetNewPlayerCountryCode();
@@ -164,6 +173,7 @@ void UserNewCC::OpenNamePopup()
         return;
     EngSafeStrcpy(savedName, name, sizeof(savedName));
     name[0] = 0;
+    namePopupOpen = true;
     mwin->PopupGetTextSetOptions(0, false, true);
     mwin->PopupGetText(nullptr, EngLanguagesGetStringOrDefault("UserNew_EnterAPlayerName", "Enter name:"), name,
                        sizeof(name), AfterNamePopupCB, this);
@@ -174,6 +184,7 @@ void UserNewCC::AfterNamePopupCB(MWin *mwin, char value, void *user)
     UserNewCC *self = (UserNewCC *)user;
     if (!self)
         return;
+    self->namePopupOpen = false;
     if (value == 1)
     {
         self->validationCountdown = 5;
@@ -290,6 +301,7 @@ bool UserNewCC::ResetAndLoadUser(const char *newName)
     }
     EngSafeStrcpy(name, newName, sizeof(name));
     ShowName();
+    namePopupOpen = false;
     if (MWin *mwin = UserScreensMWin(this))
         mwin->PopupCloseIfOn();
     CreateAction(true);

@@ -50,6 +50,7 @@ private:
     UserScreens *owner;
     char name[USER_NAME_MAX_LENGTH_RULE];
     char savedName[USER_NAME_MAX_LENGTH_RULE];
+    bool namePopupOpen; // the name popup waits for its answer
     bool started;
     int countryIndex;
     int validationCountdown;

@@ -226,6 +226,17 @@ TEST_F(ProfileScreensTest, TheNamePopupChecksTheNameFiveTicksAfterOK)
     EXPECT_STREQ(NewScreen()->GetName(), nineteen.c_str());
     EXPECT_EQ(Text(New(USER_NEW_NAME)), nineteen);
 
+    // So does a popup closed without an answer by the screen made again under it (as the
+    // device made again does: full screen and back while typing).
+    Click(New(USER_NEW_NAME));
+    ASSERT_TRUE(mwin->IsPopupOn());
+    Type("Other");
+    mwin->PopupClose();
+    Registry()->ReloadCurrentScreen();
+    EXPECT_FALSE(mwin->IsPopupOn());
+    EXPECT_STREQ(NewScreen()->GetName(), nineteen.c_str());
+    EXPECT_EQ(Text(New(USER_NEW_NAME)), nineteen);
+
     // A refused name and an existing player's name are cleared (after a timed notice).
     for (const char *refused : {"Sunset", "Ann"})
     {
