@@ -53,6 +53,15 @@ HttpReply HttpReply::Hold()
     return reply;
 }
 
+HttpReply HttpReply::Trickle(const std::string &body, size_t lines, double lineSeconds)
+{
+    HttpReply reply = Ok(body);
+    reply.kind = TRICKLE;
+    reply.sendBytes = lines;
+    reply.lineSeconds = lineSeconds;
+    return reply;
+}
+
 LoopbackHttpServer::LoopbackHttpServer()
 {
     if (pipe(wakePipe) != 0)
@@ -277,7 +286,19 @@ void LoopbackHttpServer::Serve(int socketHandle)
                                       std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
                 size_t bodyBytes = reply.kind == HttpReply::CUT ? std::min(reply.sendBytes, reply.body.size())
                                                                 : reply.body.size();
-                if (SendAll(socketHandle, headers.data(), headers.size()))
+                if (reply.kind == HttpReply::TRICKLE)
+                {
+                    // The status line, then the extra header lines one at a time.
+                    size_t statusEnd = headers.find("\r\n") + 2;
+                    live = SendAll(socketHandle, headers.data(), statusEnd);
+                    for (size_t line = 0; live && line < reply.sendBytes; line++)
+                    {
+                        std::string text = "X-Trickle: " + std::to_string(line) + "\r\n";
+                        live = Wait(reply.lineSeconds) && SendAll(socketHandle, text.data(), text.size());
+                    }
+                    headers.erase(0, statusEnd);
+                }
+                if (live && SendAll(socketHandle, headers.data(), headers.size()))
                     SendAll(socketHandle, reply.body.data(), bodyBytes);
             }
         }

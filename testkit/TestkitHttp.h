@@ -23,18 +23,22 @@ struct HttpReply
         RAW,    // `body` sent as it is, then the connection closes
         CUT,    // headers announce the whole body; only `sendBytes` of it go out
         HOLD,   // nothing is sent until the server stops
+        TRICKLE, // the status line, then `sendBytes` header lines one by one, each after
+                 // `lineSeconds`, then the rest of a NORMAL reply
     };
     Kind kind = NORMAL;
     int status = 200;
     std::string body;
     size_t sendBytes = 0;
     double delaySeconds = 0; // before anything is sent
+    double lineSeconds = 0;  // TRICKLE: before each header line
 
     static HttpReply Ok(const std::string &body);
     static HttpReply Status(int status, const std::string &body);
     static HttpReply Raw(const std::string &bytes);
     static HttpReply Cut(const std::string &body, size_t sendBytes);
     static HttpReply Hold();
+    static HttpReply Trickle(const std::string &body, size_t lines, double lineSeconds);
     HttpReply &After(double seconds)
     {
         delaySeconds = seconds;

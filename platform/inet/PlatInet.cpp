@@ -390,10 +390,12 @@ bool GoalReached(const PlatInetStream *stream, PumpGoal goal)
 }
 
 // Drives the transfer until the goal is reached or the transfer has ended. Fails on
-// cancel, on a failed transfer and when nothing arrives for `inactivityMs`.
-bool Pump(PlatInetStream *stream, PumpGoal goal, long inactivityMs)
+// cancel, on a failed transfer, when nothing arrives for `inactivityMs`, and once
+// `limitMs` have passed in all (0: no limit), however much trickles in meanwhile.
+bool Pump(PlatInetStream *stream, PumpGoal goal, long inactivityMs, long limitMs = 0)
 {
     double lastProgressMs = NowMilliseconds();
+    const double endMs = limitMs > 0 ? lastProgressMs + (double)limitMs : 0;
     size_t lastReceived = stream->received;
     while (true)
     {
@@ -429,6 +431,10 @@ bool Pump(PlatInetStream *stream, PumpGoal goal, long inactivityMs)
         double leftMs = (double)inactivityMs - (nowMs - lastProgressMs);
         if (leftMs <= 0)
             return Fail(PLAT_INET_ERROR_TIMEOUT, "Nothing received for %ld ms", inactivityMs);
+        if (endMs > 0 && nowMs >= endMs)
+            return Fail(PLAT_INET_ERROR_TIMEOUT, "No reply within %ld ms", limitMs);
+        if (endMs > 0 && endMs - nowMs < leftMs)
+            leftMs = endMs - nowMs;
         int waitMs = leftMs < kPollSliceMs ? (int)leftMs + 1 : kPollSliceMs;
         curl_multi_poll(stream->multi, nullptr, 0, waitMs, nullptr);
     }
@@ -498,7 +504,10 @@ PlatInetStream *PlatInetOpenUrl(PlatInetSession *session, const char *url)
         Fail(PLAT_INET_ERROR_INTERNAL, "Could not start the transfer");
         return nullptr;
     }
-    bool opened = Pump(stream, PUMP_FOR_HEADERS, session->connectMs + session->sendMs + session->receiveMs);
+    // The reply's status and headers must come within the three time-outs together, even
+    // from a server that keeps sending a header line now and then.
+    const long headersMs = session->connectMs + session->sendMs + session->receiveMs;
+    bool opened = Pump(stream, PUMP_FOR_HEADERS, headersMs, headersMs);
     // The header list is only read while the request goes out.
     curl_easy_setopt(stream->easy, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(headers);

@@ -128,6 +128,23 @@ TEST_F(InetTest, ASilentServerTimesOutAndARaisedFlagCancels)
     PlatInetSetAbortFlag(session, nullptr);
 }
 
+TEST_F(InetTest, AReplyWhoseHeadersTrickleInIsWaitedForAtMostTheThreeTimeOuts)
+{
+    // A header line every 0.1 s keeps the connection busy for a minute: each line is
+    // progress, but the reply never comes within the time-outs of 0.3 s each.
+    PlatInetSetTimeouts(session, 300, 300, 300);
+    server.Queue(HttpReply::Trickle("late", 600, 0.1));
+    EXPECT_EQ(PlatInetOpenUrl(session, (server.BaseUrl() + "/").c_str()), nullptr);
+    EXPECT_EQ(PlatInetGetErrorCode(), PLAT_INET_ERROR_TIMEOUT) << PlatInetGetErrorText();
+
+    // Headers that come in time open the reply.
+    PlatInetSetTimeouts(session, 2000, 2000, 2000);
+    server.Queue(HttpReply::Trickle("in time", 3, 0.01));
+    std::string reply;
+    EXPECT_TRUE(ReadAll("/", &reply));
+    EXPECT_EQ(reply, "in time");
+}
+
 TEST_F(InetTest, OnlyLoopbackIsReachedWhileTheSwitchIsOn)
 {
     EXPECT_EQ(PlatInetOpenUrl(session, "ftp://127.0.0.1/"), nullptr);
