@@ -60,6 +60,7 @@ struct UpdaterState
     char resultText[512];
     uint8_t linkGiven;
     uint8_t downloadRequested;
+    uint8_t busy; // a check or a download runs (its windows pump the desktop's events)
     SWin *window;
     int textIndex;
     uint64_t lastReceived;
@@ -76,9 +77,8 @@ void SetLastError(const char *text)
 
 void UpdaterPumpWindowMessages()
 {
-    if (!s_updater.window)
-        return;
-    for (int pass = 0; pass < 100; pass++)
+    // The window is looked at again each pass: an event handled here may have closed it.
+    for (int pass = 0; pass < 100 && s_updater.window; pass++)
     {
         int handled = s_updater.window->ProcessAnyWindowsMessages();
         if (handled != 2)
@@ -153,6 +153,26 @@ void CloseWindow(SWin *window)
         s_updater.textIndex = -1;
     }
 }
+
+// Marks a check or a download as running for its scope. Their windows pump every event
+// of the desktop, so a second press of the start-up settings' "Check for New Version"
+// would otherwise start a check inside the running one and take its windows away.
+struct BusyScope
+{
+    bool entered;
+    explicit BusyScope(const char *function) : entered(!s_updater.busy)
+    {
+        if (entered)
+            s_updater.busy = 1;
+        else
+            DebugInfo("%s: a version check or download is already running", function);
+    }
+    ~BusyScope()
+    {
+        if (entered)
+            s_updater.busy = 0;
+    }
+};
 
 } // namespace
 
@@ -280,8 +300,13 @@ bool UpdaterCheckForNewVersionWeekly(_EngMiscDate *date, int programName, float 
     return UpdaterCheckForNewVersion(programName, version, programType);
 }
 
+static bool UpdaterDownload(const char *link);
+
 bool UpdaterCheckForNewVersion(int programName, float version, int programType)
 {
+    BusyScope busy("UpdaterCheckForNewVersion");
+    if (!busy.entered)
+        return false;
     SWin window;
     if (!OpenWindow(&window, "Updating", 400, 90))
         return false;
@@ -321,7 +346,7 @@ bool UpdaterCheckForNewVersion(int programName, float version, int programType)
     CloseWindow(&answer);
     if (!download)
         return false;
-    return UpdaterStartDownload(nullptr);
+    return UpdaterDownload(nullptr);
 }
 
 // ---- The download -------------------------------------------------------------------------------
@@ -452,6 +477,12 @@ static bool UpdaterDoDownload()
 }
 
 bool UpdaterStartDownload(const char *link)
+{
+    BusyScope busy("UpdaterStartDownload");
+    return busy.entered && UpdaterDownload(link);
+}
+
+static bool UpdaterDownload(const char *link)
 {
     s_updater.downloadedPath[0] = 0;
     s_updater.resultText[0] = 0;

@@ -103,16 +103,21 @@ TEST(UpdaterReplyTest, OnlySecureLinksToOnePlainFileName)
 
 // ---- Against the loopback server ------------------------------------------------------------------
 
-// Presses the answer window's "Download" button, as a player would.
-void PressDownload(PlatDialog *dialog, void *)
+// Presses a button of the answer window, as a player would.
+void PressButton(PlatDialog *dialog, const char *caption)
 {
     char text[64];
     for (int id = 1; id < 16; id++)
-        if (PlatDialogsGetText(dialog, id, text, sizeof(text)) && strcmp(text, "Download") == 0)
+        if (PlatDialogsGetText(dialog, id, text, sizeof(text)) && strcmp(text, caption) == 0)
         {
             PlatDialogsSimulate(dialog, id, PLAT_DIALOG_CLICKED, 0);
             return;
         }
+}
+
+void PressDownload(PlatDialog *dialog, void *)
+{
+    PressButton(dialog, "Download");
 }
 
 class UpdaterTest : public OnlineTest
@@ -227,6 +232,44 @@ TEST_F(UpdaterTest, ANewerVersionIsDownloadedOnlyWhenThePlayerSaysSo)
     EXPECT_TRUE(UpdaterStartDownload(nullptr));
     EXPECT_EQ("kept too", testkit::ReadFile(desktop + "/Latest_PlinxSetup.tar.gz"));
     EXPECT_EQ(installer, testkit::ReadFile(desktop + "/Latest_2_PlinxSetup.tar.gz"));
+}
+
+// The check's windows handle every event of the desktop: a second press of the start-up
+// settings' "Check for New Version" (or a download asked for) while a check runs is
+// refused, and the running check goes on with its own windows.
+TEST_F(UpdaterTest, ACheckOrDownloadAskedForWhileOneRunsIsRefused)
+{
+    Serve("Plinx 2.42 is out of date.#DL:<" + InstallerUrl("PlinxSetup.tar.gz") + ">", std::string(4096, 'i'));
+    struct Nested
+    {
+        bool asked = false;
+        bool check = true;
+        bool download = true;
+    } nested;
+    PlatDialogsSetScript(
+        [](PlatDialog *dialog, void *user) {
+            Nested *nested = (Nested *)user;
+            if (!nested->asked)
+            {
+                nested->asked = true;
+                nested->check = UpdaterCheckForNewVersion(UPDATER_PROGRAM_PLINX, 2.42f, UPDATER_PROGRAM_TYPE_FULL);
+                nested->download = UpdaterStartDownload(nullptr);
+            }
+            PressDownload(dialog, nullptr);
+        },
+        &nested);
+    EXPECT_TRUE(UpdaterCheckForNewVersion(UPDATER_PROGRAM_PLINX, 2.42f, UPDATER_PROGRAM_TYPE_FULL));
+    EXPECT_TRUE(nested.asked);
+    EXPECT_FALSE(nested.check);
+    EXPECT_FALSE(nested.download);
+    EXPECT_EQ(2u, server.RequestCount()) << "the check and its one download";
+    EXPECT_TRUE(LogHas("a version check or download is already running")) << LogText();
+    EXPECT_TRUE(testkit::FileExists(desktop + "/PlinxSetup.tar.gz"));
+
+    // Once it has ended, the next check runs.
+    PlatDialogsSetScript([](PlatDialog *dialog, void *) { PressButton(dialog, "Close"); }, nullptr);
+    EXPECT_FALSE(UpdaterCheckForNewVersion(UPDATER_PROGRAM_PLINX, 2.42f, UPDATER_PROGRAM_TYPE_FULL));
+    EXPECT_EQ(3u, server.RequestCount());
 }
 
 TEST_F(UpdaterTest, AFailedDownloadLeavesNothingBehind)
