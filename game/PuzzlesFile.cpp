@@ -23,6 +23,14 @@
 
 // Longest line of a puzzle file, without its line end.
 static const int LINE_SIZE = 512;
+// A puzzle file as this game writes it is under 2 KB; anything past this size is no
+// puzzle file, and is refused before a line of it is read.
+static const uint32_t MAX_FILE_SIZE = 64 * 1024;
+// Lines that are no puzzle line are reported one by one up to this many per file, then
+// counted: a file of some other kind does not fill the log.
+static const int MAX_REPORTED_LINES = 5;
+// How much of a bad line its report shows.
+static const int REPORTED_LINE_LENGTH = 60;
 // Lines of a puzzle file end in CR LF, written as bytes. Files from earlier builds end
 // their lines in CR CR LF; the reader takes every line end (CR LF, CR CR LF, LF).
 static const char LINE_END[] = "\r\n";
@@ -223,6 +231,23 @@ static bool PuzzlesReadKeyLine(int key, const char *value, PuzzleRead &read)
     }
 }
 
+// Reports a line that is no puzzle line under `function`, as far as the file's reports
+// go: the line is shown in printable characters only, and cut short when long.
+static void PuzzlesReportInvalidLine(const char *function, const char *line, bool cut, int *reported)
+{
+    if (++*reported > MAX_REPORTED_LINES)
+        return;
+    char shown[REPORTED_LINE_LENGTH + 1];
+    int length = 0;
+    for (; line[length] && length < REPORTED_LINE_LENGTH; length++)
+    {
+        unsigned char ch = (unsigned char)line[length];
+        shown[length] = ch >= 0x20 && ch <= 0x7E ? (char)ch : '?';
+    }
+    shown[length] = 0;
+    DebugError(function, "Invalid line: [%s%s]", shown, cut || line[length] ? "..." : "");
+}
+
 // Reads the next line without its line end (CR LF, CR CR LF or LF). A line longer than
 // the buffer is read to its end and marked `tooLong`. False at the end of the file.
 static bool PuzzlesReadLine(EngFile &file, char *line, bool *tooLong)
@@ -268,13 +293,22 @@ char PuzzlesLoadFromFile(int type, const char *name)
         DebugError(ENG_FUNC, "Could not open file: <%s>", path);
         return 0;
     }
+    const uint32_t size = file.GetSize();
+    if (size == 0 || size > MAX_FILE_SIZE)
+    {
+        DebugError(ENG_FUNC, "Not a puzzle file (%u bytes): <%s>", (unsigned)size, path);
+        return 0;
+    }
     char line[LINE_SIZE];
     bool tooLong = false;
+    int invalidLines = 0;
+    unsigned keysRead = 0;
+    unsigned rowsRead = 0;
     while (PuzzlesReadLine(file, line, &tooLong))
     {
         if (tooLong)
         {
-            DebugError(ENG_FUNC, "Invalid line: [%.40s...]", line);
+            PuzzlesReportInvalidLine(ENG_FUNC, line, true, &invalidLines);
             continue;
         }
         int key = 0;
@@ -284,8 +318,10 @@ char PuzzlesLoadFromFile(int type, const char *name)
         if (found)
         {
             key--;
-            if (!PuzzlesReadKeyLine(key, found + strlen(s_keys[key]), read))
-                DebugError(ENG_FUNC, "Invalid line: [%s]", line);
+            if (PuzzlesReadKeyLine(key, found + strlen(s_keys[key]), read))
+                keysRead |= 1u << key;
+            else
+                PuzzlesReportInvalidLine(ENG_FUNC, line, false, &invalidLines);
             continue;
         }
         const char *start = line;
@@ -304,7 +340,7 @@ char PuzzlesLoadFromFile(int type, const char *name)
             count = PuzzlesParseNumbers(end + 1, cells, PUZZLE_GRID_COLUMNS);
         if (count < PUZZLE_GRID_COLUMNS)
         {
-            DebugError(ENG_FUNC, "Invalid line: [%s]", line);
+            PuzzlesReportInvalidLine(ENG_FUNC, line, false, &invalidLines);
             continue;
         }
         if (row < 0 || row >= PUZZLE_GRID_ROWS)
@@ -314,8 +350,11 @@ char PuzzlesLoadFromFile(int type, const char *name)
         }
         for (int column = 0; column < PUZZLE_GRID_COLUMNS; column++)
             read.puzzle.grid[column][row] = PuzzlesBallFromFile(cells[column]);
+        rowsRead |= 1u << row;
     }
     file.Close();
+    if (invalidLines > MAX_REPORTED_LINES)
+        DebugError(ENG_FUNC, "%d more invalid lines in <%s>", invalidLines - MAX_REPORTED_LINES, path);
 
     _Puzzle &puzzle = read.puzzle;
     if (puzzle.type != type)
@@ -340,6 +379,24 @@ char PuzzlesLoadFromFile(int type, const char *name)
     {
         DebugError(ENG_FUNC, "Error in file <%s>", path);
         return 0;
+    }
+    // A file cut short still plays: what it lacks stays empty or 0, as a new puzzle has
+    // it. The log says what was missing.
+    for (int key = 0; key < KEY_COUNT; key++)
+    {
+        if (key != KEY_USE_NEXT_BALLS && key != KEY_SPECIAL_BALL_FREQ && !(keysRead & (1u << key)))
+        {
+            DebugError(ENG_FUNC, "Incomplete file <%s>: no %s line", path, s_keys[key]);
+            break;
+        }
+    }
+    for (int row = 0; row < PUZZLE_GRID_ROWS; row++)
+    {
+        if (!(rowsRead & (1u << row)))
+        {
+            DebugError(ENG_FUNC, "Incomplete file <%s>: no grid line %02d", path, row);
+            break;
+        }
     }
     EngSafeStrcpy(puzzle.name, name, sizeof(puzzle.name));
     GameState.puzzle = puzzle;

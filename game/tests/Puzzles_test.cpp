@@ -138,6 +138,84 @@ TEST_F(PuzzlesTest, BadFilesAreRefusedAndTheCurrentPuzzleStays)
     }
 }
 
+// Files damaged on disk: bytes of some other file, a file far too big, an empty one and a
+// good file cut short at every length. None takes the current puzzle unless it loads, the
+// log says what happened in a few printable lines, and a file cut short that still loads
+// is reported as incomplete.
+TEST_F(PuzzlesTest, DamagedFilesAreReportedBrieflyAndNeverLoadHalfway)
+{
+    // Bytes of every value, the same in every run.
+    auto noise = [](size_t size) {
+        std::string bytes(size, 0);
+        uint32_t state = 12345;
+        for (char &byte : bytes)
+        {
+            state = state * 1103515245u + 12345u;
+            byte = (char)(state >> 16);
+        }
+        return bytes;
+    };
+    const std::string good = PuzzleText().Build();
+    struct Case
+    {
+        const char *what;
+        std::string bytes;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"20 KB of noise", noise(20 * 1024), "more invalid lines in"},
+        {"a megabyte of noise", noise(1024 * 1024), "Not a puzzle file (1048576 bytes)"},
+        {"a good puzzle padded past 64 KB", good + std::string(70 * 1024, '#'), "Not a puzzle file"},
+        {"empty", "", "Not a puzzle file (0 bytes)"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetMarkerPuzzle();
+        DebugClearMessages();
+        WriteOwn("DAMAGED", c.bytes);
+        EXPECT_EQ(PuzzlesLoadFromFile(GAME_TYPE_MY_PUZZLES, "DAMAGED"), 0);
+        EXPECT_TRUE(CurrentIsMarker());
+        EXPECT_TRUE(LogHas(c.message)) << c.message;
+        EXPECT_LE(DebugGetNumMessages(), 8);
+        for (int i = 0; i < DebugGetNumMessages(); i++)
+            for (const char *p = DebugGetMessage(i)->text; *p; p++)
+                ASSERT_TRUE(*p == '\n' || *p == '\t' || (*p >= 0x20 && *p <= 0x7E)) << DebugGetMessage(i)->text;
+    }
+
+    // Cut short anywhere: refused (the current puzzle kept), or loaded with what was
+    // there and a note of what was not.
+    // (Its last number ends the last grid line; a cut after it loses only the line end.)
+    const size_t lastNumberEnd = good.find_last_of("0123456789") + 1;
+    int loaded = 0;
+    for (size_t length = 1; length < good.size(); length++)
+    {
+        SCOPED_TRACE(length);
+        SetMarkerPuzzle();
+        DebugClearMessages();
+        WriteOwn("CUT", good.substr(0, length));
+        if (PuzzlesLoadFromFile(GAME_TYPE_MY_PUZZLES, "CUT"))
+        {
+            loaded++;
+            EXPECT_STREQ(GameState.puzzle.name, "CUT");
+            EXPECT_EQ(LogHas("Incomplete file"), length < lastNumberEnd) << "a file that lacks lines says so";
+        }
+        else
+        {
+            EXPECT_TRUE(CurrentIsMarker());
+        }
+    }
+    EXPECT_GT(loaded, 0) << "a file cut in its grid still plays";
+    DebugClearMessages();
+    WriteOwn("WHOLE", good);
+    ASSERT_TRUE(PuzzlesLoadFromFile(GAME_TYPE_MY_PUZZLES, "WHOLE"));
+    EXPECT_FALSE(LogHas("Incomplete file")) << "a whole file is not incomplete";
+
+    // The list takes what loads and leaves the rest out.
+    PuzzlesLoadPuzzlesType(GAME_TYPE_MY_PUZZLES);
+    EXPECT_EQ(PuzzlesGetNumPuzzles(GAME_TYPE_MY_PUZZLES), 2) << "CUT (cut at its last byte) and WHOLE";
+}
+
 // Values no ball type has, a short or holed next-ball list and a difficulty past a byte
 // do not cost the puzzle: it loads, lists, and what is no ball stays out of play.
 TEST_F(PuzzlesTest, UnknownBallsLoadAsEmptyPlacesAndThePuzzleStaysListed)
