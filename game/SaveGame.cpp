@@ -21,6 +21,7 @@
 #include "Levels.h"
 #include "Plinx.h"
 #include "Tick.h"
+#include "User.h"
 #include "ViewHooks.h"
 
 // More draws than any level makes (a few per shot): a count above it comes from a
@@ -49,7 +50,8 @@ static struct
     _GameSnapshot saveBuffer;
     _GameSnapshot undo[SAVE_GAME_UNDO_DEPTH];
     int32_t undoCount;
-    char fileName[ENG_FILE_PATH_SIZE];
+    char fileName[USER_FILE_NAME_SIZE];
+    char sharedFileName[ENG_FILE_PATH_SIZE];
 } s_save;
 
 // ---- Random generators ----------------------------------------------------------------------
@@ -442,12 +444,39 @@ static int SaveGameGetCurrentType()
     return options.gameType;
 }
 
-const char *SaveGameGetFilename(int slot)
+// "SavedGame<type>_<slot>.dat" in the per-user folder: the one file of a game type that
+// every player shared in earlier versions.
+static const char *SaveGameGetSharedFilename(int slot)
 {
     char name[64];
     snprintf(name, sizeof(name), "SavedGame%d_%d.dat", SaveGameGetCurrentType(), slot);
-    EngSafeStrcpy(s_save.fileName, PrefFolderGetMainFolderWithFileAppended(name), sizeof(s_save.fileName));
+    EngSafeStrcpy(s_save.sharedFileName, PrefFolderGetMainFolderWithFileAppended(name), sizeof(s_save.sharedFileName));
+    return s_save.sharedFileName;
+}
+
+// Each player keeps their own saved games beside the player file, "<Users>/<name>.
+// SavedGame<type>_<slot>" (deleting the player takes them), so that a game another player
+// starts or leaves for later never removes or replaces them. With no player loaded the
+// shared file is used.
+const char *SaveGameGetFilename(int slot)
+{
+    char extension[32];
+    snprintf(extension, sizeof(extension), ".SavedGame%d_%d", SaveGameGetCurrentType(), slot);
+    if (GameGetUserFileName(s_save.fileName, extension))
+        return s_save.fileName;
+    EngSafeStrcpy(s_save.fileName, SaveGameGetSharedFilename(slot), sizeof(s_save.fileName));
     return s_save.fileName;
+}
+
+// A game saved by an earlier version under the shared name becomes the player's own when
+// the player, whose mark says a game of this type was left for later, resumes it.
+static void SaveGameTakeOverSharedFile(int slot, const char *own)
+{
+    const char *shared = SaveGameGetSharedFilename(slot);
+    if (strcmp(shared, own) == 0 || EngFileExists(own, false) || !EngFileExists(shared, false))
+        return;
+    if (EngFileReplaceFile(shared, own))
+        DebugInfoInFunction(ENG_FUNC, "Saved game <%s> taken over as <%s>", shared, own);
 }
 
 // Saved games exist for ARCADE, STRATEGIC and PUZZLE, slots 0-9.
@@ -521,6 +550,7 @@ char ResumeSavedGame(int slot)
         return 0;
     }
     const char *path = SaveGameGetFilename(slot);
+    SaveGameTakeOverSharedFile(slot, path);
     _GameSnapshot &snapshot = s_save.saveBuffer;
     EngFile file;
     if (!file.OpenForReading(path, false, false))

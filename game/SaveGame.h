@@ -145,7 +145,9 @@ void SaveGameRestoreSnapshot(const _GameSnapshot *snapshot);
 bool SaveGameIsSnapshotValid(const _GameSnapshot *snapshot, const char **why);
 
 // ---- Saved-game files ------------------------------------------------------------------------
-// The saved-game file of the current game type (from the player's options) and `slot`.
+// The saved-game file of the current player, the current game type (from the player's
+// options) and `slot`: "<Users>/<name>.SavedGame<type>_<slot>"; with no player loaded,
+// "SavedGame<type>_<slot>.dat" in the per-user folder.
 const char *SaveGameGetFilename(int slot);
 bool SaveGameDoesSavedGameExist(int slot);
 // Writes the running game to its file and marks the game type as resumable. ARCADE,
@@ -153,7 +155,8 @@ bool SaveGameDoesSavedGameExist(int slot);
 char SaveGameToBeResumed(int slot);
 // Forgets the current game type's saved game and empties the undo history.
 void SaveGameRemoveAnyCurrentSavedGame();
-// Restores the current game type's saved game and goes to the pause screen. A missing,
+// Restores the current game type's saved game and goes to the pause screen; a game saved
+// by an earlier version in the shared file becomes the player's own first. A missing,
 // short, long, foreign or damaged file is refused; the game state, the file and the
 // resumable mark then stay as they were.
 char ResumeSavedGame(int slot);

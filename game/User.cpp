@@ -49,6 +49,16 @@ void GameSetUser(UserClass *user)
     s_currentUser = user;
 }
 
+char *GameGetUserFileName(char *buffer, const char *extension)
+{
+    if (buffer)
+        buffer[0] = 0;
+    const _UserInfo *record = s_currentUser && s_currentUser->IsLoaded() ? s_currentUser->GetInfo(0) : nullptr;
+    if (!record || !memchr(record->name, 0, sizeof(record->name)) || !record->name[0])
+        return nullptr;
+    return UserGetUserFileName(record->name, buffer, extension);
+}
+
 // ---- Set-up ---------------------------------------------------------------------------------
 
 bool ModulesSetup(const ModulesSetupInfo *info, ModulesItemFilenameFn itemFilename)

@@ -163,3 +163,6 @@ void UserLoadLastPlayersOptions();
 // player screens comes through the program's hooks (AppHooks.h).
 UserClass *GameGetUser();
 void GameSetUser(UserClass *user);
+// "<Users>/<name><extension>" of the loaded current player (as UserGetUserFileName); NULL,
+// quietly, when no player is loaded.
+char *GameGetUserFileName(char *buffer, const char *extension);

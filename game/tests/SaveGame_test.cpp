@@ -9,6 +9,7 @@
 #include "EngDebug.h"
 #include "PersistTestkit.h"
 #include "ScriptedPlay.h"
+#include "User.h"
 
 using persisttest::PersistTest;
 
@@ -373,6 +374,78 @@ TEST_F(SaveGameTest, RemovingTheSavedGameClearsMarkFileAndUndoHistory)
     EXPECT_FALSE(testkit::FileExists(temporary));
     EXPECT_EQ(GameState.userOptions.savedGame[GAME_TYPE_STRATEGIC], 0);
     EXPECT_EQ(SaveGameUndoGetCount(), 0);
+}
+
+// Two players on one computer: each one's game left for later is their own. A new game or
+// a game left for later by the other player neither removes nor replaces it, each resumes
+// their own, and deleting a player takes only that player's saved games. A game saved by
+// an earlier version in the shared file is taken over by the player who resumes it.
+TEST_F(SaveGameTest, EachPlayerKeepsTheirOwnSavedGames)
+{
+    _GameState &gs = GameState;
+    UserClass ann(nullptr, nullptr, 0), bob(nullptr, nullptr, 0);
+    ASSERT_TRUE(ann.CreateNewUser("Ann", "GB", 0));
+    ASSERT_TRUE(bob.CreateNewUser("Bob", "FR", 0));
+    ASSERT_TRUE(ann.Save(1) && bob.Save(1));
+    struct NoPlayerAfter
+    {
+        ~NoPlayerAfter() { GameSetUser(nullptr); }
+    } noPlayerAfter;
+    const std::string annPath = UserFolder() + "/Users/Ann.SavedGame0_0";
+    const std::string bobPath = UserFolder() + "/Users/Bob.SavedGame0_0";
+
+    GameSetUser(&ann);
+    StartGame(GAME_TYPE_ARCADE, 8);
+    gs.score = 120;
+    ASSERT_TRUE(SaveGameToBeResumed(0));
+    EXPECT_STREQ(SaveGameGetFilename(0), annPath.c_str());
+    const std::string annGame = testkit::ReadFile(annPath);
+    ASSERT_EQ(annGame.size(), sizeof(_GameSnapshot));
+
+    // Bob starts a game of the same type (which removes the type's saved game) and leaves
+    // it for later.
+    GameSetUser(&bob);
+    gs.userOptions.savedGame[GAME_TYPE_ARCADE] = 0;
+    SaveGameRemoveAnyCurrentSavedGame();
+    StartGame(GAME_TYPE_ARCADE, 9);
+    gs.score = 450;
+    ASSERT_TRUE(SaveGameToBeResumed(0));
+    EXPECT_EQ(testkit::ReadFile(annPath), annGame) << "Ann's saved game is kept as it was";
+    ASSERT_TRUE(testkit::FileExists(bobPath));
+
+    // Each resumes their own.
+    for (const auto &[player, score] : {std::pair{&ann, 120}, std::pair{&bob, 450}})
+    {
+        SCOPED_TRACE(player->GetInfo()->name);
+        GameSetUser(player);
+        PlayShutdown();
+        PlaySetup();
+        gs.userOptions.gameType = GAME_TYPE_ARCADE;
+        ASSERT_TRUE(ResumeSavedGame(0));
+        EXPECT_EQ(gs.score, score);
+    }
+
+    // Deleting Bob takes his saved game, not Ann's.
+    ASSERT_TRUE(UserDeleteUser("Bob", 0));
+    EXPECT_FALSE(testkit::FileExists(bobPath));
+    EXPECT_EQ(testkit::ReadFile(annPath), annGame);
+
+    // A STRATEGIC game of an earlier version in the shared file becomes Ann's when she
+    // resumes it; Ann's ARCADE game is untouched.
+    GameSetUser(nullptr);
+    StartGame(GAME_TYPE_STRATEGIC, 10);
+    gs.score = 70;
+    ASSERT_TRUE(SaveGameToBeResumed(0));
+    ASSERT_TRUE(testkit::FileExists(SavedGamePath(GAME_TYPE_STRATEGIC)));
+    GameSetUser(&ann);
+    PlayShutdown();
+    PlaySetup();
+    gs.userOptions.gameType = GAME_TYPE_STRATEGIC;
+    ASSERT_TRUE(ResumeSavedGame(0));
+    EXPECT_EQ(gs.score, 70);
+    EXPECT_FALSE(testkit::FileExists(SavedGamePath(GAME_TYPE_STRATEGIC)));
+    EXPECT_TRUE(testkit::FileExists(UserFolder() + "/Users/Ann.SavedGame1_0"));
+    EXPECT_EQ(testkit::ReadFile(annPath), annGame);
 }
 
 TEST_F(SaveGameTest, UndoKeepsTheTenNewestAndPopsThemInOrder)

@@ -185,7 +185,7 @@ TEST_F(FaultWalkTest, DamagedFilesAMissingDataFileNoSoundAndNoNetworkAreToldAndN
     ClickDesign(kSaveLater[0], kSaveLater[1]);
     ASSERT_TRUE(WaitForLog("Main menu for player Tester", 10, menus + 1)) << testkit::ReadFile(logPath);
     ASSERT_EQ(ExitFromMainMenu(), 0) << testkit::ReadFile(logPath);
-    const std::string savedPath = userFolder + "/SavedGame0_0.dat", saved = testkit::ReadFile(savedPath);
+    const std::string savedPath = userFolder + "/Users/Tester.SavedGame0_0", saved = testkit::ReadFile(savedPath);
     const std::string playerPath = userFolder + "/Users/Tester.usr";
     ASSERT_FALSE(saved.empty()) << savedPath;
 

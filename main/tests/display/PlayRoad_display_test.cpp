@@ -31,7 +31,7 @@ protected:
     // The score and level kept in the saved ARCADE game (offsets of the game snapshot).
     bool SavedGame(int *score, int *level)
     {
-        std::string bytes = testkit::ReadFile(userFolder + "/SavedGame0_0.dat");
+        std::string bytes = testkit::ReadFile(userFolder + "/Users/Tester.SavedGame0_0");
         if (bytes.size() != 38560)
             return false;
         memcpy(score, bytes.data() + 36620, 4);
@@ -142,7 +142,8 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
         return ColoursDesign(shot, 30, 262, 480, 18) > emptyRow + 3;
     });
     EXPECT_GT(ColoursDesign(scores, 30, 262, 480, 18), emptyRow + 3) << "the first row of the local table is drawn";
-    EXPECT_FALSE(testkit::FileExists(userFolder + "/SavedGame0_0.dat")) << "a finished game leaves no saved game";
+    EXPECT_FALSE(testkit::FileExists(userFolder + "/Users/Tester.SavedGame0_0"))
+        << "a finished game leaves no saved game";
     ClickDesign(kSetUpBack[0], kSetUpBack[1]);
     ASSERT_TRUE(WaitForLog("Main menu for player Tester", 10, 2)) << testkit::ReadFile(logPath);
     ASSERT_TRUE(ShowsColours("15_main_menu", 15, 430, 90, 35, 3)) << "Exit is drawn";
