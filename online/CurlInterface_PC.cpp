@@ -168,7 +168,9 @@ bool CurlInterface::DoDownloadFromUrl(const char *url, const char *query, uint32
         return false;
     }
     bool full = bufferSize > 0 && bytesReceived == bufferSize - 1;
-    if (result == PLAT_INET_TRANSFER_WRITE_ERROR && full)
+    // A reply cut at the buffer is kept only when it is an answer: an error page filling
+    // the buffer is a failed transfer like a short one.
+    if (result == PLAT_INET_TRANSFER_WRITE_ERROR && full && status < 400)
     {
         if (log)
             DebugInfo("[%s] More data available to download is ignored.", name);
@@ -183,7 +185,7 @@ bool CurlInterface::DoDownloadFromUrl(const char *url, const char *query, uint32
     }
     if (result == PLAT_INET_TRANSFER_COULD_NOT_CONNECT)
         DebugError(ENG_FUNC, "Could not connect.");
-    else if (result == PLAT_INET_TRANSFER_OK)
+    else if (result == PLAT_INET_TRANSFER_OK || (result == PLAT_INET_TRANSFER_WRITE_ERROR && status >= 400))
         DebugError(ENG_FUNC, "Problem ( from: %d  error: HTTP %d )", kPerformStep, status);
     else
         DebugError(ENG_FUNC, "Problem ( from: %d  error: %d (%s) ) %s", kPerformStep, (int)result,
