@@ -89,6 +89,9 @@ void GameMenuRender();
 // Input with the GUI off: mouse moves aim, buttons shoot.
 bool GameMouseMove(float x, float y);
 bool GameMouseButton(int button, bool pressed);
+// A new game's game-over picture knows nothing of the pointer yet: the MENU box is
+// neither under it nor held until the pointer moves over it in that game.
+void GameForgetGameOverPointer();
 
 // Windowed aiming: how a pointer move at (x, y) in a window of w x h turns the turret.
 struct _GameAim

@@ -82,6 +82,13 @@ bool GameMouseMove(float x, float y)
     return false;
 }
 
+void GameForgetGameOverPointer()
+{
+    game_program.gameOverButtonHover = 0;
+    game_program.gameOverButtonHeld = 0;
+    AppViewSetGameOverMouse(-1000.0f, -1000.0f);
+}
+
 bool GameMouseButton(int button, bool pressed)
 {
     if (GameFadeIsFading())

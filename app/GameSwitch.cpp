@@ -136,7 +136,9 @@ void GameSwitchToGame()
     ShowCursor(false);
     CentreMouseWhenWindowed();
     game_program.lastMouseX = -1000.0f;
-    game_program.gameOverButtonHeld = 0;
+    // The MENU box of an earlier game's end (clicked there, say) must not take this
+    // game's first click on its game-over picture.
+    GameForgetGameOverPointer();
     game_program.gameRunning = 1;
     game_program.shots = 0;
     // The log names the starting choice of the types that have one (the set-up screen's

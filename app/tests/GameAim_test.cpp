@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "EngGlobals.h"
 #include "Game.h"
+#include "GameState.h"
 
 namespace
 {
@@ -74,6 +76,25 @@ TEST(GameAimTest, WindowedPointerNearAnEdgeIsPutBack)
         }
         EXPECT_EQ(lastX, row.lastXAfter);
     }
+}
+
+// A game whose end was left by its MENU box: the next game's game-over picture takes a
+// click away from that box as no leave, and the box is not drawn as under the pointer.
+TEST(GameAimTest, NextGameOverForgetsTheLastMenuBox)
+{
+    _GameProgramState saved = game_program;
+    // As a click on the MENU box leaves them: under the pointer, released.
+    game_program.gameOverButtonHover = 1;
+    game_program.gameOverButtonHeld = 0;
+    GameSwitchToGame();
+    GameState.gameOver = 1;
+    EngKeyStates[ENG_VK_ESCAPE] = 0;
+    EXPECT_FALSE(GameMouseButton(0, true));
+    EXPECT_FALSE(GameMouseButton(0, false));
+    EXPECT_EQ(EngKeyStates[ENG_VK_ESCAPE], 0) << "a click away from MENU leaves the game-over picture";
+    EXPECT_EQ(game_program.gameOverButtonHover, 0);
+    GameState.gameOver = 0;
+    game_program = saved;
 }
 
 } // namespace
