@@ -41,6 +41,47 @@ float FieldY(float pixelY)
 {
     return (pixelY - 240.0f) / PLAY_PIXELS_PER_UNIT;
 }
+
+// Text centred in one of the bar's two small slots (136 of the bar's 640 wide, its left
+// edge `slotLeft` of 640 in), made smaller when it would stand out of the slot.
+void DrawBoxText(const char *text, const _Dimension &bar, float slotLeft, float scale, float r, float g, float b)
+{
+    const float slotWidth = bar.w * 136.0f / 640.0f;
+    if (EngFont *font = PlayScreenGetGameFont())
+    {
+        const float width = font->GetStringWidth(text) * scale;
+        if (width > slotWidth * 0.88f)
+            scale *= slotWidth * 0.88f / width;
+    }
+    PlayScreenDrawText(text, bar.x + bar.w * slotLeft / 640.0f + slotWidth * 0.5f, bar.y + bar.h * 0.75f, scale, r, g,
+                       b, 1.0f);
+}
+
+// The editor's message across the field, wrapped between its walls: a narrow field
+// takes it on two or three lines.
+void DrawFieldMessage(const char *message)
+{
+    EngFont *font = PlayScreenGetGameFont();
+    if (!font)
+        return;
+    const _BordersLayout *layout = BordersGetLayout();
+    const float width = std::max(60.0f, layout->outerWidth - 2.0f * layout->borderWidth - 12.0f);
+    const float centreX = layout->outerX + layout->outerWidth * 0.5f;
+    char didPrepare = 0;
+    EngFontPrepareForDrawingWithOrientationIfNeeded(ENG_FONT_RATIO_DESIGN, &didPrepare);
+    font->SetScale(0.9f, 0.9f);
+    font->SetColour(1.0f, 0.85f, 0.3f, 1.0f);
+    // Measured first, then drawn with its middle where a one-line message stands; x is
+    // the middle of every line.
+    float height = 0.0f;
+    font->DrawMultilineText(centreX, 0.0f, width, 200.0f, 1, 0, message, 0, 0, nullptr, &height, nullptr, nullptr);
+    font->DrawMultilineText(centreX, 300.0f - height * 0.5f, width, 200.0f, 1, 0, message, 1, 0, nullptr, nullptr,
+                            nullptr, nullptr);
+    font->SetScale(1.0f, 1.0f);
+    font->SetColour(1.0f, 1.0f, 1.0f, 1.0f);
+    if (didPrepare)
+        EngFontRestoreAfterDrawing();
+}
 } // namespace
 
 bool EditorViewLoadPicture()
@@ -90,12 +131,14 @@ void EditorViewRender()
     bool listTarget = false;
     PuzzlesGetEditorCursor(&column, &row, &slot, &listTarget);
 
-    // The next-ball list: a window of slots round the cursor.
+    // The next-ball list: a window of slots round the cursor, scrolled no further than the
+    // slot after the last ball, so that a list that fits is seen whole.
     const _Dimension groove = Groove(layout->bar);
     const float slotPixels = std::max(8.0f, groove.h);
     const int visible = std::max(1, (int)(groove.w / slotPixels));
     const int total = PUZZLE_MAX_NEXT_BALLS;
-    int first = std::min(std::max(0, slot - visible / 2), std::max(0, total - visible));
+    const int used = std::clamp((int)gs.puzzle.numNextBalls + 1, 1, total);
+    int first = std::min(std::max(0, slot - visible / 2), std::max(0, used - visible));
     const float diameter = RenderGetBallDiameter();
     for (int i = first; i < std::min(total, first + visible); i++)
     {
@@ -117,12 +160,10 @@ void EditorViewRender()
     snprintf(counts, sizeof(counts), "%d / %d", (int)gs.puzzle.numNextBalls, (int)PUZZLE_MAX_NEXT_BALLS);
     const _Dimension &bar = layout->bar;
     float boxScale = bar.w / 640.0f;
-    PlayScreenDrawText(counts, bar.x + bar.w * (27.0f + 68.0f) / 640.0f, bar.y + bar.h * 0.75f, 1.4f * boxScale + 0.3f,
-                       0.8f, 0.9f, 1.0f, 1.0f);
-    PlayScreenDrawText(gs.puzzle.name, bar.x + bar.w * (479.0f + 68.0f) / 640.0f, bar.y + bar.h * 0.75f,
-                       1.4f * boxScale + 0.3f, 1.0f, 0.93f, 0.75f, 1.0f);
+    DrawBoxText(counts, bar, 27.0f, 1.4f * boxScale + 0.3f, 0.8f, 0.9f, 1.0f);
+    DrawBoxText(gs.puzzle.name, bar, 479.0f, 1.4f * boxScale + 0.3f, 1.0f, 0.93f, 0.75f);
     if (const char *message = PuzzlesGetEditorMessage())
-        PlayScreenDrawText(message, 320.0f, 300.0f, 0.9f, 1.0f, 0.85f, 0.3f, 1.0f);
+        DrawFieldMessage(message);
     EditorViewRenderKeyHelp();
 }
 

@@ -134,7 +134,8 @@ TEST_F(EditorTestRunTest, ShotsAreUndoneRecordedAndReplayed)
     Shot none = Settled("edt_my_puzzles");
     ClickDesign(kCreate[0], kCreate[1]);
     ASSERT_TRUE(PopupOpened("edt_create_popup", none)) << "the name's popup opens";
-    TypeInGame("undo");
+    // A name as long as a name goes, whose text must shrink into its slot of the bar.
+    TypeInGame("undo undo undo");
     KeyInGame("Return");
     ASSERT_TRUE(WaitForLog("Screen CPPR", 15)) << testkit::ReadFile(logPath);
     Settled("edt_properties");
@@ -146,7 +147,14 @@ TEST_F(EditorTestRunTest, ShotsAreUndoneRecordedAndReplayed)
     auto topHasBalls = [](const Shot &shot) { return ColoursDesign(shot, 170, 25, 300, 30) > 100; };
     KeyInGame("0 Right 0 Right 0 Right 0 Right 0 Right 0 Right 0 Right 0 Right 0");
     KeyInGame("Tab 1 Right 2 Right 3 Right 4 Right 1 Right 2 Tab");
-    ASSERT_TRUE(topHasBalls(WaitForShot("edt_10_design", 5, topHasBalls))) << "the designed row is drawn";
+    Shot design = WaitForShot("edt_10_design", 5, topHasBalls);
+    ASSERT_TRUE(topHasBalls(design)) << "the designed row is drawn";
+    // Right of the bar, which ends under the right wall's inner edge, the screen is black
+    // beside the name's slot: the name stays inside it.
+    float barRight = 320;
+    while (barRight < 639 && MeanDesign(design, barRight, 200, 1, 1) < 60.0)
+        barRight += 1;
+    EXPECT_LE(ColoursDesign(design, barRight + 1, 444, 12, 24), 2) << "the name stands out of its slot";
     Aim(320);
 
     // ---- First test run: two shots, U, another shot.
@@ -185,7 +193,7 @@ TEST_F(EditorTestRunTest, ShotsAreUndoneRecordedAndReplayed)
     KeyInGame("Escape");
     ASSERT_TRUE(WaitForLog("Screen CPPR", 15, 2)) << testkit::ReadFile(logPath);
     const std::vector<std::pair<float, int>> shots =
-        TestShots(testkit::ReadFile(userFolder + "/MyPuzzlesTesting/UNDO.tes"));
+        TestShots(testkit::ReadFile(userFolder + "/MyPuzzlesTesting/UNDO UNDO UNDO.tes"));
     ASSERT_EQ(shots.size(), 50u);
     EXPECT_EQ(shots[0].second, 1);
     EXPECT_EQ(shots[1].second, 1);
