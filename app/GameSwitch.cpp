@@ -22,6 +22,22 @@ _GameProgramState game_program = {0, 0, nullptr, GAME_TARGET_NONE, -1000.0f, 0, 
 namespace
 {
 
+// The ball effects were stopped for the menus: no ball of the game coming back (after
+// the pause screen or from its saved file) may keep their numbers, or a later special
+// ball given the same number would be moved and stopped by a ball in flight that no
+// longer shows it.
+void ForgetBallEffects()
+{
+    _GameState &gs = GameState;
+    gs.turretExplodingEffect = -1;
+    gs.turretWildcardEffect = -1;
+    for (_MovingBall &ball : gs.movingList)
+    {
+        ball.explodingEffect = -1;
+        ball.wildcardEffect = -1;
+    }
+}
+
 void CentreMouseWhenWindowed()
 {
     if (!EngScreenSettings.windowed || !eng_main_program)
@@ -139,6 +155,7 @@ void GameSwitchToGame()
     // The MENU box of an earlier game's end (clicked there, say) must not take this
     // game's first click on its game-over picture.
     GameForgetGameOverPointer();
+    ForgetBallEffects();
     game_program.gameRunning = 1;
     game_program.shots = 0;
     // The log names the starting choice of the types that have one (the set-up screen's
