@@ -389,14 +389,24 @@ bool GoalReached(const PlatInetStream *stream, PumpGoal goal)
     return goal == PUMP_FOR_HEADERS && stream->headersDone;
 }
 
+// Whether the request has gone out whole (libcurl counts its bytes once sent).
+bool RequestSent(const PlatInetStream *stream)
+{
+    long requestBytes = 0;
+    return curl_easy_getinfo(stream->easy, CURLINFO_REQUEST_SIZE, &requestBytes) == CURLE_OK && requestBytes > 0;
+}
+
 // Drives the transfer until the goal is reached or the transfer has ended. Fails on
 // cancel, on a failed transfer, when nothing arrives for `inactivityMs`, and once
-// `limitMs` have passed in all (0: no limit), however much trickles in meanwhile.
-bool Pump(PlatInetStream *stream, PumpGoal goal, long inactivityMs, long limitMs = 0)
+// `limitMs` have passed in all (0: no limit), however much trickles in meanwhile. With
+// `afterRequestMs`, the wait without progress becomes that long from the moment the
+// request has gone out (a silent server is given the receive time-out, not all three).
+bool Pump(PlatInetStream *stream, PumpGoal goal, long inactivityMs, long limitMs = 0, long afterRequestMs = 0)
 {
     double lastProgressMs = NowMilliseconds();
     const double endMs = limitMs > 0 ? lastProgressMs + (double)limitMs : 0;
     size_t lastReceived = stream->received;
+    bool sent = false;
     while (true)
     {
         if (IsAborted(stream))
@@ -426,6 +436,12 @@ bool Pump(PlatInetStream *stream, PumpGoal goal, long inactivityMs, long limitMs
         if (stream->received != lastReceived)
         {
             lastReceived = stream->received;
+            lastProgressMs = nowMs;
+        }
+        if (afterRequestMs > 0 && !sent && RequestSent(stream))
+        {
+            sent = true;
+            inactivityMs = afterRequestMs;
             lastProgressMs = nowMs;
         }
         double leftMs = (double)inactivityMs - (nowMs - lastProgressMs);
@@ -505,9 +521,10 @@ PlatInetStream *PlatInetOpenUrl(PlatInetSession *session, const char *url)
         return nullptr;
     }
     // The reply's status and headers must come within the three time-outs together, even
-    // from a server that keeps sending a header line now and then.
+    // from a server that keeps sending a header line now and then; once the request has
+    // gone out, a server that stays silent for the receive time-out has failed.
     const long headersMs = session->connectMs + session->sendMs + session->receiveMs;
-    bool opened = Pump(stream, PUMP_FOR_HEADERS, headersMs, headersMs);
+    bool opened = Pump(stream, PUMP_FOR_HEADERS, headersMs, headersMs, session->receiveMs);
     // The header list is only read while the request goes out.
     curl_easy_setopt(stream->easy, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(headers);

@@ -109,10 +109,13 @@ TEST_F(InetTest, FailuresEndWithTheirCode)
 
 TEST_F(InetTest, ASilentServerTimesOutAndARaisedFlagCancels)
 {
-    PlatInetSetTimeouts(session, 300, 300, 300);
+    // Connected and asked, a server that says nothing has the receive time-out, not the
+    // connect and send time-outs on top of it.
+    PlatInetSetTimeouts(session, 20000, 20000, 300);
     server.Queue(HttpReply::Hold());
     EXPECT_EQ(PlatInetOpenUrl(session, (server.BaseUrl() + "/").c_str()), nullptr);
     EXPECT_EQ(PlatInetGetErrorCode(), PLAT_INET_ERROR_TIMEOUT);
+    EXPECT_STREQ(PlatInetGetErrorText(), "Nothing received for 300 ms");
 
     std::atomic<bool> abort{false};
     PlatInetSetTimeouts(session, 60000, 60000, 60000);
