@@ -479,6 +479,9 @@ TEST_F(MainTest, OnlineTableOverTheServiceOnALoopbackServer)
     server.SetResponder([](const testkit::HttpRequest &request) {
         if (request.target.find("&ra=2&") != std::string::npos)
             return testkit::HttpReply::Status(500, "");
+        // The service's lists are for a newer version of the game.
+        if (request.target.find("&ra=3&") != std::string::npos)
+            return testkit::HttpReply::Ok(" V 240 241 5\n");
         return testkit::HttpReply::Ok("Y \n4500 0 0 65541 9 anna AT x 2026-05-04 W\n"
                                       "3100 0 0 0 12 bo NZ x 2026-06-01 W\n*\n");
     });
@@ -507,6 +510,13 @@ TEST_F(MainTest, OnlineTableOverTheServiceOnALoopbackServer)
     EXPECT_EQ(Text(MAIN_SCORES_RANGE), "MONTHLY");
     EXPECT_EQ(MainGetScoresTable()->GetNumRows(), 1);
     EXPECT_EQ(Cell(0, 1), "ONLINE SCORES ARE NOT AVAILABLE");
+
+    // WEEKLY: the game is too old for the lists, and the table says so.
+    Press(MAIN_SCORES_RANGE);
+    fetchEnds();
+    EXPECT_EQ(Text(MAIN_SCORES_RANGE), "WEEKLY");
+    EXPECT_EQ(MainGetScoresTable()->GetNumRows(), 1);
+    EXPECT_EQ(Cell(0, 1), "THIS GAME IS OUT OF DATE");
     ScoresFreeOnlineScores();
     OnlineSetBaseAddress(nullptr);
 }
