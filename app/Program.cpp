@@ -528,6 +528,8 @@ void GameShutdownStep()
         ResolutionUpdateSettingsFromCurrent();
         ResolutionSaveSettings();
     }
+    // An own puzzle being made is kept as leaving the editor would keep it.
+    PuzzlesSaveOpenPuzzle();
     PuzzlesReleaseEditor();
     ScoresFreeOnlineScores();
     AppViewReleasePlaceFinder();

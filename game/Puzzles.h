@@ -216,6 +216,9 @@ const _PuzzleKeyHelp *PuzzlesGetKeyHelp(char testKeys, int *count);
 // Leaves the editor: its picture (ViewEditorLoadPicture, loaded once per editor session)
 // released, editing off.
 void PuzzlesReleaseEditor();
+// At the program's end: an own puzzle open in the editor, its properties or a test run
+// is stored with its test shots, as leaving the editor stores it. Nothing when none is.
+void PuzzlesSaveOpenPuzzle();
 // The editor's cursor: a grid cell, or with the next-ball list as the target, a slot.
 void PuzzlesGetEditorCursor(int *column, int *row, int *nextSlot, bool *nextListTarget);
 // The editor's message ("BALL MUST BE ...") while it shows, else NULL.

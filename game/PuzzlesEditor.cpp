@@ -214,6 +214,14 @@ void PuzzlesReleaseEditor()
     s_editor.editing = 0;
 }
 
+void PuzzlesSaveOpenPuzzle()
+{
+    if (!s_editor.editing || GameState.puzzle.type != GAME_TYPE_MY_PUZZLES || !GameState.puzzle.name[0])
+        return;
+    if (PuzzlesSaveToFile())
+        PuzzlesSaveTestingFile();
+}
+
 void PuzzlesGetEditorCursor(int *column, int *row, int *nextSlot, bool *nextListTarget)
 {
     *column = s_editor.cursorColumn;

@@ -555,6 +555,27 @@ TEST_F(PuzzleEditorTest, KeysPlaceBallsOnlyWhereTheyTouchAndEditTheNextList)
     EXPECT_EQ(PuzzlesGetNumPuzzles(GAME_TYPE_MY_PUZZLES), 1);
 }
 
+// The program ends while a puzzle is open (in the editor, on its properties, in a test
+// run): it is stored as leaving the editor stores it. Once the editor is left nothing is.
+TEST_F(PuzzleEditorTest, AnOpenPuzzleIsKeptWhenTheProgramEnds)
+{
+    const std::string puzzlePath = OwnFolder() + "/EDIT.qpz", testPath = TestFolder() + "/EDIT.tes";
+    Press('S');
+    PuzzlesSaveOpenPuzzle();
+    ASSERT_TRUE(testkit::FileExists(puzzlePath));
+    EXPECT_TRUE(testkit::FileExists(testPath));
+    PuzzlesClearCurrentPuzzle();
+    ASSERT_TRUE(PuzzlesLoadFromFile(GAME_TYPE_MY_PUZZLES, "EDIT"));
+    EXPECT_EQ(GameState.puzzle.grid[1][0], BALL_STONE);
+
+    PuzzlesReleaseEditor();
+    remove(puzzlePath.c_str());
+    remove(testPath.c_str());
+    PuzzlesSaveOpenPuzzle();
+    EXPECT_FALSE(testkit::FileExists(puzzlePath)) << "a puzzle only played is not written";
+    EXPECT_FALSE(testkit::FileExists(testPath));
+}
+
 TEST_F(PuzzleEditorTest, TestRunsRecordReplayAndUndoTheirOwnShots)
 {
     _GameState &gs = GameState;

@@ -2,7 +2,10 @@
 // designed with the editor's keys, a test run with two shots, U taking the second one
 // back, another shot, then a second test run where the right button replays the shots of
 // the first. The field after the replays is the field the first run left, and the test
-// file holds the shots. Screenshots stay in the build folder (e2e_edt_*.png).
+// file holds the shots. Last, a change on the properties screen is kept when the session
+// ends the game there. Screenshots stay in the build folder (e2e_edt_*.png).
+#include <signal.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,6 +19,8 @@ using displaytest::Shot;
 // Places on the 640 x 480 design space.
 const float kMyPuzzles[2] = {320, 385}, kCreate[2] = {217, 197};
 const float kDesign[2] = {320, 452};
+// The right arrow of the properties' width.
+const float kWidthUp[2] = {591, 139};
 // Where the balls of the grid are: the part of the field above the turret (whose loaded
 // ball never stands still), between the walls, in tiles of 8 design pixels that are taken
 // as holding a ball when brighter than the empty field's black by more than this.
@@ -200,6 +205,21 @@ TEST_F(EditorTestRunTest, ShotsAreUndoneRecordedAndReplayed)
     EXPECT_EQ(shots[2].second, 0) << "the undone shot is not among the recorded ones";
     EXPECT_LT(shots[0].first, 0.0f) << "the first shot went left";
     EXPECT_LT(shots[1].first, shots[0].first) << "the last shot went further left";
+
+    // ---- The session ends the game on the properties screen, just after the width went
+    // one up: the puzzle is kept with it, as QUIT would have kept it.
+    const std::string puzzlePath = userFolder + "/MyPuzzles/UNDO UNDO UNDO.qpz";
+    EXPECT_NE(testkit::ReadFile(puzzlePath).find("\nWIDTH: 11\r"), std::string::npos);
+    Shot properties = Settled("edt_21_properties");
+    ClickDesign(kWidthUp[0], kWidthUp[1]);
+    auto widthChanged = [&](const Shot &shot) {
+        return fabs(MeanDesign(shot, 480, 128, 60, 20) - MeanDesign(properties, 480, 128, 60, 20)) > 2.0;
+    };
+    EXPECT_TRUE(widthChanged(WaitForShot("edt_22_wider", 10, widthChanged))) << "the width shows one more";
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(20), 0);
+    EXPECT_NE(testkit::ReadFile(puzzlePath).find("\nWIDTH: 12\r"), std::string::npos)
+        << testkit::ReadFile(puzzlePath);
 }
 
 } // namespace
