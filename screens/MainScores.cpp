@@ -3,6 +3,7 @@
 // with the last score's row pulsing. The online list is fetched in the background by the
 // rules' online glue; without the online service, or while a list is empty, one row says
 // so, and nothing ever waits for the network here.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -116,11 +117,16 @@ const _ScoresScore *OnlineRow(int row)
 }
 
 // Whether a row is the last score: the same name, country, player id, score and date.
+// The online lists hold their names in capitals (the service's lists are upper-cased as
+// they arrive), so an online row is matched against the capitals of the player's name.
 bool SameScore(const char *name, const char *country, uint16_t userId, uint32_t score, const _EngMiscDate &date,
-               const _HighScore &last)
+               const _HighScore &last, bool upperCaseLast = false)
 {
     char lastName[SCORES_NAME_SIZE + 1];
     ScoresGetRowName(&last, lastName);
+    if (upperCaseLast)
+        for (char *c = lastName; *c; c++)
+            *c = (char)toupper((unsigned char)*c);
     return strcmp(name, lastName) == 0 && strncmp(country, last.country, SCORES_COUNTRY_SIZE) == 0 &&
            userId == last.userId && score == last.score && memcmp(&date, &last.date, sizeof(date)) == 0;
 }
@@ -139,7 +145,7 @@ int FindHighlightedRow()
             if (!score)
                 break;
             const OnlineRowView view = ViewOf(*score);
-            if (SameScore(view.name, view.country, view.userId, view.score, view.date, *last))
+            if (SameScore(view.name, view.country, view.userId, view.score, view.date, *last, true))
                 found = row;
             continue;
         }

@@ -492,12 +492,25 @@ TEST_F(MainTest, OnlineTableOverTheServiceOnALoopbackServer)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     };
+    // The player's last score is the first row; her name is stored as she typed it.
+    FillTable(GAME_TYPE_ARCADE, 0, 1);
+    _GameScores &table = GameState.userOptions.gameScores[0][0];
+    _HighScore &mine = table.rows[0];
+    mine.score = 4500;
+    mine.date = {2026, 5, 4};
+    mine.userId = 9;
+    snprintf(mine.name, sizeof(mine.name), "anna");
+    strcpy(mine.country, "AT");
+    table.lastScoreExists = 1;
+    table.lastScoreIndex = 0;
+    table.lastScore = mine;
     ShowSetUp(GAME_TYPE_ARCADE);
     Press(MAIN_ONLINE_SCORES);
     EXPECT_EQ(Cell(0, 1), "FETCHING ONLINE SCORES ...");
     fetchEnds();
     ASSERT_EQ(MainGetScoresTable()->GetNumRows(), 2) << LogText();
     EXPECT_EQ(Cell(0, 1), "ANNA");
+    EXPECT_EQ(MainGetHighlightedRow(), 0) << "the online lists hold names in capitals";
     EXPECT_EQ(Cell(0, 4), "01-05");
     EXPECT_EQ(Cell(0, 5), "MAY 4");
     EXPECT_EQ(Cell(1, 6), "3100");
