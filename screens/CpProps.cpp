@@ -457,7 +457,12 @@ bool CpPropsCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)
     {
         if (!ApplyTypedName(screens))
             return true;
-        PuzzlesSaveToFile();
+        // A puzzle that cannot be stored is not dropped: the screen stays with it.
+        if (!PuzzlesSaveToFile())
+        {
+            Popup(GetMWin(screens), "COULD NOT SAVE PUZZLE FILE");
+            return true;
+        }
         PuzzlesReleaseEditor();
         ScreensGotoGameSetUp(screens);
         return true;

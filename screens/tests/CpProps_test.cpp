@@ -225,6 +225,27 @@ TEST_F(CpPropsTest, ARenameWhoseSaveFailsKeepsTheOldPuzzle)
     ASSERT_TRUE(PuzzlesLoadFromFile(GAME_TYPE_MY_PUZZLES, "KEEPME")) << LogText();
 }
 
+TEST_F(CpPropsTest, AQuitWhoseSaveFailsStaysWithThePuzzle)
+{
+    ShowNew("STUCK");
+    GameState.puzzle.width = 15;
+    // A folder in the file's place makes the save fail.
+    ASSERT_EQ(remove(Own("STUCK").c_str()), 0);
+    ASSERT_EQ(mkdir(Own("STUCK").c_str(), 0700), 0);
+    Press(CPPROPS_QUIT);
+    EXPECT_EQ(registry->GetCurrentScreen(), plinx_screen_cp_props);
+    EXPECT_TRUE(mwin->IsPopupOn());
+    EXPECT_TRUE(PuzzlesIsEditing());
+    mwin->PopupClose();
+    registry->Tick();
+    // Once it can be stored, QUIT stores it and leaves.
+    ASSERT_EQ(rmdir(Own("STUCK").c_str()), 0);
+    Press(CPPROPS_QUIT);
+    EXPECT_EQ(registry->GetCurrentScreen(), plinx_screen_main);
+    ASSERT_TRUE(PuzzlesLoadFromFile(GAME_TYPE_MY_PUZZLES, "STUCK")) << LogText();
+    EXPECT_EQ(GameState.puzzle.width, 15);
+}
+
 TEST_F(CpPropsTest, SendLeadsToTheUploadScreenAndHelpOpensTheLocalPage)
 {
     ShowNew("HELPED");
