@@ -477,10 +477,18 @@ int EngInternetThreadWorker::ExitCB(bool destroying)
         delete backEnd;
         backEnd = nullptr;
     }
-    // The reply goes with the thread: an owner that polls from now on sees no reading.
-    // A failure stays what it was, so that it is never taken for an empty answer.
+    // A complete reply outlives the thread until the owner takes it or reads again: the
+    // owner polls once a frame, and a frame slower than a tick would otherwise find the
+    // list it asked for gone. A failure stays what it was, so that it is never taken for
+    // an empty answer; a cancelled or unfinished reading leaves nothing.
     MutexGuard guard(mutex);
     startReading = 0;
+    if (status == ENG_INTERNET_READ_DONE && !cancel)
+    {
+        EngFree(url, false, "EngInternetThreadWorker::ExitCB");
+        url = nullptr;
+        return 0;
+    }
     FreeBuffers();
     if (status == ENG_INTERNET_READ_READING || status == ENG_INTERNET_READ_DONE)
         status = ENG_INTERNET_READ_NONE;

@@ -43,22 +43,24 @@ protected:
     }
 };
 
-TEST_F(InternetThreadTest, AReplyIsTakenWhileTheWorkerRunsAndGoesWithIt)
+TEST_F(InternetThreadTest, AReplyIsTakenWhileTheWorkerRunsOrAfterItEnded)
 {
     server.Queue(HttpReply::Ok("Y \nhello\n*\n"));
+    server.Queue(HttpReply::Ok("second\n"));
     EngInternetThread reader("T", 0);
     ASSERT_TRUE(reader.StartReading(Url("/a?b=1").c_str(), 100, 5));
     // The owner polls each frame: the worker stays a tick after the reply is complete.
     ASSERT_EQ(PollUntilDone(reader), ENG_INTERNET_READ_DONE);
-    const std::string taken = Take(reader);
-    EXPECT_TRUE(taken == "Y \nhello\n*\n" || taken == "<null>") << taken;
+    EXPECT_EQ(Take(reader), "Y \nhello\n*\n");
     EXPECT_EQ(server.Requests().at(0).target, "/a?b=1");
-    // Once the worker has ended there is no reading and no reply.
+
+    // An owner whose frame took longer than the worker's last tick still finds the reply.
+    ASSERT_TRUE(reader.StartReading(Url("/c").c_str(), 100, 5));
     WaitForWorkerEnd(reader);
     EXPECT_FALSE(reader.IsReading());
-    EXPECT_EQ(reader.GetReadingStatus(0), ENG_INTERNET_READ_NONE);
-    EXPECT_EQ(Take(reader), "<null>");
-    EXPECT_TRUE(LogHas("Reading did not complete ok"));
+    EXPECT_EQ(reader.GetReadingStatus(0), ENG_INTERNET_READ_DONE);
+    EXPECT_EQ(Take(reader), "second\n");
+    EXPECT_FALSE(LogHas("Reading did not complete ok"));
 }
 
 TEST_F(InternetThreadTest, ALongReplyKeepsMaxBytesLessOne)
@@ -155,18 +157,13 @@ TEST_F(InternetThreadTest, Threads_ManyReadersStartedAndDestroyedAtRandom)
             if (kind != 2)
             {
                 const int32_t status = PollUntilDone(reader);
-                ASSERT_TRUE(status == ENG_INTERNET_READ_DONE || status == ENG_INTERNET_READ_NONE) << status;
+                ASSERT_EQ(status, ENG_INTERNET_READ_DONE);
                 const bool ended = random() % 2;
                 if (ended)
                     WaitForWorkerEnd(reader);
                 const std::string reply = Take(reader);
-                if (ended)
-                    EXPECT_EQ(reply, "<null>");
-                else if (reply != "<null>")
-                {
-                    EXPECT_EQ(reply, body);
-                    taken++;
-                }
+                EXPECT_EQ(reply, body) << (ended ? "after the worker ended" : "while it ran");
+                taken++;
             }
             break;
         }
