@@ -69,6 +69,9 @@ void GameAfterUserCreatedOrLoaded();
 // Saves a loaded player: a running game first, the working options, the player file,
 // the start-up settings.
 void GameSaveUser(char warn);
+// At exit: a game over not yet left for the set-up screen enters its score in the local
+// table, without the questions about submitting it online.
+void GameKeepEndedGameScore();
 
 // ---- Switching ----
 bool GameIsGuiOn();

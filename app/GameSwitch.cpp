@@ -14,6 +14,7 @@
 #include "PlinxScreens.h"
 #include "Resolution.h"
 #include "SaveGame.h"
+#include "Scores.h"
 #include "User.h"
 #include "AppView.h"
 
@@ -98,6 +99,20 @@ void GameSaveUser(char warn)
     user->Save(1);
     ResolutionUpdateSettingsFromCurrent();
     ResolutionSaveSettings();
+}
+
+// A game over closed with the program, before its MENU or Escape took the player to the
+// set-up screen, keeps its score in the local table as leaving it would (the questions
+// about submitting it online wait for the set-up screen, which does not come).
+void GameKeepEndedGameScore()
+{
+    _GameState &gs = GameState;
+    if ((game_program.gameRunning && gs.gameOver && gs.levelState == LEVEL_STATE_GAME_OVER) || gs.checkGameOverScore)
+    {
+        gs.checkGameOverScore = 0;
+        if (ScoresEnterGameOverScore())
+            DebugInfo("Game over score %d kept at exit", gs.score);
+    }
 }
 
 // ---- Switching ----------------------------------------------------------------------------------------

@@ -518,6 +518,7 @@ void GameShutdownStep()
     AppViewStopMusic();
     if (user && user->IsLoaded())
     {
+        GameKeepEndedGameScore();
         GameSaveUser(1);
         user->UnloadUser();
     }

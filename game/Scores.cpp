@@ -101,13 +101,13 @@ static bool ScoresRowOrder(const _HighScore &a, const _HighScore &b)
     return memcmp(a.name, b.name, SCORES_NAME_SIZE) < 0;
 }
 
-void ScoresCheckGameOverScore()
+bool ScoresEnterGameOverScore()
 {
     _GameState &gs = GameState;
     _UserOptions &options = gs.userOptions;
     const int gameType = options.gameType;
     if (gameType < GAME_TYPE_ARCADE || gameType > GAME_TYPE_PUZZLE)
-        return;
+        return false;
     for (auto &type : options.gameScores)
     {
         for (_GameScores &table : type)
@@ -117,10 +117,10 @@ void ScoresCheckGameOverScore()
         }
     }
     if (gs.score <= 0)
-        return;
+        return false;
     _GameScores *table = ScoresGetGameScoresForCurrentGameTypeAndDifficulty(1);
     if (!table)
-        return;
+        return false;
     int count = std::clamp((int)table->numRows, 0, (int)SCORES_MAX_ROWS);
     int index = count;
     if (count < SCORES_MAX_ROWS)
@@ -130,7 +130,7 @@ void ScoresCheckGameOverScore()
     else
     {
         if ((uint32_t)gs.score <= table->rows[SCORES_MAX_ROWS - 1].score)
-            return;
+            return false;
         index = SCORES_MAX_ROWS - 1;
     }
     table->numRows = count;
@@ -189,7 +189,14 @@ void ScoresCheckGameOverScore()
         for (_GameScores &other : type)
             if (&other != table)
                 other.lastScoreExists = 0;
+    return true;
+}
 
+void ScoresCheckGameOverScore()
+{
+    if (!ScoresEnterGameOverScore())
+        return;
+    _UserOptions &options = GameState.userOptions;
     if (AppGetMenuScreen() == EngFourCC("MAIN"))
         AppUpdateGameSetupButtons();
     if (!options.autoSubmitAsked)

@@ -26,7 +26,9 @@ _HighScore *ScoresGetLastScoreForCurrentGameTypeAndDifficulty(int *index);
 // A row's name as text (a name of 20 characters fills the field without a terminator).
 void ScoresGetRowName(const _HighScore *row, char out[SCORES_NAME_SIZE + 1]);
 // Enters GameState.score into the current table at game over (ARCADE, STRATEGIC and
-// PUZZLE), makes it the last score and asks about, or requests, the online submission.
+// PUZZLE) and makes it the last score; false when it has no place there.
+bool ScoresEnterGameOverScore();
+// As ScoresEnterGameOverScore, then asks about, or requests, the online submission.
 void ScoresCheckGameOverScore();
 
 // ---- Online glue ------------------------------------------------------------------------

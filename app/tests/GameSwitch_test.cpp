@@ -5,6 +5,7 @@
 
 #include "Game.h"
 #include "GameState.h"
+#include "Scores.h"
 
 namespace
 {
@@ -36,6 +37,48 @@ TEST(GameSwitchTest, GameComingBackHoldsNoStoppedBallEffect)
     EXPECT_EQ(gs.movingCount, 2) << "the balls in flight fly on";
     memset(gs.movingList, 0, sizeof(gs.movingList));
     gs.movingCount = 0;
+    game_program = savedProgram;
+}
+
+// A game over closed with the program keeps its score, as MENU would have: once when the
+// game-over picture is still up, once when MENU was pressed and the set-up screen did not
+// come; a game still in play is left for later instead and enters nothing.
+TEST(GameSwitchTest, AGameOverClosedWithTheProgramKeepsItsScore)
+{
+    _GameState &gs = GameState;
+    _GameProgramState savedProgram = game_program;
+    const _UserOptions savedOptions = gs.userOptions;
+    struct
+    {
+        char running, gameOver, state, pendingCheck, entered;
+    } cases[] = {
+        {1, 1, LEVEL_STATE_GAME_OVER, 0, 1},
+        {0, 1, LEVEL_STATE_PLAY, 1, 1},
+        {1, 0, LEVEL_STATE_PLAY, 0, 0},
+        {0, 1, LEVEL_STATE_PLAY, 0, 0},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "running " << (int)c.running << ", check " << (int)c.pendingCheck);
+        memset(gs.userOptions.gameScores, 0, sizeof(gs.userOptions.gameScores));
+        gs.userOptions.gameType = GAME_TYPE_ARCADE;
+        gs.score = 1230;
+        game_program.gameRunning = c.running;
+        gs.gameOver = c.gameOver;
+        gs.levelState = c.state;
+        gs.checkGameOverScore = c.pendingCheck;
+        GameKeepEndedGameScore();
+        int index = -1;
+        const _HighScore *last = ScoresGetLastScoreForCurrentGameTypeAndDifficulty(&index);
+        ASSERT_EQ(last != nullptr, c.entered != 0);
+        if (last)
+            EXPECT_EQ(last->score, 1230u);
+        EXPECT_EQ(gs.checkGameOverScore, 0);
+    }
+    gs.userOptions = savedOptions;
+    gs.gameOver = 0;
+    gs.score = 0;
+    gs.levelState = LEVEL_STATE_PLAY;
     game_program = savedProgram;
 }
 
