@@ -217,6 +217,22 @@ protected:
         return table;
     }
 
+    // An ARCADE table of one row, the player's last score, as a game that just ended leaves it.
+    static _HighScore &OneLastScore(uint32_t score, _EngMiscDate date, int userId, const char *name)
+    {
+        _GameScores &table = FillTable(GAME_TYPE_ARCADE, 0, 1);
+        _HighScore &mine = table.rows[0];
+        mine.score = score;
+        mine.date = date;
+        mine.userId = (uint16_t)userId;
+        snprintf(mine.name, sizeof(mine.name), "%s", name);
+        strcpy(mine.country, "AT");
+        table.lastScoreExists = 1;
+        table.lastScoreIndex = 0;
+        table.lastScore = mine;
+        return mine;
+    }
+
     FakeOnline fake;
 };
 
@@ -408,18 +424,8 @@ TEST_F(MainTest, WithoutTheOnlineServiceTheOnlineTableSaysSoAndNothingWaits)
 TEST_F(MainTest, OnlineRowsComeFromTheServiceOnceItsFetchEnds)
 {
     InstallFakeOnline();
-    FillTable(GAME_TYPE_ARCADE, 0, 1);
     // The player's last score, which the online list will hold too.
-    _GameScores &table = GameState.userOptions.gameScores[0][0];
-    table.lastScoreExists = 1;
-    table.lastScoreIndex = 0;
-    _HighScore &mine = table.rows[0];
-    mine.score = 800;
-    mine.date = {2026, 3, 7};
-    mine.userId = 51;
-    snprintf(mine.name, sizeof(mine.name), "ONLINE1");
-    strcpy(mine.country, "AT");
-    table.lastScore = mine;
+    OneLastScore(800, {2026, 3, 7}, 51, "ONLINE1");
     ShowSetUp(GAME_TYPE_ARCADE);
     fake.finished = false;
     Press(MAIN_ONLINE_SCORES);
@@ -493,17 +499,7 @@ TEST_F(MainTest, OnlineTableOverTheServiceOnALoopbackServer)
         }
     };
     // The player's last score is the first row; her name is stored as she typed it.
-    FillTable(GAME_TYPE_ARCADE, 0, 1);
-    _GameScores &table = GameState.userOptions.gameScores[0][0];
-    _HighScore &mine = table.rows[0];
-    mine.score = 4500;
-    mine.date = {2026, 5, 4};
-    mine.userId = 9;
-    snprintf(mine.name, sizeof(mine.name), "anna");
-    strcpy(mine.country, "AT");
-    table.lastScoreExists = 1;
-    table.lastScoreIndex = 0;
-    table.lastScore = mine;
+    OneLastScore(4500, {2026, 5, 4}, 9, "anna");
     ShowSetUp(GAME_TYPE_ARCADE);
     Press(MAIN_ONLINE_SCORES);
     EXPECT_EQ(Cell(0, 1), "FETCHING ONLINE SCORES ...");
