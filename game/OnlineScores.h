@@ -99,3 +99,5 @@ void OnlineScoresSetHooks(const _OnlineScoresHooks *hooks);
 // How the last fetch of the menus' online list ended (as listIsUpdateFinished's
 // result; 0 before any ended) and the service's message of it ("" when none).
 int32_t ScoresGetOnlineListResult(char *message, int size);
+// That result when the service said the game is too old for its lists.
+const int32_t ONLINE_LIST_RESULT_OUT_OF_DATE = -5;

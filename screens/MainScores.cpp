@@ -37,9 +37,6 @@ enum _MainColumn
 };
 
 const char *const kRangeNames[5] = {"ALL TIME", "YEARLY", "MONTHLY", "WEEKLY", "DAILY"};
-// How a list's fetch ended when the service said the game is too old for its lists
-// (OnlineScores.h).
-const int32_t kListResultOutOfDate = -5;
 
 struct MainScoresState
 {
@@ -172,7 +169,7 @@ const char *OnlineStatus()
     if (s_scores.statusText[0])
         return s_scores.statusText;
     // An old game never gets a list: the player is told why, not that there is none.
-    if (result == kListResultOutOfDate)
+    if (result == ONLINE_LIST_RESULT_OUT_OF_DATE)
         return "THIS GAME IS OUT OF DATE";
     return result < 0 ? "ONLINE SCORES ARE NOT AVAILABLE" : "NO ONLINE SCORES YET";
 }
