@@ -61,27 +61,12 @@ void DrawBoxText(const char *text, const _Dimension &bar, float slotLeft, float 
 // takes it on two or three lines.
 void DrawFieldMessage(const char *message)
 {
-    EngFont *font = PlayScreenGetGameFont();
-    if (!font)
-        return;
     const _BordersLayout *layout = BordersGetLayout();
     const float width = std::max(60.0f, layout->outerWidth - 2.0f * layout->borderWidth - 12.0f);
-    const float centreX = layout->outerX + layout->outerWidth * 0.5f;
-    char didPrepare = 0;
-    EngFontPrepareForDrawingWithOrientationIfNeeded(ENG_FONT_RATIO_DESIGN, &didPrepare);
-    font->SetScale(0.9f, 0.9f);
-    font->SetColour(1.0f, 0.85f, 0.3f, 1.0f);
-    // Measured first, then drawn with its middle where a one-line message stands; x is
-    // the middle of every line.
-    float height = 0.0f;
-    font->DrawMultilineText(centreX, 0.0f, width, 200.0f, 1, 0, message, 0, 0, nullptr, &height, nullptr, nullptr);
-    font->DrawMultilineText(centreX, 300.0f - height * 0.5f, width, 200.0f, 1, 0, message, 1, 0, nullptr, nullptr,
-                            nullptr, nullptr);
-    font->SetScale(1.0f, 1.0f);
-    font->SetColour(1.0f, 1.0f, 1.0f, 1.0f);
-    if (didPrepare)
-        EngFontRestoreAfterDrawing();
+    PlayScreenDrawText(message, layout->outerX + layout->outerWidth * 0.5f, 300.0f, 0.9f, 1.0f, 0.85f, 0.3f, 1.0f,
+                       width);
 }
+
 } // namespace
 
 bool EditorViewLoadPicture()

@@ -294,7 +294,8 @@ void PlayScreenSetGameFont(EngFont *font)
     s_play.givenFont = font;
 }
 
-void PlayScreenDrawText(const char *text, float x, float y, float scale, float r, float g, float b, float a)
+void PlayScreenDrawText(const char *text, float x, float y, float scale, float r, float g, float b, float a,
+                        float wrapWidth)
 {
     EngFont *font = PlayScreenGetGameFont();
     if (!font || !text || !text[0] || !(scale > 0.0f))
@@ -303,7 +304,17 @@ void PlayScreenDrawText(const char *text, float x, float y, float scale, float r
     EngFontPrepareForDrawingWithOrientationIfNeeded(ENG_FONT_RATIO_DESIGN, &didPrepare);
     font->SetScale(scale, scale);
     font->SetColour(r, g, b, a);
-    font->DrawString(x, y, 1, 1, text, 0);
+    if (wrapWidth > 0.0f)
+    {
+        // Measured first, then drawn with its middle where a one-line text stands; x is
+        // the middle of every line.
+        float height = 0.0f;
+        font->DrawMultilineText(x, 0.0f, wrapWidth, 200.0f, 1, 0, text, 0, 0, nullptr, &height, nullptr, nullptr);
+        font->DrawMultilineText(x, y - height * 0.5f, wrapWidth, 200.0f, 1, 0, text, 1, 0, nullptr, nullptr, nullptr,
+                                nullptr);
+    }
+    else
+        font->DrawString(x, y, 1, 1, text, 0);
     font->SetScale(1.0f, 1.0f);
     font->SetColour(1.0f, 1.0f, 1.0f, 1.0f);
     if (didPrepare)

@@ -14,9 +14,11 @@ float PlayScreenPixelX(float x);
 float PlayScreenPixelY(float y);
 // The bottom bar picture in `bar`.
 void PlayScreenDrawBar(const _Dimension *bar);
-// Text in the game font centred at (x, y) in design pixels with a uniform scale;
-// nothing without a font. Prepares and restores the text state itself.
-void PlayScreenDrawText(const char *text, float x, float y, float scale, float r, float g, float b, float a);
+// Text in the game font centred at (x, y) in design pixels with a uniform scale; with a
+// `wrapWidth`, wrapped into lines that wide whose block is centred there. Nothing without
+// a font. Prepares and restores the text state itself.
+void PlayScreenDrawText(const char *text, float x, float y, float scale, float r, float g, float b, float a,
+                        float wrapWidth = 0.0f);
 // The world transform back to identity after ball drawing.
 void PlayScreenResetTransform();
 // The editor's picture (CpBottom.bmp) in `bar`; false when not loaded.
