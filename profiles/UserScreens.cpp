@@ -275,8 +275,11 @@ const char *UserScreensPlayerRowCB(int row, MWinButton *button, void *user)
 void UserScreensPlayerFlagCB(MWinButton *button, const _Dimension *area, int state, int row, void *user)
 {
     const char *country = UserListGetUserCountryCode(row);
-    if (country[0])
-        CountryDrawFlagOnRightSideOfButton(CountryGetCountryNumFromCode(country, true), area);
+    // A player made where no country was known ("??") has no flag: the row stays plain
+    // instead of logging a bad flag number every time the list is drawn.
+    const int index = country[0] ? CountryGetCountryNumFromCode(country, true) : -1;
+    if (index >= 0)
+        CountryDrawFlagOnRightSideOfButton(index, area);
 }
 
 static const char *UsersLanguageRowCB(int row, MWinButton *button, void *user)

@@ -380,6 +380,27 @@ TEST_F(ProfileScreensTest, TheLoadScreenLoadsAndDeletesPlayers)
     EXPECT_FALSE(Enabled(Users(USERS_MANAGE)));
 }
 
+TEST_F(ProfileScreensTest, APlayerWithoutACountryHasAPlainRowInThePlayerList)
+{
+    MakePlayer("Ann", "DE");
+    MakePlayer("Zed", "??");
+    Start();
+    Click(Users(USERS_MANAGE));
+    ASSERT_EQ(Current(), user_screen_load);
+    MWinButton *panel = Load(USER_LOAD_PANEL);
+    ASSERT_EQ(panel->PanelGetNumRows(), 2);
+    ASSERT_EQ(panel->PanelGetString(1), std::string("Zed"));
+    // The list draws its rows' flags every frame: a row without a country draws none
+    // and says nothing about it.
+    _Dimension row = *panel->GetScreenAreaP();
+    for (int frame = 0; frame < 2; frame++)
+    {
+        UserScreensPlayerFlagCB(panel, &row, 0, 1, nullptr);
+        EngFrameTiming.currentTime += 3.0;
+    }
+    EXPECT_FALSE(LogHas("Invalid cnum")) << LogText();
+}
+
 TEST_F(ProfileScreensTest, LoadingAPlayerGoesOnToTheMainMenu)
 {
     MakePlayer("Ann", "DE");
