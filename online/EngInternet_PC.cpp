@@ -156,10 +156,16 @@ bool EngInternetReadOpenUrl(EngInternetHandle *connection, char *buffer, uint32_
         uint32_t kept = count - passed;
         if (kept > 0)
         {
+            // A reply longer than the buffer keeps its beginning, as much as fits before
+            // the terminating zero: dropping the whole chunk would lose a short reply's
+            // first bytes (its answer code) along with the overflow.
             if (total + kept >= bufferSize)
             {
-                DebugInfo("Warning: Buffer too small to read all data.");
+                uint32_t room = bufferSize - 1 - total;
+                memcpy(buffer + total, block + passed, room);
+                total += room;
                 buffer[total] = 0;
+                DebugInfo("Warning: Buffer too small to read all data.");
                 break;
             }
             memcpy(buffer + total, block + passed, kept);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "OnlineFixture.h"
+#include "SendPuzzleEncode.h"
 
 using testkit::HttpReply;
 
@@ -45,6 +46,27 @@ TEST_F(BlockingReadTest, AReplyThatWouldFillTheBufferEndsWithAWarning)
     EXPECT_EQ(Read(Url("/"), 40, 0, &reply, nullptr), 1);
     EXPECT_LT(reply.size(), 40u);
     EXPECT_TRUE(LogHas("Warning: Buffer too small to read all data."));
+}
+
+// A reply longer than the buffer keeps the beginning that fits, never loses it: the
+// puzzle upload reads its answer into 511 bytes, and a long 'Y' reply must still say
+// that the puzzle was sent.
+TEST_F(BlockingReadTest, AReplyLongerThanTheBufferKeepsItsBeginning)
+{
+    const uint32_t kUploadReplyBytes = SEND_PUZZLE_REPLY_SIZE - 1;
+    const size_t lengths[] = {509, 510, 511, 600, 1021, 1500};
+    for (size_t length : lengths)
+    {
+        SCOPED_TRACE(length);
+        std::string body = "<Y>THANK YOU " + std::string(length - 13, 'k');
+        server.Queue(HttpReply::Ok(body));
+        std::string reply;
+        EXPECT_EQ(Read(Url("/up"), kUploadReplyBytes, 10, &reply, nullptr), 1);
+        EXPECT_EQ(reply, body.substr(0, kUploadReplyBytes - 1));
+        _SendPuzzleOutcome outcome;
+        SendPuzzleReadReply(reply.c_str(), (uint32_t)reply.size(), &outcome);
+        EXPECT_TRUE(outcome.sent);
+    }
 }
 
 TEST_F(BlockingReadTest, FailuresNameTheirReasonAfterThePrefix)
