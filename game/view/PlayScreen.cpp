@@ -135,11 +135,14 @@ bool LoadBallTextures()
             if (const char *name = TexGenMakeRollFilename(colour, frame))
                 snprintf(file, sizeof(file), "%s", name);
             EngTexture *&slot = s_play.balls[colour][frame];
-            if (file[0] && LoadFrame(slot, file))
+            // A frame not stored yet (a first start, a deleted file) is made without a
+            // failed load: only a stored frame that does not load is an error.
+            bool stored = file[0] && EngFileExists(file, false);
+            if (stored && LoadFrame(slot, file))
                 continue;
             if (file[0] && storing)
             {
-                if (EngFileExists(file, false))
+                if (stored)
                 {
                     DebugError(ENG_FUNC, "Remaking damaged roll texture <%s>", file);
                     EngFileDelete(file, false);

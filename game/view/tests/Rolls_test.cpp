@@ -118,6 +118,9 @@ TEST_F(RollsTest, TheGraphicsOfAFreshFolderMakeEveryFrameAndAStoredFolderIsOnlyR
     EXPECT_EQ(350, FrameFiles());
     EXPECT_EQ(6, TexGenGetSheetsLoaded() - sheetsBefore);
     EXPECT_FALSE(LogHas("Remaking damaged roll texture"));
+    // Frames not made yet are no error for the log to report.
+    EXPECT_FALSE(LogHas("File does not exist")) << LogText();
+    EXPECT_FALSE(LogHas("Roll_00_00.tga")) << LogText();
     PlinxReleaseGraphics();
 
     // A later start loads each stored frame once and makes nothing.
