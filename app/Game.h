@@ -37,6 +37,9 @@ struct _GameProgramState
     // textures, the sounds) waits until the splash has put its black first frame on the
     // screen.
     uint8_t startPending;
+    // The game came back from the menus: its special balls get their sparkle and loop
+    // sound again once the fade in is over (a loop is not started while it runs).
+    uint8_t ballEffectsPending;
 };
 extern _GameProgramState game_program;
 
@@ -81,6 +84,9 @@ void GameGoFromGameToMenus(ScreenId screen, GameSwitchFn callback, char now);
 void GameGoFromMenusToGame(GameSwitchFn callback, char now);
 void GameSwitchToMenus();
 void GameSwitchToGame();
+// After a switch to the game, once the fade in is over: the special balls of a game in
+// play get back the sparkle and loop sound the menus stopped. Called every game frame.
+void GameRestartBallEffectsAfterFade();
 void GameAfterSplashCB(void *context);
 ScreenId GameGetTargetScreen();
 

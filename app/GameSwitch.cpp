@@ -11,6 +11,7 @@
 #include "GameState.h"
 #include "MWin.h"
 #include "Plinx.h"
+#include "Puzzles.h"
 #include "PlinxScreens.h"
 #include "Resolution.h"
 #include "SaveGame.h"
@@ -18,7 +19,7 @@
 #include "User.h"
 #include "AppView.h"
 
-_GameProgramState game_program = {0, 0, nullptr, GAME_TARGET_NONE, -1000.0f, 0, 0, 0, 0, 0};
+_GameProgramState game_program = {0, 0, nullptr, GAME_TARGET_NONE, -1000.0f, 0, 0, 0, 0, 0, 0};
 
 namespace
 {
@@ -171,6 +172,7 @@ void GameSwitchToGame()
     // game's first click on its game-over picture.
     GameForgetGameOverPointer();
     ForgetBallEffects();
+    game_program.ballEffectsPending = 1;
     game_program.gameRunning = 1;
     game_program.shots = 0;
     // The log names the starting choice of the types that have one (the set-up screen's
@@ -181,6 +183,17 @@ void GameSwitchToGame()
                   (GameState.gameType == GAME_TYPE_ARCADE ? options.arcadeStartLevel : options.strategicStartSize) + 1);
     else
         DebugInfo("Game started: %s", PlinxGetGameTypeName(GameState.gameType));
+}
+
+void GameRestartBallEffectsAfterFade()
+{
+    if (!game_program.ballEffectsPending || GameFadeIsFading() || GameIsGuiOn() || !game_program.gameRunning)
+        return;
+    game_program.ballEffectsPending = 1;
+    // A level still starting loads its ball effects when play begins; the editor shows
+    // no ball effects.
+    if (GameState.levelState == LEVEL_STATE_PLAY && !GameState.gameOver && !PuzzlesIsEditing())
+        PlinxRestartBallEffects();
 }
 
 void GameGoFromGameToMenus(ScreenId screen, GameSwitchFn callback, char now)

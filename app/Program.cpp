@@ -399,6 +399,7 @@ void GameTick()
     }
     // The rules stand still while the picture fades out: the game was saved (or is being
     // left), and a life lost now would change what the player comes back to.
+    GameRestartBallEffectsAfterFade();
     if (!fadingOut && !GameIsGuiOn() && game_program.gameRunning)
     {
         // The editor runs its own keys, and the rules itself during a test run.

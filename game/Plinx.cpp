@@ -439,6 +439,26 @@ void PlinxStartTurretBallEffects()
     }
 }
 
+void PlinxRestartBallEffects()
+{
+    _GameState &gs = GameState;
+    for (int i = 0; i < gs.movingCount && i < MAX_MOVING_BALLS; i++)
+    {
+        _MovingBall &ball = gs.movingList[i];
+        if (ball.type == BALL_EXPLODING && ball.explodingEffect < 0)
+        {
+            ball.explodingEffect = ViewEffectsStartExplosionBall(GameBallPosition(&ball));
+            ViewSoundPlaySpecial(BALL_EXPLODING);
+        }
+        else if (ball.type == BALL_WILDCARD && ball.wildcardEffect < 0)
+        {
+            ball.wildcardEffect = ViewEffectsStartWildcardBall(GameBallPosition(&ball));
+            ViewSoundPlaySpecial(BALL_WILDCARD);
+        }
+    }
+    PlinxStartTurretBallEffects();
+}
+
 bool PlinxCanShoot()
 {
     const _GameState &gs = GameState;

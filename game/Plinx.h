@@ -56,6 +56,10 @@ bool PlinxCanShoot();
 char PlinxShoot(const _ShotAim *aim = nullptr, _ShotAim *fired = nullptr);
 // Starts the effect and loop sound of a special ball on the turret.
 void PlinxStartTurretBallEffects();
+// A game back from the menus (which stopped every ball effect and loop): each special
+// ball in flight and the loaded one get their sparkle and loop sound again. Call once,
+// while the level is in play and no fade holds the loops back.
+void PlinxRestartBallEffects();
 
 // The colour that tints each ball type's effects.
 extern const _ColourRGB plinx_ball_colours[13];

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Game.h"
+#include "GameFade.h"
 #include "GameState.h"
+#include "ViewHooks.h"
 #include "Scores.h"
 
 namespace
@@ -79,6 +82,66 @@ TEST(GameSwitchTest, AGameOverClosedWithTheProgramKeepsItsScore)
     gs.gameOver = 0;
     gs.score = 0;
     gs.levelState = LEVEL_STATE_PLAY;
+    game_program = savedProgram;
+}
+
+} // namespace
+
+namespace
+{
+
+struct BallEffectCalls
+{
+    std::vector<int> sounds;  // ball types whose loop was asked for
+    int explosionBalls = 0, wildcardBalls = 0;
+};
+BallEffectCalls ball_effect_calls;
+
+// A game back from the pause screen (or its saved file) with a wildcard ball loaded and
+// an exploding ball in flight: once the fade in is over, both sparkle and sound again,
+// each once, where a new game's special balls would.
+TEST(GameSwitchTest, SpecialBallsComingBackSparkleAndSoundOnceTheFadeIsOver)
+{
+    _GameState &gs = GameState;
+    _GameProgramState savedProgram = game_program;
+    const _GameState savedGame = gs;
+    ball_effect_calls = {};
+    _ViewHooks hooks = {};
+    hooks.soundPlaySpecial = [](int type) { ball_effect_calls.sounds.push_back(type); };
+    hooks.effectsStartExplosionBall = [](_Vector3d *) { return ball_effect_calls.explosionBalls++; };
+    hooks.effectsStartWildcardBall = [](_Vector3d *) { return ball_effect_calls.wildcardBalls++; };
+    ViewSetHooks(&hooks);
+
+    gs.levelState = LEVEL_STATE_PLAY;
+    gs.gameOver = 0;
+    gs.currentBall = BALL_WILDCARD;
+    gs.movingCount = 2;
+    gs.movingList[0].type = 2;
+    gs.movingList[1].type = BALL_EXPLODING;
+    GameFadeStart(nullptr, nullptr, 1.0);
+    GameSwitchToGame();
+    GameRestartBallEffectsAfterFade();
+    EXPECT_TRUE(ball_effect_calls.sounds.empty()) << "a loop is not started while the fade runs";
+    GameFadeReset();
+    GameRestartBallEffectsAfterFade();
+    GameRestartBallEffectsAfterFade();
+    EXPECT_EQ(ball_effect_calls.sounds, (std::vector<int>{BALL_EXPLODING, BALL_WILDCARD}));
+    EXPECT_EQ(ball_effect_calls.explosionBalls, 1);
+    EXPECT_EQ(ball_effect_calls.wildcardBalls, 1);
+    EXPECT_EQ(gs.movingList[1].explodingEffect, 0);
+    EXPECT_EQ(gs.movingList[0].explodingEffect, -1);
+    EXPECT_EQ(gs.turretWildcardEffect, 0);
+
+    // A level still starting loads its ball when play begins, not here.
+    ball_effect_calls = {};
+    gs.levelState = LEVEL_STATE_START;
+    GameSwitchToGame();
+    GameRestartBallEffectsAfterFade();
+    EXPECT_TRUE(ball_effect_calls.sounds.empty());
+    EXPECT_EQ(gs.turretWildcardEffect, -1);
+
+    ViewSetHooks(nullptr);
+    gs = savedGame;
     game_program = savedProgram;
 }
 
