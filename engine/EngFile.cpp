@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,7 +176,20 @@ bool EngFile::OpenStream(const char *function, const char *name, const char *mod
     char systemPath[ENG_FILE_PATH_SIZE];
     if (!SystemPath(function, name, systemPath))
         return false;
-    FILE *opened = fopen(systemPath, mode);
+    FILE *opened = nullptr;
+    if (forReading)
+        opened = fopen(systemPath, mode);
+    else
+    {
+        // A link where the file goes is not followed: what the program writes stays in
+        // the folder it names (a link to a file elsewhere is refused, and left as it is).
+        const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (mode[0] == 'a' ? O_APPEND : O_TRUNC);
+        const int descriptor = ::open(systemPath, flags, 0666);
+        if (descriptor < 0 && errno == ELOOP)
+            DebugError(function, "Not writing through the link <%s>", name);
+        else if (descriptor >= 0 && !(opened = fdopen(descriptor, mode)))
+            ::close(descriptor);
+    }
     if (opened && forReading)
     {
         // A folder opens as a stream here but is not a file.

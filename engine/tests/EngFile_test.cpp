@@ -185,6 +185,43 @@ TEST_F(FileTest, WritingModesAndPrintf)
     EXPECT_EQ(ReadFile(name), std::string(ENG_FILE_PRINTF_SIZE - 1, 'x'));
 }
 
+// A link where a file is written, to a file elsewhere or to none yet, is refused in every
+// writing mode and reported: the file it points to keeps its bytes and none is made. A
+// link is still read through.
+TEST_F(FileTest, WritingNeverFollowsALink)
+{
+    const std::string outside = Path("outside.txt"), missing = Path("missing.txt");
+    const std::string toFile = Path("to-file"), toNothing = Path("to-nothing");
+    WriteFile(outside, "kept");
+    ASSERT_EQ(symlink(outside.c_str(), toFile.c_str()), 0);
+    ASSERT_EQ(symlink(missing.c_str(), toNothing.c_str()), 0);
+    struct Row
+    {
+        const char *label;
+        bool (*open)(EngFile &, const char *);
+    } rows[] = {
+        {"create", [](EngFile &f, const char *n) { return f.CreateForWriting(n, false); }},
+        {"write", [](EngFile &f, const char *n) { return f.OpenForWriting(n, true); }},
+        {"append", [](EngFile &f, const char *n) { return f.OpenForAppending(n, false); }},
+    };
+    for (const Row &row : rows)
+        for (const std::string &link : {toFile, toNothing})
+        {
+            SCOPED_TRACE(std::string(row.label) + " " + link);
+            DebugShutdown();
+            EngFile file;
+            EXPECT_FALSE(row.open(file, link.c_str()));
+            EXPECT_FALSE(file.IsOpen());
+            EXPECT_TRUE(LogHas("Not writing through the link <" + link + ">"));
+        }
+    EXPECT_EQ(ReadFile(outside), "kept");
+    EXPECT_FALSE(testkit::FileExists(missing));
+    EngFile reader;
+    char bytes[4];
+    EXPECT_TRUE(reader.OpenForReading(toFile.c_str(), false, true));
+    EXPECT_TRUE(reader.Read(bytes, 4, true));
+}
+
 TEST_F(FileTest, GetSizeKeepsThePosition)
 {
     WriteFile(Path("ten.bin"), "0123456789");

@@ -1,6 +1,8 @@
 #include "Resolution.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -225,6 +227,18 @@ TEST_F(ResolutionTest, CrashBeforeTheRenameKeepsTheOldFile)
     EXPECT_EQ(ResolutionGetSettings()->windowedWidth, 800);
 }
 
+// Files of this process no longer than `bytes` (a disk that fills up), or as long as the
+// hard limit allows (RLIM_INFINITY); the signal of a write beyond the limit is ignored.
+static bool LimitFileSizes(rlim_t bytes)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return false;
+    limit.rlim_cur = bytes < limit.rlim_max ? bytes : limit.rlim_max;
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
 // A temporary file that cannot be made, or one whose bytes never reach the disk (they sit
 // in the stream's buffer until the close, which then finds the disk full), leaves the old
 // file as it was and says so once.
@@ -241,8 +255,8 @@ TEST_F(ResolutionTest, SaveFailureShowsItsMessageAndKeepsTheOldFile)
         {"a folder where the temporary file would go",
          [](const std::string &t) { return mkdir(t.c_str(), 0700) == 0; }, "Problem Creating to Resolution File",
          "Could not create file  " + path + "  . \n\n Ensure the disk is not full and has writing permission."},
-        {"a full disk", [](const std::string &t) { return symlink("/dev/full", t.c_str()) == 0; },
-         "Problem Writing to Resolution File", "Could not write to file  " + path + "  ."},
+        {"a full disk", [](const std::string &) { return LimitFileSizes(100); }, "Problem Writing to Resolution File",
+         "Could not write to file  " + path + "  ."},
     };
     for (const Case &c : cases)
     {
@@ -265,6 +279,7 @@ TEST_F(ResolutionTest, SaveFailureShowsItsMessageAndKeepsTheOldFile)
         EXPECT_EQ(testkit::ReadFile(path), old);
         rmdir(temporary.c_str());
         unlink(temporary.c_str());
+        LimitFileSizes(RLIM_INFINITY);
     }
 }
 

@@ -426,7 +426,8 @@ int PlatShellHoldLockFile(const char *path)
         return -1;
     }
     // Closed in the programs this one starts: a browser left open must not keep the lock.
-    int file = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A link in its place is not followed: nothing is made where it points.
+    int file = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (file < 0)
     {
         Fail("Could not open <%s>: %s", path, strerror(errno));

@@ -266,7 +266,7 @@ TEST_F(ShellTest, StartProgramRunsItInItsFolderWithNoArguments)
 
 // The lock file: another process holding it is told (0) until that process ends; a
 // program started by the holder (a web page's browser) does not get it along; a folder
-// that is not there cannot tell (-1, with the reason).
+// that is not there, or a link in the lock file's place, cannot tell (-1, with the reason).
 TEST_F(ShellTest, ALockFileTellsAnotherRunningProcessOnly)
 {
     const std::string lock = Home() + "/Running.lock";
@@ -308,4 +308,11 @@ TEST_F(ShellTest, ALockFileTellsAnotherRunningProcessOnly)
 
     EXPECT_EQ(PlatShellHoldLockFile((Home() + "/no/such/folder/Running.lock").c_str()), -1);
     EXPECT_NE(std::string(PlatShellGetErrorText()).find("No such file"), std::string::npos) << PlatShellGetErrorText();
+
+    // A link in the lock file's place, to a file elsewhere that is not there yet: no
+    // lock, and nothing made where the link points.
+    const std::string elsewhere = Home() + "/elsewhere", linked = Home() + "/Linked.lock";
+    ASSERT_EQ(symlink(elsewhere.c_str(), linked.c_str()), 0);
+    EXPECT_EQ(PlatShellHoldLockFile(linked.c_str()), -1);
+    EXPECT_FALSE(testkit::FileExists(elsewhere));
 }
