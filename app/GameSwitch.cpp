@@ -189,7 +189,7 @@ void GameRestartBallEffectsAfterFade()
 {
     if (!game_program.ballEffectsPending || GameFadeIsFading() || GameIsGuiOn() || !game_program.gameRunning)
         return;
-    game_program.ballEffectsPending = 1;
+    game_program.ballEffectsPending = 0;
     // A level still starting loads its ball effects when play begins; the editor shows
     // no ball effects.
     if (GameState.levelState == LEVEL_STATE_PLAY && !GameState.gameOver && !PuzzlesIsEditing())

@@ -75,7 +75,9 @@ TEST(GameSwitchTest, AGameOverClosedWithTheProgramKeepsItsScore)
         const _HighScore *last = ScoresGetLastScoreForCurrentGameTypeAndDifficulty(&index);
         ASSERT_EQ(last != nullptr, c.entered != 0);
         if (last)
+        {
             EXPECT_EQ(last->score, 1230u);
+        }
         EXPECT_EQ(gs.checkGameOverScore, 0);
     }
     gs.userOptions = savedOptions;
@@ -131,6 +133,13 @@ TEST(GameSwitchTest, SpecialBallsComingBackSparkleAndSoundOnceTheFadeIsOver)
     EXPECT_EQ(gs.movingList[1].explodingEffect, 0);
     EXPECT_EQ(gs.movingList[0].explodingEffect, -1);
     EXPECT_EQ(gs.turretWildcardEffect, 0);
+    // Once only: effects that end later (a ball landing, a loop the rules stop) are not
+    // started again by the frames after the fade.
+    gs.turretWildcardEffect = -1;
+    gs.movingList[1].explodingEffect = -1;
+    GameRestartBallEffectsAfterFade();
+    EXPECT_EQ(ball_effect_calls.sounds.size(), 2u);
+    EXPECT_EQ(gs.turretWildcardEffect, -1);
 
     // A level still starting loads its ball when play begins, not here.
     ball_effect_calls = {};
