@@ -7,9 +7,12 @@
 #include "Reactions.h"
 #include "SaveGame.h"
 
+// Set when the game left for the pause screen could not be saved; the pause screen takes it.
+static char s_leavingSaveFailed = 0;
+
 static void LeavingForPauseCB()
 {
-    SaveGameToBeResumed(0);
+    s_leavingSaveFailed = SaveGameToBeResumed(0) ? 0 : 1;
 }
 
 static char LoadPuzzleCB(const char *name)
@@ -27,8 +30,16 @@ static const _Reactions s_playReactions = {
     LoadPuzzleCB,
 };
 
+char PlayTakeLeavingSaveFailure()
+{
+    char failed = s_leavingSaveFailed;
+    s_leavingSaveFailed = 0;
+    return failed;
+}
+
 char PlaySetup()
 {
+    s_leavingSaveFailed = 0;
     char result = PlinxSetup();
     ReactionsSet(&s_playReactions);
     return result;
@@ -37,5 +48,6 @@ char PlaySetup()
 void PlayShutdown()
 {
     ReactionsSet(nullptr);
+    s_leavingSaveFailed = 0;
     PlinxShutdown();
 }

@@ -7,3 +7,6 @@
 char PlaySetup();
 // The reactions forgotten, then PlinxShutdown.
 void PlayShutdown();
+// Whether the game last left for the pause screen (Escape) could not be kept to be
+// resumed (a full disk, a folder that cannot be written); answered once, then cleared.
+char PlayTakeLeavingSaveFailure();

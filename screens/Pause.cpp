@@ -8,6 +8,7 @@
 #include "GameState.h"
 #include "LevelDone.h"
 #include "Plinx.h"
+#include "Play.h"
 #include "PlinxScreens.h"
 #include "SaveGame.h"
 #include "ScreensBuild.h"
@@ -116,6 +117,11 @@ void PauseCC::StartingCB(void *data)
     // kept for later.
     if (W(PAUSE_SAVE))
         W(PAUSE_SAVE)->SetEnabled(GameState.gameType >= GAME_TYPE_ARCADE && GameState.gameType < GAME_TYPE_MY_PUZZLES);
+    // Escape keeps the game to be resumed; when that save failed the player must not
+    // believe it kept, as with CONTINUE GAME LATER.
+    MWinScreens *screens = GetScreens();
+    if (PlayTakeLeavingSaveFailure() && screens && screens->GetMWin())
+        screens->GetMWin()->PopupMessage("ERROR", "PROBLEM SAVING GAME");
 }
 
 bool PauseCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)

@@ -1,11 +1,13 @@
 // The pause and level done screens on the game's registry, headless: what their starts
 // show, and where each button leads, pressed with the mouse and delivered on the next tick.
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "AppHooks.h"
 #include "EngEncryption.h"
+#include "EngGlobals.h"
 #include "EngMemory.h"
 #include "EngProgram.h"
 #include "GameState.h"
@@ -28,6 +30,7 @@
 namespace
 {
 
+namespace fs = std::filesystem;
 using screenstest::ProgramDouble;
 
 class PlayRoadTest : public screenstest::ScreensFixture
@@ -131,6 +134,37 @@ TEST_F(PlayRoadTest, AGameThatCannotBeSavedKeepsThePauseScreen)
     GameState.gameType = GAME_TYPE_ARCADE;
     ASSERT_TRUE(registry->GotoScreen(plinx_screen_pause, nullptr));
     EXPECT_TRUE(PauseGetWidget(PAUSE_SAVE)->IsEnabled());
+}
+
+// Escape keeps the game for later; a save that fails there (here the saved game's name
+// is taken by a folder) is told on the pause screen, once, and the screen stays usable.
+TEST_F(PlayRoadTest, AnEscapeThatCannotSaveTheGameSaysSoOnThePauseScreen)
+{
+    StartArcadeAndPlay();
+    const std::string saved = SaveGameGetFilename(0);
+    ASSERT_TRUE(fs::create_directory(saved));
+    ProgramDouble::GuiOn() = false;
+    EngKeyStates[ENG_VK_ESCAPE] = 2;
+    TickGame();
+    ProgramDouble::GuiOn() = true;
+    ASSERT_TRUE(registry->GotoScreen(plinx_screen_pause, nullptr));
+    EXPECT_NE(PopupTexts().find("PROBLEM SAVING GAME"), std::string::npos) << PopupTexts() << LogText();
+    EXPECT_EQ(GameState.userOptions.savedGame[GAME_TYPE_ARCADE], 0);
+    mwin->PopupClose();
+    ASSERT_TRUE(registry->GotoScreen(plinx_screen_options, nullptr));
+    ASSERT_TRUE(registry->GotoScreen(plinx_screen_pause, nullptr));
+    EXPECT_FALSE(mwin->IsPopupOn()) << "told once";
+
+    // A save that works says nothing.
+    ASSERT_TRUE(fs::remove(saved));
+    ASSERT_TRUE(registry->GotoScreen(plinx_screen_select, nullptr));
+    ProgramDouble::GuiOn() = false;
+    EngKeyStates[ENG_VK_ESCAPE] = 2;
+    TickGame();
+    ProgramDouble::GuiOn() = true;
+    ASSERT_TRUE(registry->GotoScreen(plinx_screen_pause, nullptr));
+    EXPECT_FALSE(mwin->IsPopupOn()) << PopupTexts();
+    EXPECT_TRUE(SaveGameDoesSavedGameExist(0));
 }
 
 TEST_F(PlayRoadTest, QuitRemovesTheSavedGameAndLeavesForTheSetUpScreen)
