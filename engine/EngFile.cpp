@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 
 #include "EngDebug.h"
@@ -506,6 +507,24 @@ bool EngFileDirectoryExists(const char *path)
     if (!NamedSystemPath(ENG_FUNC, path, systemPath))
         return false;
     return IsFolder(systemPath);
+}
+
+bool EngFileLiesInside(const char *path, const char *folder)
+{
+    char systemPath[ENG_FILE_PATH_SIZE], systemFolder[ENG_FILE_PATH_SIZE];
+    if (!NamedSystemPath(ENG_FUNC, path, systemPath) || !NamedSystemPath(ENG_FUNC, folder, systemFolder))
+        return false;
+    char *resolvedPath = realpath(systemPath, nullptr), *resolvedFolder = realpath(systemFolder, nullptr);
+    bool inside = false;
+    if (resolvedPath && resolvedFolder)
+    {
+        const size_t length = strlen(resolvedFolder);
+        inside = strncmp(resolvedPath, resolvedFolder, length) == 0 &&
+                 (resolvedPath[length] == 0 || resolvedPath[length] == '/' || strcmp(resolvedFolder, "/") == 0);
+    }
+    free(resolvedPath);
+    free(resolvedFolder);
+    return inside;
 }
 
 bool EngFileCreateDirectory(const char *path, bool reportErrors)

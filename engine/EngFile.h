@@ -72,6 +72,9 @@ private:
 bool EngFileExists(const char *name, bool reportErrors);
 bool EngFileDelete(const char *name, bool reportErrors);
 bool EngFileDirectoryExists(const char *path);
+// 1 when `path` is `folder` or lies in it once every link on the way is followed; 0 when
+// either is not there.
+bool EngFileLiesInside(const char *path, const char *folder);
 // Creates one folder level; an existing folder is a failure (test it first).
 bool EngFileCreateDirectory(const char *path, bool reportErrors);
 uint32_t EngFileGetFileSize(const char *name, bool textMode);

@@ -200,6 +200,13 @@ char *PrefFolderGetSubFolder(const char *subFolder, bool create)
         DebugError(ENG_FUNC, "Could not create directory <%s>", s_pref.workPath);
         return mainFolder;
     }
+    // A link in the folder's place that leads elsewhere is not used: nothing of the
+    // program's is written outside its own folder.
+    if (EngFileDirectoryExists(s_pref.workPath) && !EngFileLiesInside(s_pref.workPath, mainFolder))
+    {
+        DebugError(ENG_FUNC, "Sub folder <%s> leads outside <%s>", s_pref.workPath, mainFolder);
+        return mainFolder;
+    }
     return s_pref.workPath;
 }
 

@@ -1,6 +1,10 @@
 #include "EngPrefFolder.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "EngDebug.h"
 #include "EngFile.h"
@@ -56,6 +60,41 @@ TEST_F(PrefFolderTest, SubFoldersAreMadeOnceAndOnRequest)
     testkit::WriteFile(UserFolder() + "/Rolls", "");
     EXPECT_EQ(std::string(PrefFolderGetSubFolder("Rolls", true)), UserFolder());
     EXPECT_TRUE(LogHas("Could not create directory <" + UserFolder() + "/Rolls>"));
+}
+
+// A link in a sub-folder's place is used while it leads to a folder inside the main
+// folder; one that leads elsewhere is not (the main folder stands in, as for a folder that
+// cannot be made), and nothing is made where it leads.
+TEST_F(PrefFolderTest, SubFolderLinksLeadingOutsideAreNotUsed)
+{
+    PrefFolderSetup("Plinx", false, nullptr, false);
+    const std::string outside = home->File("outside");
+    ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((UserFolder() + "/Kept").c_str(), 0700), 0);
+    struct Row
+    {
+        const char *name, *target; // the link's name and where it leads
+        bool used;
+    } rows[] = {
+        {"Users", "../../../../outside", false},
+        {"Scores", outside.c_str(), false},
+        {"Rolls", "/", false},
+        {"MyPuzzles", "Kept", true},
+        {"MyPuzzlesTesting", "../Plinx/Kept", true},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        DebugShutdown();
+        const std::string link = UserFolder() + "/" + row.name;
+        ASSERT_EQ(symlink(row.target, link.c_str()), 0);
+        for (bool create : {true, false})
+        {
+            EXPECT_EQ(std::string(PrefFolderGetSubFolder(row.name, create)), row.used ? link : UserFolder());
+            EXPECT_EQ(LogHas("Sub folder <" + link + "> leads outside <" + UserFolder() + ">"), !row.used);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
 }
 
 TEST_F(PrefFolderTest, BadNamesFallBack)
