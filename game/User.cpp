@@ -582,10 +582,13 @@ char UserDeleteUser(const char *userName, char resetOnly)
         DebugError(ENG_FUNC, "User <%s> does not exist.", userName);
         return 0;
     }
+    // A file that stays (a folder that cannot be written) keeps the player: the caller
+    // hears of it and tells the player, never a deletion that did not happen.
+    bool allDeleted = true;
     if (resetOnly)
     {
         DebugInfoInFunction(ENG_FUNC, "Reseting user %s", userName);
-        EngFileDelete(fileName, true);
+        allDeleted = EngFileDelete(fileName, true);
     }
     else
     {
@@ -601,15 +604,28 @@ char UserDeleteUser(const char *userName, char resetOnly)
             // player "a.b"). Letter case is ignored as the name's is.
             for (const char *file = dir.GetNextFilenameInDir(); file[0]; file = dir.GetNextFilenameInDir())
             {
-                if (strncasecmp(file, userName, length) != 0 || strrchr(file, '.') != file + length)
+                if (strncasecmp(file, userName, length) != 0 || strrchr(file, '.') != file + length ||
+                    strcasecmp(file + length, ".usr") == 0)
                     continue;
                 char path[ENG_FILE_PATH_SIZE];
-                if (snprintf(path, sizeof(path), "%s/%s", folder, file) < (int)sizeof(path))
-                    EngFileDelete(path, true);
+                if (snprintf(path, sizeof(path), "%s/%s", folder, file) >= (int)sizeof(path) ||
+                    !EngFileDelete(path, true))
+                    allDeleted = false;
             }
             dir.CleanupAfterGettingFilenamesInDir();
         }
+        else
+            allDeleted = false;
         dir.CloseDir();
+        // The player file goes last, and only after the others: a player whose files
+        // cannot all be deleted stays listed, to be deleted again.
+        if (allDeleted)
+            allDeleted = EngFileDelete(fileName, true);
+    }
+    if (!allDeleted)
+    {
+        DebugError(ENG_FUNC, "Could not delete every file of user <%s>", userName);
+        return 0;
     }
     if (s_user.info.userDeleted)
         s_user.info.userDeleted(userName, resetOnly, s_user.info.userDeletedContext);

@@ -249,15 +249,20 @@ void UserLoadCC::FailedLoadAnsweredCB(MWin *mwin, char value, void *user)
             mwin->PopupMessageText("Unable to reset this player.");
         return;
     }
-    self->DeleteSelectedUser(true);
+    // A player file that cannot be deleted is not replaced by a fresh one.
+    if (!self->DeleteSelectedUser(true))
+        return;
     MWinScreens *screens = self->GetScreens();
     screens->GotoScreen(user_screen_new, nullptr);
     self->owner->GetUserNewCC()->ResetAndLoadUser(name);
 }
 
-void UserLoadCC::DeleteSelectedUser(bool resetOnly)
+bool UserLoadCC::DeleteSelectedUser(bool resetOnly)
 {
-    if (chosenName[0])
-        UserDeleteUser(chosenName, resetOnly ? 1 : 0);
+    bool deleted = chosenName[0] && UserDeleteUser(chosenName, resetOnly ? 1 : 0);
     StartingCB(nullptr);
+    if (!deleted && chosenName[0] && GetScreens() && GetScreens()->GetMWin())
+        GetScreens()->GetMWin()->PopupMessageText(resetOnly ? "Unable to reset this player."
+                                                            : "Unable to delete this player.");
+    return deleted;
 }

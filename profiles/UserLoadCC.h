@@ -34,8 +34,9 @@ public:
     // player's file loads (probed quietly: its always-load byte and country).
     bool IsLastUserLoadedOk(char *alwaysLoad, char *country);
     // Deletes (or with `resetOnly` resets) the player chosen at the press, then starts
-    // the screen again.
-    void DeleteSelectedUser(bool resetOnly);
+    // the screen again. False, told to the player in a popup, when a file of the player
+    // stays.
+    bool DeleteSelectedUser(bool resetOnly);
     // The player the last Load or Delete press chose ("" none).
     const char *GetChosenName() const { return chosenName; }
 

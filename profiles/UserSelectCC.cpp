@@ -272,7 +272,9 @@ void UserSelectCC::DeleteConfirmedCB(MWin *mwin, char value, void *user)
     }
     if (value != 1 || !self->deleteName[0])
         return;
-    UserDeleteUser(self->deleteName, 0);
+    const bool deleted = UserDeleteUser(self->deleteName, 0);
     self->deleteName[0] = 0;
     self->StartingCB(nullptr);
+    if (!deleted && mwin)
+        mwin->PopupMessageText("Unable to delete this player.");
 }

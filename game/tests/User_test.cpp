@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "EngDebug.h"
@@ -16,6 +17,8 @@ using persisttest::PersistTest;
 
 namespace
 {
+
+namespace fs = std::filesystem;
 
 class UserTest : public PersistTest
 {
@@ -304,6 +307,26 @@ TEST_F(UserTest, DeletingAnnLeavesAnna)
     EXPECT_TRUE(UserDeleteUser("A", 0));
     EXPECT_FALSE(testkit::FileExists(UserFile("A")));
     EXPECT_TRUE(testkit::FileExists(UserFile("A.B")));
+}
+
+// A file of the player that cannot be deleted (here a folder that takes its name, as
+// every file of a folder that cannot be written would) keeps the player whole: the
+// deletion answers false and nobody is told the player went.
+TEST_F(UserTest, APlayerWhoseFilesCannotAllBeDeletedIsKept)
+{
+    MakePlayer("ANN");
+    ASSERT_TRUE(fs::create_directory(UserFolder() + "/Users/ANN.old"));
+    testkit::WriteFile(UserFolder() + "/Users/ANN.bak", "x");
+    deleted.clear();
+    EXPECT_FALSE(UserDeleteUser("ANN", 0));
+    EXPECT_TRUE(testkit::FileExists(UserFile("ANN")));
+    EXPECT_EQ(deleted, "");
+    EXPECT_TRUE(LogHas("Could not delete every file of user <ANN>")) << LogText();
+    // Once the folder is gone, the player goes whole.
+    fs::remove(UserFolder() + "/Users/ANN.old");
+    EXPECT_TRUE(UserDeleteUser("ANN", 0));
+    EXPECT_FALSE(testkit::FileExists(UserFile("ANN")));
+    EXPECT_EQ(deleted, "ANN ");
 }
 
 TEST_F(UserTest, AFailedSaveKeepsTheOldFile)

@@ -5,6 +5,7 @@
 // popup never deletes, a new player never takes an existing player's file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "CountryCC.h"
@@ -378,6 +379,25 @@ TEST_F(ProfileScreensTest, TheLoadScreenLoadsAndDeletesPlayers)
     Key(27);
     EXPECT_EQ(Current(), user_screen_users);
     EXPECT_FALSE(Enabled(Users(USERS_MANAGE)));
+}
+
+// A player whose files cannot all be deleted (a folder that cannot be written; here a
+// folder taking the name of one of them) stays listed and the player is told.
+TEST_F(ProfileScreensTest, APlayerThatCannotBeDeletedStaysAndThePlayerIsTold)
+{
+    MakePlayer("Ann", "DE");
+    MakePlayer("Bob", "US");
+    ASSERT_TRUE(std::filesystem::create_directory(UsersFolder() + "/Bob.old"));
+    Start();
+    Click(Users(USERS_MANAGE));
+    ASSERT_EQ(Current(), user_screen_load);
+    Load(USER_LOAD_PANEL)->PanelSetPos(1, 0, 0);
+    Click(Load(USER_LOAD_DELETE));
+    Click(PopupButton("OK"));
+    ASSERT_TRUE(mwin->IsPopupOn());
+    EXPECT_EQ(PopupMessage(), "Unable to delete this player.");
+    EXPECT_TRUE(testkit::FileExists(UserFile("Bob")));
+    EXPECT_EQ(Load(USER_LOAD_PANEL)->PanelGetNumRows(), 2);
 }
 
 TEST_F(ProfileScreensTest, APlayerWithoutACountryHasAPlainRowInThePlayerList)
