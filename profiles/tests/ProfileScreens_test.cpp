@@ -505,6 +505,13 @@ TEST_F(ProfileScreensTest, AResetNeverCutsALongName)
     EXPECT_EQ(PopupMessage(), "Unable to reset this player.");
     EXPECT_FALSE(NewScreen()->ResetAndLoadUser(nullptr));
     EXPECT_FALSE(NewScreen()->ResetAndLoadUser(name.c_str()));
+    // Nor can it be deleted, and the player is told so instead of seeing nothing happen.
+    mwin->PopupClose();
+    Click(Load(USER_LOAD_DELETE));
+    Click(PopupButton("OK"));
+    ASSERT_TRUE(mwin->IsPopupOn());
+    EXPECT_EQ(PopupMessage(), "Unable to delete this player.");
+    EXPECT_TRUE(testkit::FileExists(UserFile(name)));
 }
 
 TEST_F(ProfileScreensTest, TheSelectScreenListsAndLoadsByItself)
