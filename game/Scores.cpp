@@ -194,11 +194,15 @@ bool ScoresEnterGameOverScore()
 
 void ScoresCheckGameOverScore()
 {
-    if (!ScoresEnterGameOverScore())
-        return;
-    _UserOptions &options = GameState.userOptions;
+    const bool entered = ScoresEnterGameOverScore();
+    // A game that enters nothing (no points, or too few for a full table) has still
+    // cleared the last score: the set-up screen no longer pulses the row of an earlier
+    // game nor offers to submit it.
     if (AppGetMenuScreen() == EngFourCC("MAIN"))
         AppUpdateGameSetupButtons();
+    if (!entered)
+        return;
+    _UserOptions &options = GameState.userOptions;
     if (!options.autoSubmitAsked)
     {
         options.autoSubmitAsked = 1;

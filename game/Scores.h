@@ -28,7 +28,8 @@ void ScoresGetRowName(const _HighScore *row, char out[SCORES_NAME_SIZE + 1]);
 // Enters GameState.score into the current table at game over (ARCADE, STRATEGIC and
 // PUZZLE) and makes it the last score; false when it has no place there.
 bool ScoresEnterGameOverScore();
-// As ScoresEnterGameOverScore, then asks about, or requests, the online submission.
+// As ScoresEnterGameOverScore, refreshes the game set-up screen when it shows, then asks
+// about, or requests, the online submission of an entered score.
 void ScoresCheckGameOverScore();
 
 // ---- Online glue ------------------------------------------------------------------------

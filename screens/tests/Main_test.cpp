@@ -392,6 +392,16 @@ TEST_F(MainTest, AFinishedGameIsEnteredOnceAndItsRowPulses)
     registry->Tick();
     EXPECT_EQ(gs.userOptions.gameScores[0][0].numRows, 4);
     EXPECT_EQ(MainGetHighlightedRow(), 1);
+
+    // A next game without points enters nothing and leaves no last score: the earlier
+    // game's row stops pulsing and there is nothing to submit.
+    gs.score = 0;
+    gs.checkGameOverScore = 1;
+    ShowSetUp(GAME_TYPE_ARCADE);
+    registry->Tick();
+    EXPECT_EQ(gs.userOptions.gameScores[0][0].numRows, 4);
+    EXPECT_EQ(MainGetHighlightedRow(), -1);
+    EXPECT_FALSE(On(MAIN_SUBMIT_SCORE));
 }
 
 TEST_F(MainTest, WithoutTheOnlineServiceTheOnlineTableSaysSoAndNothingWaits)
