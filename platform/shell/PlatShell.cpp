@@ -175,6 +175,11 @@ bool PlatShellGetDataFolder(char *out, size_t size)
         char home[PATH_ROOM];
         if (!PlatShellGetHomeFolder(home, sizeof(home)) || !Format(folder, sizeof(folder), "%s/.local/share", home))
             return false;
+        // The folders below a home folder are made, never the home folder itself: a HOME
+        // that names no folder holds no data of the player's.
+        struct stat info;
+        if (stat(home, &info) != 0 || !S_ISDIR(info.st_mode))
+            return Fail("Home folder %s is not there", home);
     }
     TrimSeparators(folder);
     if (!MakeFolders(folder))

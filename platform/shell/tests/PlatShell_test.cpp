@@ -81,6 +81,21 @@ TEST_F(ShellTest, DataFolderFollowsXdgAndIsCreated)
     testkit::WriteFile(Home() + "/file", "");
     char out[512];
     EXPECT_FALSE(PlatShellGetDataFolder(out, sizeof(out)));
+
+    // A HOME that names no folder (none there, or a file) gives no data folder, and none
+    // is made for it.
+    unsetenv("XDG_DATA_HOME");
+    for (const std::string &home : {Home() + "/gone/away", Home() + "/file"})
+    {
+        SCOPED_TRACE(home);
+        setenv("HOME", home.c_str(), 1);
+        EXPECT_FALSE(PlatShellGetDataFolder(out, sizeof(out)));
+        EXPECT_NE(std::string(PlatShellGetErrorText()).find("Home folder " + home + " is not there"),
+                  std::string::npos)
+            << PlatShellGetErrorText();
+    }
+    setenv("HOME", Home().c_str(), 1);
+    EXPECT_FALSE(std::filesystem::exists(Home() + "/gone"));
 }
 
 TEST_F(ShellTest, DesktopFolderFromUserDirs)
