@@ -156,6 +156,38 @@ void ResolutionResetInternetTest()
     s.internetTest[3] = 0;
 }
 
+// Whether a text field read from the file ends within its bytes and holds no control
+// character: otherwise a reader runs on into the fields after it (a garbled name in
+// the log and in the language search at every start).
+static bool TextFieldIsSound(const char *field, size_t size)
+{
+    for (size_t i = 0; i < size; i++)
+    {
+        if (field[i] == 0)
+            return true;
+        if ((unsigned char)field[i] < 32)
+            return false;
+    }
+    return false;
+}
+
+// The text fields of an accepted file: a bad one is reported and replaced by its default
+// (the language module's answer for the language name, no last player).
+static void CheckTextFields(const char *function, ResolutionSettings &s)
+{
+    if (!TextFieldIsSound(s.languageName, sizeof(s.languageName)))
+    {
+        DebugError(function, "Bad language name in the settings file: English instead");
+        memset(s.languageName, 0, sizeof(s.languageName));
+        EngLanguagesSetLangNameStringToEnglish(s.languageName, false, false);
+    }
+    if (!TextFieldIsSound(s.lastPlayerName, sizeof(s.lastPlayerName)))
+    {
+        DebugError(function, "Bad last player name in the settings file: none instead");
+        memset(s.lastPlayerName, 0, sizeof(s.lastPlayerName));
+    }
+}
+
 bool ResolutionLoadSettings()
 {
     if (!IsSetup(ENG_FUNC))
@@ -167,6 +199,7 @@ bool ResolutionLoadSettings()
     if (file.OpenForReadingQuietly(path, false) && file.GetSize() == RESOLUTION_FILE_SIZE &&
         file.Read(&staging, RESOLUTION_FILE_SIZE, false) && staging.formatValue == s_resolution.setup.settingsValue)
     {
+        CheckTextFields(ENG_FUNC, staging);
         s_resolution.settings = staging;
         accepted = ResolutionSetSettings();
     }

@@ -180,6 +180,42 @@ TEST_F(ResolutionTest, StoreThenLoadRoundTrips)
     EXPECT_EQ(EngScreenSettings.height, 600);
 }
 
+// The names of an accepted file end within their fields: one that runs on (or holds a
+// control character) is reported and replaced, and the rest of the file still counts.
+TEST_F(ResolutionTest, NamesThatDoNotEndInTheirFieldsAreReplaced)
+{
+    const std::string valid = ValidFile();
+    struct Row
+    {
+        const char *name;
+        size_t offset;
+        std::string text; // written from the field's first byte
+        const char *language, *player, *log; // after the load; log: "" nothing reported
+    } rows[] = {
+        {"sound 8-bit name kept", 78, std::string("Fran\xe7" "ais\0", 9), "Fran\xe7" "ais", "ALICE", ""},
+        {"language runs on", 78, std::string(64, 'Z'), "English", "ALICE", "Bad language name"},
+        {"language with a control character", 78, std::string("Deu\x01tsch\0", 9), "English", "ALICE",
+         "Bad language name"},
+        {"player runs on", 316, std::string(36, 'Q'), "English", "", "Bad last player name"},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::string bytes = valid;
+        memcpy(bytes.data() + 316, "ALICE", 6);
+        memcpy(bytes.data() + row.offset, row.text.data(), row.text.size());
+        bytes[20] = 1;
+        testkit::WriteFile(path, bytes);
+        ASSERT_TRUE(ResolutionLoadSettings());
+        const ResolutionSettings *s = ResolutionGetSettings();
+        EXPECT_STREQ(s->languageName, row.language);
+        EXPECT_STREQ(s->lastPlayerName, row.player);
+        EXPECT_EQ(s->windowed, 1) << "the rest of the file counts";
+        // The sound row comes first: nothing is reported before it.
+        EXPECT_TRUE(row.log[0] ? LogHas(row.log) : !LogHas("Bad ")) << LogText();
+    }
+}
+
 TEST_F(ResolutionTest, AnotherVersionIsAcceptedAndNeedsTheInternetTest)
 {
     ValidFile();
