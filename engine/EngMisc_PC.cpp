@@ -66,7 +66,7 @@ static bool GetShellFolder(const char *function, bool (*getFolder)(char *, size_
     }
     if (!getFolder(buffer, (size_t)size))
     {
-        DebugError(function, "%s", pathFailure);
+        DebugError(function, "%s (%s)", pathFailure, PlatShellGetErrorText());
         buffer[0] = 0;
         return false;
     }

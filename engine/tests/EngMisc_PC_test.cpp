@@ -75,7 +75,7 @@ TEST_F(MiscPlatformTest, FoldersAndPlatformAnswers)
     testkit::WriteFile(Home() + "/blocked", "");
     setenv("XDG_DATA_HOME", (Home() + "/blocked").c_str(), 1);
     EXPECT_FALSE(EngMiscGetUserApplicationDataDirectory_PC(folder, sizeof(folder)));
-    EXPECT_TRUE(LogHas("Could not get app data path"));
+    EXPECT_TRUE(LogHas("Could not get app data path (Not a folder: " + Home() + "/blocked)"));
     EXPECT_STREQ(folder, "");
 
     EXPECT_TRUE(EngMiscIsDesktopPlatform());
