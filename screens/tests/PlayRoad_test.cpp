@@ -148,7 +148,9 @@ TEST_F(PlayRoadTest, AnEscapeThatCannotSaveTheGameSaysSoOnThePauseScreen)
     TickGame();
     ProgramDouble::GuiOn() = true;
     ASSERT_TRUE(registry->GotoScreen(plinx_screen_pause, nullptr));
-    EXPECT_NE(PopupTexts().find("PROBLEM SAVING GAME"), std::string::npos) << PopupTexts() << LogText();
+    MWinButton *message = mwin->PopupGetButton("MSG");
+    ASSERT_NE(message, nullptr) << LogText();
+    EXPECT_STREQ(message->GetTextP(), "PROBLEM SAVING GAME");
     EXPECT_EQ(GameState.userOptions.savedGame[GAME_TYPE_ARCADE], 0);
     mwin->PopupClose();
     ASSERT_TRUE(registry->GotoScreen(plinx_screen_options, nullptr));
@@ -163,7 +165,7 @@ TEST_F(PlayRoadTest, AnEscapeThatCannotSaveTheGameSaysSoOnThePauseScreen)
     TickGame();
     ProgramDouble::GuiOn() = true;
     ASSERT_TRUE(registry->GotoScreen(plinx_screen_pause, nullptr));
-    EXPECT_FALSE(mwin->IsPopupOn()) << PopupTexts();
+    EXPECT_FALSE(mwin->IsPopupOn());
     EXPECT_TRUE(SaveGameDoesSavedGameExist(0));
 }
 

@@ -108,20 +108,6 @@ protected:
         GuiTest::TearDown();
     }
 
-    // The texts of the open popup's buttons, each followed by "|"; "" when none is open.
-    std::string PopupTexts()
-    {
-        MWinCollection *popup = mwin->IsPopupOn()
-                                    ? mwin->GetDesktop()->GetCollectionFromID(MWIN_POPUP_COLLECTION_ID, false)
-                                    : nullptr;
-        std::string all;
-        for (MWinWindow *window = popup ? popup->GetFirstWindow() : nullptr; window; window = window->GetNext())
-            for (MWinButton *button = window->GetFirstButton(); button; button = button->GetNext())
-                if (button->HasText())
-                    all += std::string(button->GetTextP()) + "|";
-        return all;
-    }
-
     testkit::WorkingFolder *folder = nullptr;
     UserClass *user = nullptr;
     PlinxScreens *registry = nullptr;
