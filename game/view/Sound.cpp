@@ -443,11 +443,21 @@ void SoundStopLoops(char instancesToo)
     SoundStopSpecial(BALL_EXPLODING, 1);
     SoundStopSpecial(BALL_STONE, 1);
     if (instancesToo)
+    {
         for (int i = 0; i < SOUND_NUM_INSTANCES; i++)
         {
             StopInstance(s_sound.remove, i);
             StopInstance(s_sound.falling, i);
         }
+        // Balls still shrinking or falling (a game left for the pause screen and resumed)
+        // go on without a sound: the instances they held are handed out again, and they
+        // must not re-pitch or stop the sounds of later balls when they end.
+        for (int i = 0; i < MAX_ANIMATED_BALLS; i++)
+        {
+            GameState.removingList[i].sound = -1;
+            GameState.fallingList[i].sound = -1;
+        }
+    }
     SoundStop(SOUND_BALL_ROLLING);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SoundTestkit.h"
+#include "Tick.h"
 
 using namespace soundtest;
 namespace fs = std::filesystem;
@@ -291,6 +292,35 @@ TEST_F(SoundTest, RemovalAndFallInstances)
         EXPECT_EQ(sound->GetFrequencyDX(), before);
         SoundStopLoops(1);
     }
+}
+
+// A game left for the pause screen while a group shrinks and a ball falls, then resumed:
+// the stopped instances go to the next removal and fall, and the old animations ending
+// must not silence those.
+TEST_F(SoundTest, AnimationsLeftBehindByTheMenusDoNotCutTheSoundsOfLaterBalls)
+{
+    ASSERT_TRUE(SoundInit());
+    _GameState &gs = GameState;
+    gs.removingCount = 1;
+    gs.removingList[0] = {};
+    gs.removingList[0].timer = 0.1f;
+    gs.removingList[0].sound = SoundPlayRemove(1.0f);
+    gs.fallingCount = 1;
+    gs.fallingList[0] = {};
+    gs.fallingList[0].y = 1.0f;
+    gs.fallingList[0].sound = SoundPlayFalling(1.0f);
+    ASSERT_EQ(gs.removingList[0].sound, 0);
+    ASSERT_EQ(gs.fallingList[0].sound, 0);
+    SoundStopLoops(1);
+
+    EXPECT_EQ(SoundPlayRemove(1.0f), 0);
+    EXPECT_EQ(SoundPlayFalling(1.0f), 0);
+    gs.timeStep = 0.5f;
+    TickRemovingAndFallingBalls();
+    ASSERT_EQ(gs.removingCount, 0);
+    ASSERT_EQ(gs.fallingCount, 0);
+    EXPECT_GT(testkit::Rms(Mix(RATE / 5)), 0.005) << "the later balls' sounds play on";
+    SoundStopLoops(1);
 }
 
 TEST_F(SoundTest, SpecialLoopsAreCountedAndPlayOnlyInPlay)
