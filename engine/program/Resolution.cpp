@@ -225,6 +225,14 @@ static void ReduceScreenToWorkArea()
         EngScreenSettings.height = workHeight;
 }
 
+// A multisample type the device interface names (none, non-maskable, 2 to 16 samples)
+// with a quality level that is not negative.
+static bool MultisampleValid(int32_t type, int32_t quality)
+{
+    const int32_t kMostSamples = 16;
+    return type >= 0 && type <= kMostSamples && quality >= 0;
+}
+
 bool ResolutionSetSettings()
 {
     ResolutionSettings &s = s_resolution.settings;
@@ -232,6 +240,13 @@ bool ResolutionSetSettings()
         s.windowedDepth <= 0 || s.fullScreenDepth <= 0)
     {
         DebugError(ENG_FUNC, "Bad resolution values");
+        return false;
+    }
+    // A kind of anti-aliasing no device has would stop every start at the device.
+    if (!MultisampleValid(s.windowedMultisampleType, s.windowedMultisampleQuality) ||
+        !MultisampleValid(s.fullScreenMultisampleType, s.fullScreenMultisampleQuality))
+    {
+        DebugError(ENG_FUNC, "Bad multisample values");
         return false;
     }
     _EngScreenSettings &screen = EngScreenSettings;

@@ -132,6 +132,13 @@ TEST_F(ResolutionTest, RejectedFilesGiveTheDefaults)
     std::string badSize = valid;
     int32_t zero = 0;
     memcpy(badSize.data() + 32, &zero, 4);
+    // A multisample type or quality level no device has (type at +60 and +68, quality at
+    // +64 and +72).
+    auto multisample = [&valid](size_t offset, int32_t value) {
+        std::string bytes = valid;
+        memcpy(bytes.data() + offset, &value, 4);
+        return bytes;
+    };
     struct Row
     {
         const char *name;
@@ -142,6 +149,10 @@ TEST_F(ResolutionTest, RejectedFilesGiveTheDefaults)
         {"425 bytes", valid + "x"},
         {"other format value", otherFormat},
         {"zero windowed width", badSize},
+        {"windowed multisample type 999", multisample(60, 999)},
+        {"windowed multisample quality -5", multisample(64, -5)},
+        {"full-screen multisample type 17", multisample(68, 17)},
+        {"full-screen multisample type -1", multisample(68, -1)},
     };
     for (const Row &row : rows)
     {
