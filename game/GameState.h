@@ -241,3 +241,14 @@ inline _Vector3d *GameTurretBallPosition()
 {
     return reinterpret_cast<_Vector3d *>(&GameState.turretBallX);
 }
+
+// The shrinking and falling balls hold no sound instance (their sounds were stopped, or
+// the records were made or restored without one): ending them touches no later sound.
+inline void GameForgetAnimatedBallSounds()
+{
+    for (int i = 0; i < MAX_ANIMATED_BALLS; i++)
+    {
+        GameState.removingList[i].sound = -1;
+        GameState.fallingList[i].sound = -1;
+    }
+}

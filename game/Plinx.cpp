@@ -259,11 +259,7 @@ void PlinxResetGrid()
     memset(gs.movingList, 0, sizeof(gs.movingList));
     memset(gs.removingList, 0, sizeof(gs.removingList));
     memset(gs.fallingList, 0, sizeof(gs.fallingList));
-    for (int i = 0; i < MAX_ANIMATED_BALLS; i++)
-    {
-        gs.removingList[i].sound = -1;
-        gs.fallingList[i].sound = -1;
-    }
+    GameForgetAnimatedBallSounds();
 
     gs.scroll = 0.0f;
     gs.rollAngle = 0.0f;

@@ -266,11 +266,7 @@ void SaveGameRestoreSnapshot(const _GameSnapshot *snapshot)
     ViewSoundStopLoops(1);
     ViewSoundStopGameOverMusic();
     gs.rollingSoundOn = 0;
-    for (int i = 0; i < MAX_ANIMATED_BALLS; i++)
-    {
-        gs.removingList[i].sound = -1;
-        gs.fallingList[i].sound = -1;
-    }
+    GameForgetAnimatedBallSounds();
 
     SaveGameRepointEffects();
     GridComputeLayout();

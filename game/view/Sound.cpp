@@ -452,11 +452,7 @@ void SoundStopLoops(char instancesToo)
         // Balls still shrinking or falling (a game left for the pause screen and resumed)
         // go on without a sound: the instances they held are handed out again, and they
         // must not re-pitch or stop the sounds of later balls when they end.
-        for (int i = 0; i < MAX_ANIMATED_BALLS; i++)
-        {
-            GameState.removingList[i].sound = -1;
-            GameState.fallingList[i].sound = -1;
-        }
+        GameForgetAnimatedBallSounds();
     }
     SoundStop(SOUND_BALL_ROLLING);
 }
