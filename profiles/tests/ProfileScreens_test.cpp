@@ -51,6 +51,14 @@ protected:
     MWinButton *Users(int widget) { return UsersGetWidget(widget); }
     MWinButton *New(int widget) { return UserNewGetWidget(widget); }
     MWinButton *Load(int widget) { return UserLoadGetWidget(widget); }
+    // Starts on the players screen and goes on to the load screen's list of players.
+    MWinButton *OpenLoadList()
+    {
+        Start();
+        Click(Users(USERS_MANAGE));
+        EXPECT_EQ(Current(), user_screen_load);
+        return Load(USER_LOAD_PANEL);
+    }
     UserNewCC *NewScreen() { return Registry()->users->GetUserNewCC(); }
     // Ticks until the name typed in the popup has been checked.
     void TickUntilNameChecked()
@@ -349,10 +357,7 @@ TEST_F(ProfileScreensTest, TheLoadScreenLoadsAndDeletesPlayers)
 {
     MakePlayer("Ann", "DE");
     MakePlayer("Bob", "US");
-    Start();
-    Click(Users(USERS_MANAGE));
-    ASSERT_EQ(Current(), user_screen_load);
-    MWinButton *panel = Load(USER_LOAD_PANEL);
+    MWinButton *panel = OpenLoadList();
     ASSERT_EQ(panel->PanelGetNumRows(), 2);
     EXPECT_EQ(panel->PanelGetString(0), std::string("Ann"));
     EXPECT_FALSE(Visible(Load(USER_LOAD_SETTINGS)));
@@ -388,10 +393,7 @@ TEST_F(ProfileScreensTest, APlayerThatCannotBeDeletedStaysAndThePlayerIsTold)
     MakePlayer("Ann", "DE");
     MakePlayer("Bob", "US");
     ASSERT_TRUE(std::filesystem::create_directory(UsersFolder() + "/Bob.old"));
-    Start();
-    Click(Users(USERS_MANAGE));
-    ASSERT_EQ(Current(), user_screen_load);
-    Load(USER_LOAD_PANEL)->PanelSetPos(1, 0, 0);
+    OpenLoadList()->PanelSetPos(1, 0, 0);
     Click(Load(USER_LOAD_DELETE));
     Click(PopupButton("OK"));
     ASSERT_TRUE(mwin->IsPopupOn());
@@ -404,10 +406,7 @@ TEST_F(ProfileScreensTest, APlayerWithoutACountryHasAPlainRowInThePlayerList)
 {
     MakePlayer("Ann", "DE");
     MakePlayer("Zed", "??");
-    Start();
-    Click(Users(USERS_MANAGE));
-    ASSERT_EQ(Current(), user_screen_load);
-    MWinButton *panel = Load(USER_LOAD_PANEL);
+    MWinButton *panel = OpenLoadList();
     ASSERT_EQ(panel->PanelGetNumRows(), 2);
     ASSERT_EQ(panel->PanelGetString(1), std::string("Zed"));
     // The list draws its rows' flags every frame: a row without a country draws none
@@ -425,9 +424,7 @@ TEST_F(ProfileScreensTest, LoadingAPlayerGoesOnToTheMainMenu)
 {
     MakePlayer("Ann", "DE");
     MakePlayer("Bob", "US");
-    Start();
-    Click(Users(USERS_MANAGE));
-    Load(USER_LOAD_PANEL)->PanelSetPos(1, 0, 0);
+    OpenLoadList()->PanelSetPos(1, 0, 0);
     Click(Load(USER_LOAD_LOAD));
     ASSERT_TRUE(user->IsLoaded());
     EXPECT_STREQ(user->GetInfo()->name, "Bob");
@@ -439,9 +436,7 @@ TEST_F(ProfileScreensTest, EscapeOnTheFailedLoadPopupNeverDeletes)
     MakePlayer("Ann");
     testkit::WriteFile(UserFile("Carl"), "an old player file");
     Login() = "";
-    Start();
-    Click(Users(USERS_MANAGE));
-    MWinButton *panel = Load(USER_LOAD_PANEL);
+    MWinButton *panel = OpenLoadList();
     ASSERT_EQ(panel->PanelGetString(1), std::string("Carl"));
     panel->PanelSetPos(1, 0, 0);
     Click(Load(USER_LOAD_LOAD));
@@ -474,9 +469,7 @@ TEST_F(ProfileScreensTest, ResetMakesAFreshPlayerOfTheSameName)
     testkit::WriteFile(UserFile("Carl"), "an old player file");
     testkit::WriteFile(UsersFolder() + "/Carl.bak", "kept by a reset");
     Login() = "";
-    Start();
-    Click(Users(USERS_MANAGE));
-    Load(USER_LOAD_PANEL)->PanelSetPos(0, 0, 0);
+    OpenLoadList()->PanelSetPos(0, 0, 0);
     Click(Load(USER_LOAD_LOAD));
     Click(PopupButton("OK"));
     ASSERT_TRUE(user->IsLoaded());
@@ -493,9 +486,7 @@ TEST_F(ProfileScreensTest, AResetNeverCutsALongName)
     // 22 characters: listed, but no new player can carry the name, so nothing is deleted.
     const std::string name = "Twentytwo-characters-x";
     testkit::WriteFile(UserFile(name), "x");
-    Start();
-    Click(Users(USERS_MANAGE));
-    ASSERT_EQ(Load(USER_LOAD_PANEL)->PanelGetString(0), name);
+    ASSERT_EQ(OpenLoadList()->PanelGetString(0), name);
     Click(Load(USER_LOAD_LOAD));
     Click(PopupButton("OK"));
     EXPECT_TRUE(testkit::FileExists(UserFile(name)));
