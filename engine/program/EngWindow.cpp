@@ -75,7 +75,8 @@ void EngWindowSetDefaultParms(_EngCreateWindowParms *parms)
 EngWindow::EngWindow(EngProgram *owner, const char *windowTitle)
     : textureCursor(), program(owner), osWindow(nullptr), device(nullptr), style(0), parms(), created(0),
       active(1), recreating(0), recreateRequest(0), resolutionPending(0), resolutionCallback(nullptr),
-      resolutionUser(0), minimised(0), maximised(0), mouseOutside(1), leftHeldOnLeave(0), releasedOutside(0),
+      resolutionUser(0), minimised(0), maximised(0), mouseOutside(1), leftHeldOnLeave(0), toggleKeyHeld(0),
+      releasedOutside(0),
       lastCursorX(-1), lastCursorY(-1), lastDoubleClickTime(0.0), keepAspect{0, 0}, windowedWidth(1024),
       windowedHeight(768), modes(nullptr)
 {

@@ -161,6 +161,9 @@ private:
     uint8_t maximised;
     uint8_t mouseOutside;
     uint8_t leftHeldOnLeave;
+    // Enter of an Alt+Enter that switched modes, not yet let go: the new window sees its
+    // key repeats as a fresh press.
+    uint8_t toggleKeyHeld;
     uint8_t releasedOutside;
     int32_t lastCursorX, lastCursorY;
     double lastDoubleClickTime;

@@ -200,6 +200,10 @@ void EngWindow::Service()
         if (callback)
             callback(resolutionUser);
     }
+    // The keyboard itself says when the Enter of a mode switch is let go: its release may
+    // have gone to the window the switch replaced.
+    if (toggleKeyHeld && !PlatWinIsKeyHeld(PLAT_VK_RETURN))
+        toggleKeyHeld = 0;
     DispatchOneMessage();
 }
 
@@ -301,6 +305,8 @@ int32_t EngWindow::HandleMessage(const PlatMessage *message)
         SendInput(ENG_INPUT_KEY_DOWN, message->wParam, 0, false);
         return 0;
     case PLAT_WM_KEYUP:
+        if (key == ENG_VK_RETURN)
+            toggleKeyHeld = 0;
         EngKeyStates[key] = 0;
         SendInput(ENG_INPUT_KEY_UP, message->wParam, 0, false);
         return 0;
@@ -315,13 +321,19 @@ int32_t EngWindow::HandleMessage(const PlatMessage *message)
         }
         if (key == ENG_VK_RETURN)
         {
-            // Alt+Enter; a held Enter repeats its key message, but toggles only once.
-            if (!message->repeat && !ToggleFullscreenMode())
+            // Alt+Enter; a held Enter repeats its key message, but toggles only once, also
+            // in the window made for the new mode, whose first repeat comes as a press.
+            if (message->repeat || toggleKeyHeld)
+                return 0;
+            if (!ToggleFullscreenMode())
                 DebugFatalIfFalseInFunction(false, ENG_FUNC, "Toggle fullscreen/window mode failed");
+            toggleKeyHeld = 1;
             return 0;
         }
         return PlatWinDefWindowProc(message);
     case PLAT_WM_SYSKEYUP:
+        if (key == ENG_VK_RETURN)
+            toggleKeyHeld = 0;
         if (EngWindowIsSystemStateKey(key))
         {
             EngKeyStates[key] = 0;

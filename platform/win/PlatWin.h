@@ -375,6 +375,10 @@ void PlatWinUtf8FromCp1252(const char *text, char *out, int32_t size);
 void PlatWinCp1252FromUtf8(const char *text, char *out, int32_t size);
 // Notches of the wheel are reported as this many lines.
 int32_t PlatWinGetWheelScrollLines();
+// Whether the keyboard holds a key down now (PLAT_VK_RETURN or PLAT_VK_MENU), asked of the
+// window system itself: the key messages of a window made while the key was held begin
+// with a fresh press. False without a window on an X display.
+bool PlatWinIsKeyHeld(int32_t virtualKey);
 
 // ---- Clipboard -------------------------------------------------------------------------
 // Plain text on the system clipboard, in Windows-1252 here and UTF-8 there. Both answer 0

@@ -1,11 +1,13 @@
 // Pixels shown from memory: a shared-memory image of the window's size, into which the
 // changed rectangles are copied and from which the X server takes them (see PlatWin.h).
-// Also the watch on the X connection breaking and the handler of the errors the X server
-// answers with: the other places that talk to X themselves.
+// Also the watch on the X connection breaking, the handler of the errors the X server
+// answers with, and the keyboard's own word on a held key: the other places that talk to
+// X themselves.
 #include "PlatWinInternal.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
@@ -244,4 +246,34 @@ void PlatWinReleasePixels(PlatWindow *window)
         return;
     FreeImage(window->pixelImage);
     window->pixelImage = nullptr;
+}
+
+bool PlatWinIsKeyHeld(int32_t virtualKey)
+{
+    static const struct
+    {
+        int32_t virtualKey;
+        KeySym keys[2];
+    } kKeys[] = {
+        {PLAT_VK_RETURN, {XK_Return, XK_KP_Enter}},
+        {PLAT_VK_MENU, {XK_Alt_L, XK_Alt_R}},
+    };
+    Display *display = nullptr;
+    Window xWindow = 0;
+    if (s_displayLost || !XWindowOf(PlatWinFirstWindow(), &display, &xWindow))
+        return false;
+    char keymap[32];
+    XQueryKeymap(display, keymap);
+    for (const auto &entry : kKeys)
+    {
+        if (entry.virtualKey != virtualKey)
+            continue;
+        for (KeySym key : entry.keys)
+        {
+            KeyCode code = XKeysymToKeycode(display, key);
+            if (code != 0 && (keymap[code / 8] & (1 << (code % 8))) != 0)
+                return true;
+        }
+    }
+    return false;
 }

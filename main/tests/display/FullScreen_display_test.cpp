@@ -2,7 +2,8 @@
 // starts an X server of its own at a screen size of its choice (one without any other
 // mode, as many X servers and Wayland are), with the settings asking for 640 x 480 full
 // screen. The whole picture must show, scaled with its shape kept and black bars round
-// it, and clicks must land where the player sees the buttons.
+// it, and clicks must land where the player sees the buttons; Alt+Enter held down there
+// switches to a window once.
 //
 // Each step's screenshot is kept in the build folder (e2e_fullscreen_*.png).
 #include <cstring>
@@ -119,6 +120,20 @@ TEST_P(FullScreenDisplayTest, TheWholePictureShowsScaledAndClicksLandOnItsButton
     ClickScreen(ScreenX(580), ScreenY(447));
     ASSERT_TRUE(WaitForLog("Screen uUSR", 10, 2)) << testkit::ReadFile(logPath);
     EXPECT_EQ(LogCount("Screen uNEW"), 1) << testkit::ReadFile(logPath);
+
+    // Alt+Enter held on the keyboard past its repeat delay (this server is the test's own,
+    // so the keys go to the game) switches to a window once: the window made for the new
+    // mode sees the held Enter's repeats begin with a press, which must not switch back.
+    const int devices = LogCount("ChangeDevice - DONE");
+    Shell("xdotool keydown alt keydown Return >/dev/null 2>&1");
+    bool switched = WaitForLog("ChangeDevice - DONE", 20, devices + 1);
+    Shell("xdotool sleep 1.5 keyup Return keyup alt >/dev/null 2>&1");
+    ASSERT_TRUE(switched) << testkit::ReadFile(logPath);
+    // Once New Player has been taken, every key message before it has been too.
+    Settled(prefix + "03_window");
+    ClickDesign(75, 447);
+    ASSERT_TRUE(WaitForLog("Screen uNEW", 10, 2)) << testkit::ReadFile(logPath);
+    EXPECT_EQ(LogCount("ChangeDevice - DONE"), devices + 1) << "one switch for one held Alt+Enter";
 }
 
 // A screen of the picture's own shape (no bars) and a wide one (bars left and right).
