@@ -233,9 +233,8 @@ void LevelsSetLevelAmounts()
 
 // ---- State machine ------------------------------------------------------------------------------
 
-// The roll and special-ball loops and the ball effects stop. The rolling loop goes with
-// them, so its flag is cleared: the next shot starts it again.
-static void LevelsStopLoopsAndEffects()
+// The rolling loop goes with the other loops, so its flag is cleared.
+void LevelsStopLoopsAndEffects()
 {
     _GameState &gs = GameState;
     ViewSoundStopLoops(0);

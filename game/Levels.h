@@ -12,6 +12,9 @@ void LevelsSetLevelAmounts();
 char LevelsTick();
 // Arms the start state for `level`.
 void LevelsSetNextLevel(int level);
+// Stops the roll and special-ball loops and the ball effects; the next shot starts the
+// rolling loop again.
+void LevelsStopLoopsAndEffects();
 // In play, with no coloured ball left in the grid, ends the level; false while play
 // goes on.
 char LevelsCheckLevelDone();

@@ -58,8 +58,9 @@ void PuzzlesShutdown()
 char PuzzlesShoot(char replay)
 {
     _GameState &gs = GameState;
+    // The editor only places balls: its turret is for show.
     if (!gs.testMode)
-        return PlinxShoot();
+        return s_editor.editing ? 0 : PlinxShoot();
     if (!PlinxCanShoot())
         return 0;
     _ShotAim aim = {};
@@ -107,10 +108,7 @@ void PuzzlesStartTest(int mode)
 void PuzzlesEndTest()
 {
     _GameState &gs = GameState;
-    ViewSoundStopLoops(0);
-    ViewEffectsStopAllBallEffects();
-    gs.turretExplodingEffect = -1;
-    gs.turretWildcardEffect = -1;
+    LevelsStopLoopsAndEffects();
     if (gs.testMode == 2)
         s_editor.pendingEscape = 1;
     gs.testMode = 0;

@@ -675,3 +675,23 @@ TEST_F(PuzzleEditorTest, OnlyAShotThatLeftJoinsTheUndoHistoryAndTheRecording)
     EXPECT_EQ(gs.movingCount, 0);
     EXPECT_EQ(gs.currentBall, currentBall);
 }
+
+// A test run left while a ball was loaded: back in the editor a click shoots nothing, and
+// neither a ball in flight nor the rolling sound is left behind in the editor.
+TEST_F(PuzzleEditorTest, TheEditorShootsNothingAfterATestRun)
+{
+    _GameState &gs = GameState;
+    Press('T');
+    TickUntilLoaded();
+    ASSERT_EQ(gs.testMode, 1);
+    ASSERT_TRUE(PuzzlesShoot(0));
+    TickUntilLoaded();
+    Press(0x1B);
+    ASSERT_EQ(gs.testMode, 0);
+    ASSERT_TRUE(PuzzlesIsEditing());
+
+    EXPECT_FALSE(PuzzlesShoot(0));
+    EXPECT_FALSE(PuzzlesShoot(1));
+    EXPECT_EQ(gs.movingCount, 0);
+    EXPECT_EQ(gs.rollingSoundOn, 0);
+}
