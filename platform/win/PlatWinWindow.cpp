@@ -582,7 +582,22 @@ void PlatWinGetCursorPos(int32_t *x, int32_t *y)
 {
     int globalX = 0, globalY = 0;
     if (s_video.up)
-        SDL_GetGlobalMouseState(&globalX, &globalY);
+    {
+        // Over one of our windows the pointer is the one its motion events gave: the global
+        // query may answer a position cached before the last move (X servers that send no
+        // raw motion), which would leave hover on the wrong button after a screen change.
+        SDL_Window *focus = SDL_GetMouseFocus();
+        if (focus)
+        {
+            int left = 0, top = 0;
+            SDL_GetMouseState(&globalX, &globalY);
+            SDL_GetWindowPosition(focus, &left, &top);
+            globalX += left;
+            globalY += top;
+        }
+        else
+            SDL_GetGlobalMouseState(&globalX, &globalY);
+    }
     if (x)
         *x = globalX;
     if (y)

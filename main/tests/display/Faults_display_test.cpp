@@ -1,6 +1,7 @@
 // Faults a player meets, on the real Plinx_DX9 under the display: settings and a player
 // file that cannot be written (a folder stands where the temporary file goes), at the
 // first start, during a session and at the end; quick clicks on the set-up screen's arrow;
+// Return after Escape led back to a screen, the pointer not moved;
 // and the time the process takes to end once its window is closed, also while an online
 // read that never gets its answer is under way.
 //
@@ -246,6 +247,28 @@ TEST_F(FaultsDisplayTest, EveryQuickClickOnAnArrowCounts)
     // Closed during a game that has read its online lists (or tried to): the process ends
     // within moments of its window.
     CloseAndExpectQuickExit("closed during a game");
+}
+
+// Keys only: Return on the button under the pointer, Escape back, and Return again without
+// touching the mouse. The screen met on the way back gives the hover to the button under the
+// pointer, so the second Return opens the same screen again.
+TEST_F(FaultsDisplayTest, AfterEscapeBackReturnActsOnTheButtonUnderThePointer)
+{
+    // Full screen: the game puts the pointer in the middle as it starts.
+    ASSERT_NO_FATAL_FAILURE(WriteFullScreenSettings());
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForLog("Screen uUSR", 40)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(ShowsColours("faults_keys_01_players", 15, 430, 120, 35, 3)) << "New Player is drawn";
+    MoveDesign(75, 447);
+    KeyInGame("Return");
+    ASSERT_TRUE(WaitForLog("Screen uNEW", 15)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(ShowsColours("faults_keys_02_new", 210, 200, 220, 35, 3)) << "the new player screen is drawn";
+    KeyInGame("Escape");
+    ASSERT_TRUE(WaitForLog("Screen uUSR", 15, 2)) << testkit::ReadFile(logPath);
+    Settled("faults_keys_03_players_again");
+    KeyInGame("Return");
+    EXPECT_TRUE(WaitForLog("Screen uNEW", 15, 2)) << testkit::ReadFile(logPath);
+    CloseAndExpectQuickExit("keys only");
 }
 
 // The online services take the connection and never answer: the game is closed while the
