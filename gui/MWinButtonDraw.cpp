@@ -91,6 +91,16 @@ void MWinButton::SetAreaInts(int left, int top, int right, int bottom)
     SetArea((float)left, (float)top, (float)(right - left), (float)(bottom - top));
 }
 
+// Maps a span of the window's design size onto its drawn client span (start and size out).
+static void MapOntoClient(float designPos, float designSize, float designSpan, float clientStart, float clientSpan,
+                          float *screenPos, float *screenSize)
+{
+    float low = clientStart + designPos / designSpan * clientSpan;
+    float high = clientStart + (designPos + designSize) / designSpan * clientSpan;
+    *screenPos = low;
+    *screenSize = high - low;
+}
+
 void MWinButton::CalcScreenArea()
 {
     if (!mwin || !mwin->GetTextures())
@@ -103,20 +113,19 @@ void MWinButton::CalcScreenArea()
         float scrollX = -window->GetScrollX(), scrollY = -window->GetScrollY();
         screenArea = {client->x + area.x + scrollX, client->y + area.y + scrollY, area.w, area.h};
         const _Dimension *design = window->GetDesignArea();
-        if (window->StretchesContent() && design->w > 0)
-        {
-            float left = client->x + scrollX + area.x / design->w * client->w;
-            float right = client->x + scrollX + (area.x + area.w) / design->w * client->w;
-            screenArea.x = left;
-            screenArea.w = right - left;
-            if (design->h > 0 && !window->IsTitleBarButton(this))
-            {
-                float top = client->y + scrollY + area.y / design->h * client->h;
-                float bottom = client->y + scrollY + (area.y + area.h) / design->h * client->h;
-                screenArea.y = top;
-                screenArea.h = bottom - top;
-            }
-        }
+        bool titleBarButton = window->IsTitleBarButton(this);
+        // A scaled window on a screen of another shape is drawn narrower (or lower) than designed
+        // and centred on its place; its content is squeezed by the same factor, so every button
+        // stays inside the area the window is drawn and clipped to. The title-bar buttons are
+        // already placed in drawn units. An unscaled size compares equal and keeps the plain place.
+        bool squeezed = window->IsScaled() && !titleBarButton;
+        bool mapX = design->w > 0 && (window->StretchesContent() || (squeezed && client->w != design->w));
+        bool mapY = design->h > 0 && !titleBarButton &&
+                    ((window->StretchesContent() && design->w > 0) || (squeezed && client->h != design->h));
+        if (mapX)
+            MapOntoClient(area.x, area.w, design->w, client->x + scrollX, client->w, &screenArea.x, &screenArea.w);
+        if (mapY)
+            MapOntoClient(area.y, area.h, design->h, client->y + scrollY, client->h, &screenArea.y, &screenArea.h);
         if (screenArea.w < 2.0f)
             screenArea.w = 2.0f;
         if (screenArea.h < 2.0f)

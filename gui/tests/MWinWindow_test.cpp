@@ -160,6 +160,50 @@ TEST_F(MWinWindowTest, ButtonGeometry)
     EXPECT_EQ(1, recorder->CountKind(PLAT_REC_SCISSOR));
 }
 
+// On a 16:9 screen a full-screen window is drawn 0.75 as wide and centred; its buttons are
+// squeezed with it, so a button at either edge stays whole inside the drawn area and takes
+// the mouse there. On a 4:3 screen every button keeps its designed place.
+TEST_F(MWinWindowTest, ButtonsFollowAWindowSqueezedForAWideScreen)
+{
+    struct Row
+    {
+        float widthCorrection;
+        float designX, designW;
+        float screenX, screenW;
+    };
+    const Row rows[] = {
+        {0.75f, 20, 120, 80 + 15, 90},   // left edge: 80 is the drawn window's left
+        {0.75f, 500, 120, 80 + 375, 90}, // right edge: ends at 545, inside the drawn 80..560
+        {1.0f, 20, 120, 20, 120},
+        {1.0f, 500, 120, 500, 120},
+    };
+    int index = 0;
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(index);
+        EngScreenSettings.widthCorrection = row.widthCorrection;
+        mwin->ApplyLayoutSettings();
+        std::string id = "Win" + std::to_string(index++);
+        MWinWindow *window = MakeWindow("Screen", id.c_str(), 0, 0, 640, 480);
+        ASSERT_NE(nullptr, window);
+        MWinButton *button = window->AddButton("B", MWIN_BUTTON_PUSH, "", "Exit", row.designX, 440, row.designW, 30);
+        ASSERT_NE(nullptr, button);
+        const _Dimension *screen = button->GetScreenAreaP();
+        EXPECT_NEAR(row.screenX, screen->x, 0.01f);
+        EXPECT_NEAR(row.screenW, screen->w, 0.01f);
+        EXPECT_NEAR(440.0f, screen->y, 0.01f);
+        EXPECT_NEAR(30.0f, screen->h, 0.01f);
+        const _Dimension *drawn = window->GetArea();
+        EXPECT_GE(screen->x, drawn->x);
+        EXPECT_LE(screen->x + screen->w, drawn->x + drawn->w);
+        Move(row.screenX + row.screenW / 2, 455);
+        EXPECT_TRUE(button->IsMouseOver());
+        window->GetCollection()->RemoveWindow(window);
+    }
+    EngScreenSettings.widthCorrection = 1.0f;
+    mwin->ApplyLayoutSettings();
+}
+
 // Callbacks that nest: A's callback fires B at once, and B's callback deletes A. Each
 // firing keeps its own still-exists record, so A's firing sees it is gone.
 TEST_F(MWinWindowTest, NestedCallbacksKeepTheirOwnRecords)
