@@ -342,14 +342,23 @@ void SplashSetPictureRect(float x, float y, float w, float h, char keepAspect)
     SplashLayout();
 }
 
+_Dimension SplashGetPictureArea()
+{
+    return s_splash.laidOut;
+}
+
 void SplashLayout()
 {
     _Dimension r = s_splash.rect.w > 0.0f ? s_splash.rect : _Dimension{200.0f, 115.0f, 240.0f, 250.0f};
     if (s_splash.rect.w > 0.0f && s_splash.keepAspect)
     {
+        // Taller by the screen's shape, but no taller than on a 4:3 screen: on a wider one the
+        // picture would grow over the title above it and the buttons below it.
         float aspect = EngScreenSettings.aspectWidthOverHeight;
         if (aspect < 1.0f)
             aspect = 1.0f;
+        if (aspect > 4.0f / 3.0f)
+            aspect = 4.0f / 3.0f;
         float centreY = r.y + r.h * 0.5f;
         r.h *= aspect;
         r.y = centreY - r.h * 0.5f;

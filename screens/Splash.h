@@ -5,6 +5,8 @@
 // tick and render to it.
 #pragma once
 
+#include "EngTypes.h"
+
 class EngFont;
 struct _EngParticleSystemParms;
 class EngParticles;
@@ -46,8 +48,10 @@ void SplashStop();
 char SplashIsOn();
 void SplashSetFullyShown();
 // The picture's place in the 640x480 design space; `keepAspect` corrects its height for
-// wide screens.
+// the screen's shape.
 void SplashSetPictureRect(float x, float y, float w, float h, char keepAspect);
+// Where the layout put the picture, in design units (for the tests).
+_Dimension SplashGetPictureArea();
 bool SplashCreateGraphics();
 void SplashReleaseGraphics();
 void SplashLayout();

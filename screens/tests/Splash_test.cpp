@@ -145,3 +145,32 @@ TEST_F(SplashTest, RefusedSetUpsAndStartsLeaveTheSplashAsItWas)
 }
 
 } // namespace
+
+// The picture behind the players screen keeps its shape on every screen, and is never taller
+// than on a 4:3 screen, where it fits between the title and the buttons.
+TEST_F(SplashTest, APictureKeepingItsAspectIsSquareAndNoTallerThanOnAFourByThreeScreen)
+{
+    const _EngScreenSettings saved = EngScreenSettings;
+    struct Case
+    {
+        int width, height;
+        float designHeight;
+    } cases[] = {
+        {640, 480, 320.0f}, {1024, 768, 320.0f}, {1280, 1024, 300.0f}, // 4:3 and 5:4 as the shape says
+        {1280, 800, 320.0f}, {1280, 720, 320.0f}, {1366, 768, 320.0f}, // wider ones as 4:3
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EngScreenSettings.width = c.width;
+        EngScreenSettings.height = c.height;
+        EngScreenSettings.aspectWidthOverHeight = (float)c.width / (float)c.height;
+        SplashSetPictureRect(200.0f, 140.0f, 240.0f, 240.0f, 1);
+        _Dimension area = SplashGetPictureArea();
+        EXPECT_NEAR(area.h, c.designHeight, 0.01f);
+        EXPECT_NEAR(area.y + area.h * 0.5f, 260.0f, 0.01f);
+        EXPECT_NEAR(area.x + area.w * 0.5f, 320.0f, 0.01f);
+        EXPECT_NEAR(area.w / 640.0f * c.width, area.h / 480.0f * c.height, 0.1f);
+    }
+    EngScreenSettings = saved;
+}
