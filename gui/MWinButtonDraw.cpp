@@ -513,6 +513,14 @@ void MWinButton::ApplyFontScale()
         sx *= EngScreenSettings.scaleToScreenX;
         sy *= EngScreenSettings.scaleToScreenY;
     }
+    else if (window && window->IsScaled() && !window->IsTitleBarButton(this))
+    {
+        // The text of a squeezed window shrinks with its buttons (CalcScreenArea) and its
+        // title: left at its design width it outgrows them, and neighbouring labels run
+        // into each other on a wide screen.
+        sx *= mwin->GetHorizontalScaleIfScaled();
+        sy *= mwin->GetVerticalScaleIfScaled();
+    }
     font->SetScale(sx, sy);
 }
 

@@ -29,57 +29,12 @@ protected:
         window = MakeWindow("Screen", "MainWin", 0, 0, 640, 480);
     }
 
-    // The left and right edges (design units) of everything the frame drew: each vertex
-    // through the world, view and projection transforms it was drawn with.
+    // The left and right edges (design units) of everything the frame drew.
     void DrawnSpan(float *left, float *right)
     {
         recorder->Clear();
         mwin->RenderMain();
-        *left = 1e9f;
-        *right = -1e9f;
-        PlatMatrix world = Identity(), view = Identity(), projection = Identity();
-        for (const PlatD3dRecord &record : recorder->records)
-        {
-            if (record.kind == PLAT_REC_TRANSFORM)
-            {
-                if (record.a == PLAT_TS_WORLD)
-                    world = record.matrix;
-                else if (record.a == PLAT_TS_VIEW)
-                    view = record.matrix;
-                else if (record.a == PLAT_TS_PROJECTION)
-                    projection = record.matrix;
-                continue;
-            }
-            if (record.kind != PLAT_REC_DRAW)
-                continue;
-            int floats = (int)record.c / 4;
-            for (int v = 0; v < (int)record.vertexCount; v++)
-            {
-                std::vector<float> at = rendertest::VertexFloats(&record, v, floats);
-                float p[4] = {at[0], at[1], at[2], 1.0f};
-                Apply(world, p);
-                Apply(view, p);
-                Apply(projection, p);
-                float x = (p[0] / p[3] + 1) * 320;
-                *left = std::min(*left, x);
-                *right = std::max(*right, x);
-            }
-        }
-    }
-
-    static PlatMatrix Identity()
-    {
-        PlatMatrix m = {};
-        m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
-        return m;
-    }
-    // A row vector times the matrix, as the device transforms.
-    static void Apply(const PlatMatrix &m, float *p)
-    {
-        float out[4];
-        for (int c = 0; c < 4; c++)
-            out[c] = p[0] * m.m[c] + p[1] * m.m[4 + c] + p[2] * m.m[8 + c] + p[3] * m.m[12 + c];
-        memcpy(p, out, sizeof(out));
+        guitest::DrawnSpan(recorder, left, right);
     }
 
     MWinWindow *window = nullptr;

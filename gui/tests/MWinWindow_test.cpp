@@ -204,6 +204,47 @@ TEST_F(MWinWindowTest, ButtonsFollowAWindowSqueezedForAWideScreen)
     mwin->ApplyLayoutSettings();
 }
 
+// The text of a squeezed window narrows with its buttons: a label that fills its box on a
+// 4:3 screen keeps to the squeezed box on a 16:9 one, so labels side by side stay apart.
+TEST_F(MWinWindowTest, TextNarrowsWithAWindowSqueezedForAWideScreen)
+{
+    // "LABEL" at 8 design units a letter, in a box 60 wide.
+    float designWidth = 0;
+    int index = 0;
+    for (float widthCorrection : {1.0f, 0.75f})
+    {
+        SCOPED_TRACE(widthCorrection);
+        EngScreenSettings.widthCorrection = widthCorrection;
+        mwin->ApplyLayoutSettings();
+        std::string id = "Win" + std::to_string(index++);
+        MWinWindow *window = MakeWindow("Screen", id.c_str(), 0, 0, 640, 480);
+        ASSERT_NE(nullptr, window);
+        MWinButton *label = window->AddButton("L", MWIN_BUTTON_STATIC, MWIN_TEXBUT_NONE, "LABEL", 300, 200, 60, 20);
+        ASSERT_NE(nullptr, label);
+        label->SetFont("Main");
+        label->SetTextAlign(MWIN_ALIGN_LEFT);
+        label->SetSqueeze(false);
+        font.SetScale(1, 1);
+        const float letter = font.GetStringWidth("L");
+        label->SetTextScale(8.0f / letter, 20.0f / letter);
+        recorder->Clear();
+        label->Render();
+        font.SetScale(1, 1);
+        float left, right;
+        guitest::DrawnSpan(recorder, &left, &right);
+        ASSERT_LT(left, right) << "the label is drawn";
+        if (widthCorrection == 1.0f)
+            designWidth = right - left;
+        EXPECT_NEAR(designWidth * widthCorrection, right - left, 0.5f);
+        const _Dimension *box = label->GetScreenAreaP();
+        EXPECT_GE(left, box->x - 0.5f);
+        EXPECT_LE(right, box->x + box->w + 0.5f) << "the text stays in its squeezed box";
+        window->GetCollection()->RemoveWindow(window);
+    }
+    EngScreenSettings.widthCorrection = 1.0f;
+    mwin->ApplyLayoutSettings();
+}
+
 // Callbacks that nest: A's callback fires B at once, and B's callback deletes A. Each
 // firing keeps its own still-exists record, so A's firing sees it is gone.
 TEST_F(MWinWindowTest, NestedCallbacksKeepTheirOwnRecords)
