@@ -120,7 +120,9 @@ void EditorViewRender()
     // slot after the last ball, so that a list that fits is seen whole.
     const _Dimension groove = Groove(layout->bar);
     const float slotPixels = std::max(8.0f, groove.h);
-    const int visible = std::max(1, (int)(groove.w / slotPixels));
+    // The slot's height, as the field's sizes across are given.
+    const float slotAcross = slotPixels * PlayScreenSqueeze();
+    const int visible = std::max(1, (int)(groove.w / slotAcross));
     const int total = PUZZLE_MAX_NEXT_BALLS;
     const int used = std::clamp((int)gs.puzzle.numNextBalls + 1, 1, total);
     int first = std::min(std::max(0, slot - visible / 2), std::max(0, used - visible));
@@ -130,9 +132,9 @@ void EditorViewRender()
         float px = groove.x + ((float)(i - first) + 0.5f) * (groove.w / (float)visible);
         float py = groove.y + groove.h * 0.5f;
         if (listTarget && i == slot)
-            PlayScreenDrawHighlight(FieldX(px), FieldY(py), slotPixels * 1.1f, 1.0f, 0.9f, 0.3f, throb);
+            PlayScreenDrawHighlight(FieldX(px), FieldY(py), slotAcross * 1.1f, 1.0f, 0.9f, 0.3f, throb);
         if (i < gs.puzzle.numNextBalls && diameter > 0.0f)
-            RenderDrawBall(FieldX(px), FieldY(py), slotPixels * 0.8f / diameter, gs.puzzle.nextBalls[i], 0.0f, 0.0f, 0);
+            RenderDrawBall(FieldX(px), FieldY(py), slotAcross * 0.8f / diameter, gs.puzzle.nextBalls[i], 0.0f, 0.0f, 0);
     }
     PlayScreenResetTransform();
     // The grid cursor.

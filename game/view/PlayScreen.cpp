@@ -196,16 +196,19 @@ float TextScaleForLength(const char *text)
 }
 
 // The world transform of a square of `pixels` design pixels turned by `angle` (radians,
-// counter-clockwise on the screen) centred on field position (x, y).
+// counter-clockwise on the screen) centred on field position (x, y). The sizes are the
+// field's across, squeezed as its x positions are on a screen wider than 4:3: turned, the
+// square is squeezed across the screen alone, so that it keeps its shape there.
 void SetSquareTransform(float x, float y, float pixelsWide, float pixelsHigh, float angle)
 {
     const _GameState &gs = GameState;
+    const float squeeze = PlayScreenSqueeze();
     float c = cosf(angle), s = sinf(angle);
     EngMatrix m;
     m.m[0] = pixelsWide * c / 320.0f;
-    m.m[1] = pixelsWide * s / 240.0f;
+    m.m[1] = pixelsWide * s / (240.0f * squeeze);
     m.m[4] = -pixelsHigh * s / 320.0f;
-    m.m[5] = pixelsHigh * c / 240.0f;
+    m.m[5] = pixelsHigh * c / (240.0f * squeeze);
     m.m[12] = PLAY_PIXELS_PER_UNIT / 320.0f * gs.fieldScale * x;
     m.m[13] = -y * PLAY_PIXELS_PER_UNIT / 240.0f;
     EngMainDevice->SetTransformMatrix(&m);
@@ -389,6 +392,12 @@ void RenderGetRollFrame(float frame, int *stored, bool *mirrored)
         f = 69 - f;
     *stored = f;
     *mirrored = mirror;
+}
+
+float PlayScreenSqueeze()
+{
+    const float squeeze = EngScreenSettings.widthCorrection;
+    return squeeze > 0.0f ? squeeze : 1.0f;
 }
 
 float RenderGetBallDiameter()

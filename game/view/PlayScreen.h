@@ -53,8 +53,11 @@ void RenderGridBalls();
 // The stored frame (0-34) and mirroring for a roll value: whole part wrapped into 0-69,
 // 35-69 drawn as 69 - f mirrored. NaN and infinities give frame 0.
 void RenderGetRollFrame(float frame, int *stored, bool *mirrored);
-// A ball's diameter in design pixels at size 1.
+// A ball's diameter in design pixels at size 1, across the field (squeezed on a wide screen).
 float RenderGetBallDiameter();
+// How much narrower a design pixel across is drawn than one down, to keep shapes on a
+// screen wider than 4:3 (1 on 4:3 and taller screens).
+float PlayScreenSqueeze();
 
 // ---- Texts ------------------------------------------------------------------------------------
 void PlinxRefreshScoreText();

@@ -172,6 +172,54 @@ TEST_F(PlayScreenTest, TheTopBorderFollowsTheGridAndNeverGoesAboveTheScreen)
                 BordersGetLayout()->topHeight, 0.01f);
 }
 
+// On every screen shape a ball is round and as tall, against the screen, as on 4:3, and the
+// turret's cap keeps its shape however it is turned: a wide screen squeezes the field across
+// alone.
+TEST_F(PlayScreenTest, BallsAndTheTurretKeepTheirShapeOnWideScreens)
+{
+    CreateGraphics();
+    StartArcade();
+    const _EngScreenSettings saved = EngScreenSettings;
+    struct Screen
+    {
+        int width, height;
+    } screens[] = {{1024, 768}, {1280, 720}, {1366, 768}, {1280, 800}};
+    // The transform's sides in screen pixels: local x and local y.
+    auto sides = [](float *across, float *down, float *dot) {
+        EngMatrix m;
+        EngMainDevice->GetTransformMatrix(&m);
+        const float halfW = EngScreenSettings.width * 0.5f, halfH = EngScreenSettings.height * 0.5f;
+        const float ux = m.m[0] * halfW, uy = m.m[1] * halfH, vx = m.m[4] * halfW, vy = m.m[5] * halfH;
+        *across = std::hypot(ux, uy);
+        *down = std::hypot(vx, vy);
+        *dot = (ux * vx + uy * vy) / (*across * *down);
+    };
+    for (const Screen &screen : screens)
+    {
+        EngScreenSettings.width = screen.width;
+        EngScreenSettings.height = screen.height;
+        EngScreenSettings.widthCorrection = std::min(1.0f, (float)screen.height / screen.width * 4.0f / 3.0f);
+        GameState.fieldScale = EngScreenSettings.widthCorrection;
+        for (float spin : {0.0f, 0.7f})
+        {
+            SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height << " turned " << spin);
+            float across = 0, down = 0, dot = 1;
+            RenderDrawBall(0.0f, 0.0f, 1.0f, 2, 0.0f, spin, 0);
+            sides(&across, &down, &dot);
+            EXPECT_NEAR(across, down, 0.01f * down);
+            EXPECT_NEAR(0.0f, dot, 0.001f);
+            EXPECT_NEAR(RenderGetBallDiameter() / GameState.fieldScale / 480.0f, down / screen.height, 0.0001f);
+            GameState.turretAngle = spin;
+            RenderDrawTurret();
+            sides(&across, &down, &dot);
+            EXPECT_NEAR(32.0f / 24.0f, across / down, 0.01f);
+            EXPECT_NEAR(0.0f, dot, 0.001f);
+        }
+    }
+    EngScreenSettings = saved;
+    EngMainDevice->ResetTransformMatrix();
+}
+
 TEST_F(PlayScreenTest, AFrameDrawsEveryPart)
 {
     CreateGraphics();
