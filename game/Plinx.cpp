@@ -453,6 +453,21 @@ void PlinxRestartBallEffects()
         }
     }
     PlinxStartTurretBallEffects();
+    // The loops the rules hold on were stopped on the way to the menus, and the rules' ticks
+    // during the fade in could not start them again (looped sounds wait for the fade): a
+    // ball in flight rolls, and the grid's descent sounds at its own level, as before.
+    if (gs.movingCount > 0)
+    {
+        ViewSoundPlayLooped(SOUND_BALL_ROLLING);
+        gs.rollingSoundOn = 1;
+    }
+    if (gs.arcadeRollOn)
+    {
+        ViewSoundPlayLooped(SOUND_ARCADE_ROLL);
+        ViewSoundSetLevel(SOUND_ARCADE_ROLL, gs.arcadeRollLevel);
+    }
+    if (gs.strategicRollOn)
+        ViewSoundPlayLooped(SOUND_STRATEGIC_ROLL);
 }
 
 bool PlinxCanShoot()

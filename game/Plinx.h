@@ -57,7 +57,8 @@ char PlinxShoot(const _ShotAim *aim = nullptr, _ShotAim *fired = nullptr);
 // Starts the effect and loop sound of a special ball on the turret.
 void PlinxStartTurretBallEffects();
 // A game back from the menus (which stopped every ball effect and loop): each special
-// ball in flight and the loaded one get their sparkle and loop sound again. Call once,
+// ball in flight and the loaded one get their sparkle and loop sound again, and so do the
+// rolling ball's loop and the grid's roll loop the rules count as running. Call once,
 // while the level is in play and no fade holds the loops back.
 void PlinxRestartBallEffects();
 

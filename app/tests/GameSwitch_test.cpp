@@ -155,3 +155,73 @@ TEST(GameSwitchTest, SpecialBallsComingBackSparkleAndSoundOnceTheFadeIsOver)
 }
 
 } // namespace
+
+namespace
+{
+
+struct LoopCalls
+{
+    std::vector<int> looped; // slots asked to loop
+    std::vector<std::pair<int, float>> levels;
+};
+LoopCalls loop_calls;
+
+// A game back from the pause screen with a ball in flight and the grid rolling: the rules'
+// ticks during the fade in marked the roll loops as running, but looped sounds wait for the
+// fade, so they were not heard. Once the fade is over the loops sound again, the descent's
+// at the level the rules gave it; loops the rules do not hold stay silent.
+TEST(GameSwitchTest, RollLoopsComingBackSoundOnceTheFadeIsOver)
+{
+    _GameState &gs = GameState;
+    _GameProgramState savedProgram = game_program;
+    const _GameState savedGame = gs;
+    _ViewHooks hooks = {};
+    hooks.soundPlayLooped = [](int slot) { loop_calls.looped.push_back(slot); };
+    hooks.soundSetLevel = [](int slot, float level) { loop_calls.levels.push_back({slot, level}); };
+    ViewSetHooks(&hooks);
+
+    struct
+    {
+        int movingCount;
+        uint8_t arcadeRollOn, strategicRollOn;
+        std::vector<int> looped;
+    } cases[] = {
+        {1, 1, 0, {SOUND_BALL_ROLLING, SOUND_ARCADE_ROLL}},
+        {0, 0, 1, {SOUND_STRATEGIC_ROLL}},
+        {0, 0, 0, {}},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "balls in flight " << c.movingCount << ", arcade "
+                                        << (int)c.arcadeRollOn << ", strategic " << (int)c.strategicRollOn);
+        loop_calls = {};
+        gs.levelState = LEVEL_STATE_PLAY;
+        gs.gameOver = 0;
+        gs.currentBall = 1;
+        gs.movingCount = c.movingCount;
+        gs.movingList[0].type = 2;
+        gs.rollingSoundOn = 0;
+        gs.arcadeRollLevel = 0.4f;
+        GameFadeStart(nullptr, nullptr, 1.0);
+        GameSwitchToGame();
+        GameRestartBallEffectsAfterFade();
+        gs.arcadeRollOn = c.arcadeRollOn;
+        gs.strategicRollOn = c.strategicRollOn;
+        EXPECT_TRUE(loop_calls.looped.empty()) << "nothing is asked for while the fade runs";
+        GameFadeReset();
+        GameRestartBallEffectsAfterFade();
+        GameRestartBallEffectsAfterFade();
+        EXPECT_EQ(loop_calls.looped, c.looped);
+        EXPECT_EQ(gs.rollingSoundOn, c.movingCount > 0 ? 1 : 0);
+        if (c.arcadeRollOn)
+        {
+            EXPECT_EQ(loop_calls.levels, (std::vector<std::pair<int, float>>{{SOUND_ARCADE_ROLL, 0.4f}}));
+        }
+    }
+
+    ViewSetHooks(nullptr);
+    gs = savedGame;
+    game_program = savedProgram;
+}
+
+} // namespace
