@@ -58,12 +58,13 @@ struct DebugState
     bool writtenThisRun;
     bool fatalShown;
     bool fatalInFunctionShown;
+    bool relativeLogReadOnly; // a relative log name is the game folder's: stderr instead
     // The last message written, and how often it came again since (not written).
     char lastText[DEBUG_MESSAGE_TEXT_SIZE];
     int repeats;
 };
 
-DebugState s_debug = {{}, 0, "ErrorLog.txt", false, false, true, false, false, false, false};
+DebugState s_debug = {{}, 0, "ErrorLog.txt", false, false, true, false, false, false, false, false};
 
 // Registered by the main module; read under the lock.
 const _DebugHandlers *s_handlers = nullptr;
@@ -74,9 +75,20 @@ std::recursive_mutex &DebugLock()
     return lock;
 }
 
+// False when the log's lines go to stderr instead of its file.
+bool LogIsOnDisk()
+{
+    return !s_debug.relativeLogReadOnly || s_debug.logName[0] == '/';
+}
+
 // Appends one composed line to the log file; the first line of a run starts the file anew.
 void DebugWriteLine(const char *prefix, const char *line)
 {
+    if (!LogIsOnDisk())
+    {
+        fprintf(stderr, "%s%s\n", prefix, line);
+        return;
+    }
     FILE *file = fopen(s_debug.logName, s_debug.writtenThisRun ? "ab" : "wb");
     if (!file)
         return;
@@ -499,11 +511,18 @@ bool DebugSetLogFilename(const char *name, bool deleteExisting)
     EngSafeStrcpy(s_debug.logName, name, sizeof(s_debug.logName));
     if (deleteExisting && (!s_debug.writtenThisRun || s_debug.deleteOnSet))
     {
-        remove(s_debug.logName);
+        if (LogIsOnDisk())
+            remove(s_debug.logName);
         s_debug.writtenThisRun = false;
         s_debug.deleteOnSet = false;
     }
     return true;
+}
+
+void DebugSetRelativeLogReadOnly(bool readOnly)
+{
+    std::lock_guard<std::recursive_mutex> guard(DebugLock());
+    s_debug.relativeLogReadOnly = readOnly;
 }
 
 const char *DebugGetLogFilename()
@@ -539,7 +558,7 @@ void DebugClearMessages()
     bool wasPrefixed = s_debug.timePrefix;
     s_debug.timePrefix = false;
     s_debug.suppress = true;
-    for (int i = 0; i < 50; i++)
+    for (int i = 0; i < 50 && LogIsOnDisk(); i++)
         DebugWriteLine("", "");
     s_debug.suppress = false;
     s_debug.timePrefix = wasPrefixed;

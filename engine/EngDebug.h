@@ -64,6 +64,11 @@ void DebugDoString(const char *text, int code, int noteType);
 
 bool DebugSetLogFilename(const char *name, bool deleteExisting);
 const char *DebugGetLogFilename();
+// Once the program runs from its game folder, a relative log name (the default one, or
+// the log of a program without a per-user folder) would write into that folder: with
+// `readOnly` set such a log's lines go to stderr, and no file is made or deleted for it.
+// Off at start; kept across DebugShutdown, as the name is.
+void DebugSetRelativeLogReadOnly(bool readOnly);
 int DebugGetNumMessages();
 const _DebugMessage *DebugGetMessage(int index);
 const char *DebugGetResultCodeText(EngResultCode code);

@@ -41,8 +41,27 @@ bool EngFileNormalisePath(const char *path, char *out, int size)
     return true;
 }
 
+static struct
+{
+    bool relativeReadOnly; // relative paths are the game folder's: never written
+} s_file = {false};
+
+void EngFileSetRelativePathsReadOnly(bool readOnly)
+{
+    s_file.relativeReadOnly = readOnly;
+}
+
 namespace
 {
+
+// True when a write to the system path may go ahead; a refused one is reported.
+bool MayWrite(const char *function, const char *systemPath)
+{
+    if (!s_file.relativeReadOnly || systemPath[0] == '/')
+        return true;
+    DebugError(function, "Not writing into the game's folder <%s>", systemPath);
+    return false;
+}
 
 // A path made fit for the system, or a report of why not. `name` is known non-empty.
 bool SystemPath(const char *function, const char *name, char *out)
@@ -180,7 +199,7 @@ bool EngFile::OpenStream(const char *function, const char *name, const char *mod
     FILE *opened = nullptr;
     if (forReading)
         opened = fopen(systemPath, mode);
-    else
+    else if (MayWrite(function, systemPath))
     {
         // A link where the file goes is not followed: what the program writes stays in
         // the folder it names (a link to a file elsewhere is refused, and left as it is).
@@ -489,7 +508,7 @@ bool EngFileExists(const char *name, bool reportErrors)
 bool EngFileDelete(const char *name, bool reportErrors)
 {
     char systemPath[ENG_FILE_PATH_SIZE];
-    if (!NamedSystemPath(ENG_FUNC, name, systemPath))
+    if (!NamedSystemPath(ENG_FUNC, name, systemPath) || !MayWrite(ENG_FUNC, systemPath))
         return false;
     // unlink, not remove: a folder is never deleted here.
     if (unlink(systemPath) != 0)
@@ -530,7 +549,7 @@ bool EngFileLiesInside(const char *path, const char *folder)
 bool EngFileCreateDirectory(const char *path, bool reportErrors)
 {
     char systemPath[ENG_FILE_PATH_SIZE];
-    if (!NamedSystemPath(ENG_FUNC, path, systemPath))
+    if (!NamedSystemPath(ENG_FUNC, path, systemPath) || !MayWrite(ENG_FUNC, systemPath))
         return false;
     // Private to the user, as everything in the per-user folder is.
     if (mkdir(systemPath, 0700) != 0)
@@ -590,7 +609,7 @@ bool EngFileOpenReadAndClose(const char *name, bool textMode, void *buffer, uint
     return true;
 }
 
-// Both names given and fit for the system.
+// Both names given, fit for the system and writable.
 static bool SystemPathPair(const char *function, const char *from, const char *to, char *fromPath, char *toPath)
 {
     if (!from || !from[0] || !to || !to[0])
@@ -598,7 +617,8 @@ static bool SystemPathPair(const char *function, const char *from, const char *t
         DebugError(function, "Invalid parameters");
         return false;
     }
-    return SystemPath(function, from, fromPath) && SystemPath(function, to, toPath);
+    return SystemPath(function, from, fromPath) && SystemPath(function, to, toPath) &&
+           MayWrite(function, fromPath) && MayWrite(function, toPath);
 }
 
 bool EngFileMoveFile(const char *from, const char *to)

@@ -91,6 +91,13 @@ bool EngFileReplaceFile(const char *from, const char *to);
 void EngFileOutputLastError(const char *function, const char *context, bool useGivenCode, int code,
                             bool asInformation);
 
+// Once the program runs from its game folder, a relative path names one of the game's own
+// installed files: read, never written. With `readOnly` set, creating, writing, appending,
+// deleting, making a folder and moving on a relative path are refused and reported, and
+// the folder keeps what it holds (without a per-user folder the program then keeps
+// nothing). Off at start.
+void EngFileSetRelativePathsReadOnly(bool readOnly);
+
 // "\" and runs of "/" become one "/". False (and `out` empty) when it does not fit.
 bool EngFileNormalisePath(const char *path, char *out, int size);
 // Finds an existing file or folder whose last path element equals that of `path` when

@@ -5,5 +5,7 @@
 
 // Makes the game's folder the working folder; when no folder with the data is found, the
 // executable's own folder (the game then reports each missing file). 0 when neither can
-// be entered. Runs before the log exists: it reports nothing itself.
+// be entered. Runs before the log exists: it reports nothing itself. Once entered, the
+// folder is only read: writes on relative paths are refused and a log with a relative
+// name goes to stderr.
 bool EngGameFolderEnter();

@@ -151,6 +151,43 @@ TEST_F(DebugTest, ShutdownKeepsTheLogFileAndStartsItAnew)
     EXPECT_EQ(DebugGetNumMessages(), 1);
 }
 
+// Running from the game's folder, a log with a relative name (the default one, or one in
+// the per-user folder's fallback ".") writes its lines to stderr: no file is made in the
+// folder, none there is deleted or cleared, and an absolute log is a file as before.
+TEST_F(DebugTest, ARelativeLogCanBeKeptOffTheWorkingFolder)
+{
+    testkit::WorkingFolder inHome(Home());
+    ASSERT_TRUE(inHome.Entered());
+    testkit::WriteFile(home->File("LogFile.txt"), "installed\n");
+    DebugSetRelativeLogReadOnly(true);
+    struct Reset
+    {
+        std::string log;
+        ~Reset()
+        {
+            DebugSetRelativeLogReadOnly(false);
+            DebugSetLogFilename(log.c_str(), false);
+        }
+    } reset{logPath};
+    for (const char *name : {"", "./LogFile.txt"})
+    {
+        SCOPED_TRACE(name);
+        DebugShutdown();
+        EXPECT_TRUE(DebugSetLogFilename(name, true));
+        testing::internal::CaptureStderr();
+        DebugError("Some::Place", "to the terminal");
+        DebugClearMessages();
+        std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_NE(printed.find("( Some::Place )    to the terminal"), std::string::npos) << printed;
+        EXPECT_FALSE(testkit::FileExists(home->File("ErrorLog.txt")));
+        EXPECT_EQ(testkit::ReadFile(home->File("LogFile.txt")), "installed\n");
+    }
+    DebugShutdown();
+    EXPECT_TRUE(DebugSetLogFilename(logPath.c_str(), true));
+    DebugError("Some::Place", "to the file");
+    EXPECT_TRUE(LogHas("to the file"));
+}
+
 TEST_F(DebugTest, InfoTimedLogsOncePerInterval)
 {
     double next = 0;

@@ -4,6 +4,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "EngDebug.h"
@@ -220,6 +224,62 @@ TEST_F(FileTest, WritingNeverFollowsALink)
     char bytes[4];
     EXPECT_TRUE(reader.OpenForReading(toFile.c_str(), false, true));
     EXPECT_TRUE(reader.Read(bytes, 4, true));
+}
+
+// Running from the game's folder, a relative path is one of the installed game's files:
+// every way of writing, deleting, making or moving one is refused and reported, and the
+// folder keeps what it held; reads go on, and so do writes on absolute paths (where the
+// per-user folder is).
+TEST_F(FileTest, RelativePathsCanBeMadeReadOnly)
+{
+    const std::string game = Path("game");
+    ASSERT_TRUE(EngFileCreateDirectory(game.c_str(), true));
+    WriteFile(game + "/Installed.txt", "installed");
+    testkit::WorkingFolder inGame(game);
+    ASSERT_TRUE(inGame.Entered());
+    EngFileSetRelativePathsReadOnly(true);
+    struct Reset
+    {
+        ~Reset() { EngFileSetRelativePathsReadOnly(false); }
+    } reset;
+    struct Row
+    {
+        const char *label;
+        bool (*write)();
+        const char *refused; // the relative path the report names
+    } rows[] = {
+        {"create", [] { return EngFile().CreateForWriting("LogFile.txt", false); }, "LogFile.txt"},
+        {"write", [] { return EngFile().OpenForWriting("./Resolution.dat", false); }, "./Resolution.dat"},
+        {"append", [] { return EngFile().OpenForAppending("Installed.txt", true); }, "Installed.txt"},
+        {"delete", [] { return EngFileDelete("Installed.txt", true); }, "Installed.txt"},
+        {"folder", [] { return EngFileCreateDirectory("./Users", true); }, "./Users"},
+        {"move out", [] { return EngFileMoveFile("Installed.txt", "Moved.txt"); }, "Installed.txt"},
+        {"replace", [] { return EngFileReplaceFile("Installed.txt", ".\\Users.dat"); }, "Installed.txt"},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        DebugShutdown();
+        EXPECT_FALSE(row.write());
+        EXPECT_TRUE(LogHas(std::string("Not writing into the game's folder <") + row.refused + ">"));
+    }
+    std::vector<std::string> held;
+    for (const auto &entry : std::filesystem::directory_iterator(game))
+        held.push_back(entry.path().filename().string());
+    EXPECT_THAT(held, testing::ElementsAre("Installed.txt"));
+    EXPECT_EQ(ReadFile(game + "/Installed.txt"), "installed");
+
+    char bytes[9];
+    EXPECT_TRUE(EngFileOpenReadAndClose("Installed.txt", false, bytes, 9));
+    // A relative target of a move from an absolute place is refused too.
+    const std::string own = Path("own.txt");
+    WriteFile(own, "own");
+    EXPECT_FALSE(EngFileMoveFile(own.c_str(), "Own.txt"));
+    EXPECT_FALSE(testkit::FileExists(game + "/Own.txt"));
+    EngFile writer;
+    EXPECT_TRUE(writer.CreateForWriting(Path("kept.txt").c_str(), false));
+    EXPECT_TRUE(writer.Close());
+    EXPECT_TRUE(EngFileReplaceFile(Path("kept.txt").c_str(), own.c_str()));
 }
 
 TEST_F(FileTest, GetSizeKeepsThePosition)

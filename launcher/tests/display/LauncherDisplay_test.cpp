@@ -2,7 +2,7 @@
 // the check forced to fail, or failing for a graphics driver that cannot be loaded, its
 // dialog shows, Ok starts nothing and "Ignore ..." starts the game; and the installed game
 // (cmake --install into a temporary prefix) runs from its launcher with its installed
-// data and a valid desktop entry.
+// data and a valid desktop entry, and writes nothing into its folder.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Testkit.h"
 #include "TestkitProgram.h"
@@ -262,4 +263,29 @@ TEST_F(LauncherDisplayTest, InstalledGameRunsFromItsLauncher)
     // The installed game, running from its installed data (not the build tree's).
     EXPECT_EQ(ProcLink(game, "exe"), std::filesystem::canonical(bin + "/Plinx_DX9").string());
     EXPECT_EQ(ProcLink(game, "cwd"), std::filesystem::canonical(gameFolder).string());
+
+    // A player whose home folder is not there has no per-user folder: the game still
+    // starts, its log and files are not written into the installed game's folder (which
+    // keeps only its Data), and the first file it keeps, the start-up settings after the
+    // version check, is told as not saved before its settings dialog shows.
+    kill(game, SIGTERM);
+    ASSERT_GE(WaitForExit(game, 20), 0);
+    game = fork();
+    if (game == 0)
+    {
+        setenv("HOME", (home.Path() + "/missing").c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CONFIG_HOME");
+        if (chdir("/") == 0)
+            execl((bin + "/Plinx_DX9").c_str(), "Plinx_DX9", (char *)nullptr);
+        _exit(127);
+    }
+    const std::string unsaved = "^Problem Creating to Resolution File$";
+    const std::string window = DrawnWindow(unsaved + "|^Plinx! Settings$", 30);
+    ASSERT_FALSE(window.empty());
+    std::vector<std::string> held;
+    for (const auto &entry : std::filesystem::directory_iterator(gameFolder))
+        held.push_back(entry.path().filename().string());
+    EXPECT_EQ(held, std::vector<std::string>{"Data"});
+    EXPECT_TRUE(Shown(unsaved, window));
 }
