@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -263,6 +264,15 @@ TEST_F(LauncherDisplayTest, InstalledGameRunsFromItsLauncher)
     // The installed game, running from its installed data (not the build tree's).
     EXPECT_EQ(ProcLink(game, "exe"), std::filesystem::canonical(bin + "/Plinx_DX9").string());
     EXPECT_EQ(ProcLink(game, "cwd"), std::filesystem::canonical(gameFolder).string());
+    // The entry's window class is the game window's (the launcher that the entry starts
+    // has ended): desktops tie the running game to its entry and icon by it.
+    const std::string entryText = testkit::ReadFile(entry);
+    const size_t classKey = entryText.find("\nStartupWMClass=");
+    ASSERT_NE(classKey, std::string::npos) << entryText;
+    const size_t classStart = classKey + strlen("\nStartupWMClass=");
+    const std::string windowClass = entryText.substr(classStart, entryText.find('\n', classStart) - classStart);
+    EXPECT_EQ(Shell("xdotool search --onlyvisible --class '^" + windowClass + "$' getwindowpid %@ 2>/dev/null"),
+              std::to_string(game) + "\n");
 
     // A player whose home folder is not there has no per-user folder: the game still
     // starts, its log and files are not written into the installed game's folder (which
