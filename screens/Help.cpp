@@ -139,6 +139,15 @@ void ReleaseExplosionBall()
     s_tutorial.explosionBall = -1;
 }
 
+// The game's effects tick only while this screen is up: a burst left running when the
+// screen goes would stand still and play on where it stopped at the next visit. Nothing
+// else runs them in the menus (a game clears them as it starts).
+void StopTutorialEffects()
+{
+    ReleaseExplosionBall();
+    game_effects.ResetGameEffects();
+}
+
 void Reset()
 {
     _HelpTutorial &t = s_tutorial;
@@ -328,7 +337,7 @@ float WrapDegrees(float angle)
 
 void StartTutorial()
 {
-    ReleaseExplosionBall();
+    StopTutorialEffects();
     s_tutorial.step = 0;
     s_tutorial.explodingSpin = 0.0f;
     s_tutorial.wildcardSpin = 0.0f;
@@ -504,7 +513,7 @@ bool HelpCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)
 {
     if (!button || button != W(HELP_BACK))
         return false;
-    ReleaseExplosionBall();
+    StopTutorialEffects();
     RestoreView();
     if (MWinScreens *screens = GetScreens())
         screens->GoBack();

@@ -131,6 +131,33 @@ TEST_F(HelpTest, TheExplodingBallEffectIsReleasedAtTheLandingAndWhenLeavingMidFl
     }
 }
 
+// A burst the tutorial started is gone with the screen: nothing ticks it in the menus, so
+// it would stand still and play on where it stopped at the next visit.
+TEST_F(HelpTest, LeavingMidBurstLeavesNoStaleBurstForTheNextVisit)
+{
+    struct
+    {
+        int step;
+        const char *burst;
+    } rows[] = {{2, "remove"}, {21, "explosion"}};
+    for (const auto &row : rows)
+    {
+        SCOPED_TRACE(row.burst);
+        Open();
+        ASSERT_TRUE(RunTo(row.step));
+        ParticleEffect *burst = row.step == 2 ? game_effects.GetRemove() : game_effects.GetExplosion();
+        ASSERT_NE(nullptr, burst);
+        ASSERT_TRUE(burst->IsRunning()) << "the scene's burst plays";
+        ASSERT_TRUE(Key(ENG_VK_ESCAPE));
+        registry->Tick();
+        ASSERT_EQ(registry->GetCurrentScreen(), plinx_screen_select);
+        EXPECT_FALSE(burst->IsRunning()) << "gone with the screen";
+        Open();
+        EXPECT_FALSE(burst->IsRunning()) << "the next visit starts clean";
+        registry->GotoScreen(plinx_screen_select, nullptr);
+    }
+}
+
 TEST_F(HelpTest, BackGivesTheGameItsViewBackEvenAfterASecondStart)
 {
     Open();
