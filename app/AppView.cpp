@@ -2,6 +2,7 @@
 #include "AppView.h"
 
 #include "EngGlobals.h"
+#include "EngSound.h"
 #include "GameFade.h"
 #include "GameState.h"
 #include "MWin.h"
@@ -55,6 +56,11 @@ void AppViewTickMusic()
 void AppViewStopSoundLoops(char instancesToo)
 {
     SoundStopLoops(instancesToo);
+}
+
+void AppViewMuteSoundEffects(bool muted)
+{
+    EngSoundSetMuted(muted ? 1 : 0);
 }
 
 void AppViewAfterUserLoaded()

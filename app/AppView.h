@@ -18,6 +18,9 @@ void AppViewSetMusicVolume(int option);
 void AppViewStopMusic();
 void AppViewTickMusic();
 void AppViewStopSoundLoops(char instancesToo);
+// Sound effects unheard while the window is minimised (the game stands still; its loops
+// would sound on and on), heard again when it comes back.
+void AppViewMuteSoundEffects(bool muted);
 void AppViewSetGuiSoundCallback();
 // After a player was created or loaded: the player's sound and menu-music volumes.
 void AppViewAfterUserLoaded();

@@ -509,6 +509,13 @@ bool Program::ActivationChangedCB(bool active)
     return active;
 }
 
+void Program::MinimisedChangedCB(int minimised)
+{
+    // While minimised the game does not tick: a loop (the grid's roll, a flying ball) would
+    // sound on until the window came back. The music plays on.
+    AppViewMuteSoundEffects(minimised != 0);
+}
+
 // ---- Shut-down ----------------------------------------------------------------------------------------------
 
 void GameShutdownStep()

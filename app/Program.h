@@ -22,6 +22,7 @@ public:
     bool InputCB(int32_t event, int32_t a, int32_t b) override;
     void ModeChangedCB(int orientation) override;
     bool ActivationChangedCB(bool active) override;
+    void MinimisedChangedCB(int minimised) override;
     void AfterGraphicsObjectsCreatedCB() override;
     void PreDestroyDeviceCB() override;
     void ShutdownCB() override;

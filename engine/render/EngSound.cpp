@@ -81,6 +81,11 @@ int EngSoundGetActiveSystem()
     return eng_sound_settings.activeSystem;
 }
 
+void EngSoundSetMuted(char muted)
+{
+    EngSoundSetMuted_DX9(muted);
+}
+
 EngSound::EngSound()
     : loaded(0), duration(0.0f), baseFrequency(0), buffer(nullptr), buffer3d(nullptr), systemSerial(0), format()
 {

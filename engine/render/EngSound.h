@@ -38,6 +38,10 @@ char EngSoundUpdate(const char *unused);
 void EngSoundDestroy();
 // The system that runs: ENG_SOUND_SYSTEM_DX after a successful start, else 0.
 int EngSoundGetActiveSystem();
+// While set, no sound effect is heard (the window is out of sight): they play on unheard,
+// loops wrapping and single sounds ending. Kept across starts of the system; music is not
+// touched.
+void EngSoundSetMuted(char muted);
 
 struct PlatSoundBuffer;
 
@@ -95,6 +99,7 @@ private:
 // ---- What the back end provides (EngSoundDX.cpp) ---------------------------------------------
 char EngSoundInit_DX9();
 void EngSoundDestroy_DX9();
+void EngSoundSetMuted_DX9(char muted);
 
 // The settings EngSoundInit stored, read by the back end.
 struct _EngSoundSettings

@@ -78,6 +78,11 @@ void EngSoundDestroy_DX9()
     s_soundDX.initialised = false;
 }
 
+void EngSoundSetMuted_DX9(char muted)
+{
+    PlatSoundSetBuffersMuted(muted ? 1 : 0);
+}
+
 PlatSoundBuffer *EngSound::LiveBufferDX()
 {
     return buffer && s_soundDX.created && systemSerial == s_soundDX.serial ? buffer : nullptr;

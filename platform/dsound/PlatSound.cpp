@@ -24,6 +24,7 @@ static struct
     int otherUsers;        // PlatSoundAcquireOutput calls not yet released
     SDL_AudioDeviceID device;
     bool paused;           // tests pull frames themselves
+    bool buffersMuted;     // the buffers play unheard
     int rate;              // output rate in Hz
     int lockDepth;
     SDL_AudioDeviceID lockedDevice;
@@ -33,7 +34,7 @@ static struct
     PlatSoundLimiter limiter;
     float mix[2 * MIX_STEP_FRAMES];
     float streamFrames[2 * MIX_STEP_FRAMES];
-} s_sound = {false, 0, 0, false, DEFAULT_RATE, 0, 0, NULL, NULL, NULL, {1.0f, 0}, {}, {}};
+} s_sound = {false, 0, 0, false, false, DEFAULT_RATE, 0, 0, NULL, NULL, NULL, {1.0f, 0}, {}, {}};
 
 void PlatSoundLock()
 {
@@ -189,6 +190,13 @@ void PlatSoundDestroy()
     s_sound.created = false;
     if (!OutputNeeded())
         CloseDevice();
+}
+
+void PlatSoundSetBuffersMuted(int muted)
+{
+    PlatSoundLock();
+    s_sound.buffersMuted = muted != 0;
+    PlatSoundUnlock();
 }
 
 int PlatSoundSetPrimaryFormat(const PlatSoundFormat *format)
@@ -425,6 +433,9 @@ static void MixInto(int16_t *out, int frames)
         memset(s_sound.mix, 0, sizeof(float) * 2 * (size_t)step);
         for (PlatSoundBuffer *voice = s_sound.buffers; voice; voice = voice->next)
             PlatSoundMixVoice(voice, s_sound.mix, step, s_sound.rate);
+        // Muted voices still advance above, so that they end or wrap in their own time.
+        if (s_sound.buffersMuted)
+            memset(s_sound.mix, 0, sizeof(float) * 2 * (size_t)step);
         if (s_sound.stream)
         {
             s_sound.stream(s_sound.streamContext, s_sound.streamFrames, step, s_sound.rate);

@@ -49,6 +49,10 @@ void PlatSoundDestroy();
 int PlatSoundSetPrimaryFormat(const PlatSoundFormat *format);
 // The text of the last failure of any PlatSound function.
 const char *PlatSoundGetErrorText();
+// While set, the buffers are not heard (the stream is): they go on playing, looped ones
+// wrapping and one-shot ones ending, as sound out of the player's sight does. Kept across
+// PlatSoundDestroy and PlatSoundCreate.
+void PlatSoundSetBuffersMuted(int muted);
 
 // ---- Static buffers --------------------------------------------------------------------
 struct PlatSoundBuffer;

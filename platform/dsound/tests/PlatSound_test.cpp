@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <chrono>
 #include <cstring>
@@ -132,6 +133,7 @@ protected:
     }
     void TearDown() override
     {
+        PlatSoundSetBuffersMuted(0);
         PlatSoundDestroy();
         PlatSoundPauseOutput(0);
     }
@@ -246,6 +248,34 @@ TEST_F(PlatSoundMixerTest, OneShotEndsAndPlaysAgainFromTheStart)
     EXPECT_EQ(Peak(Slice(out, 1002, 998)), 0.0);
     ASSERT_TRUE(PlatSoundPlay(tone, 0));
     EXPECT_GT(Rms(Mix(1000)), 0.3);
+}
+
+// Muted buffers (a window out of sight) are not heard but go on: a loop sounds again on
+// unmuting, a one-shot that ended meanwhile does not; the stream (the music) plays on, and
+// the mute outlives a restart of the sound system.
+TEST_F(PlatSoundMixerTest, MutedBuffersPlayOnUnheardBesideTheStream)
+{
+    PlatSoundBuffer *loop = Tone(441, 0.5, 4400);
+    PlatSoundBuffer *once = Tone(441, 0.5, 4410);
+    ASSERT_TRUE(PlatSoundPlay(loop, 1));
+    ASSERT_TRUE(PlatSoundPlay(once, 0));
+    EXPECT_GT(Rms(Mix(1000)), 0.3);
+    PlatSoundSetBuffersMuted(1);
+    EXPECT_EQ(Peak(Mix(RATE / 5)), 0.0);
+    EXPECT_TRUE(PlatSoundIsPlaying(loop));
+    EXPECT_FALSE(PlatSoundIsPlaying(once)) << "a one-shot ends in its own time";
+    PlatSoundSetStream([](void *, float *stereo, int frames, int) { std::fill(stereo, stereo + 2 * frames, 0.25f); },
+                       nullptr);
+    EXPECT_NEAR(Rms(Mix(1000)), 0.25, 0.01) << "the stream is heard";
+    PlatSoundSetStream(nullptr, nullptr);
+
+    PlatSoundDestroy();
+    ASSERT_TRUE(PlatSoundCreate());
+    loop = Tone(441, 0.5, 4400);
+    ASSERT_TRUE(PlatSoundPlay(loop, 1));
+    EXPECT_EQ(Peak(Mix(1000)), 0.0) << "still muted after a restart";
+    PlatSoundSetBuffersMuted(0);
+    EXPECT_NEAR(Rms(Mix(4400)), 0.5 / std::sqrt(2.0), 0.005);
 }
 
 TEST_F(PlatSoundMixerTest, StopFadesOutWithinMilliseconds)
