@@ -2116,7 +2116,10 @@ private:
                     break;
                 }
                 const Command &x = current.commands[i], &y = previous.commands[j];
-                const bool same = SameCall(current, x, previous, y);
+                // A fence draws nothing, whichever it is: a sync that takes two in turn
+                // leaves the frames comparable.
+                const bool same =
+                    SameCall(current, x, previous, y) || (x.kind == CMD_FENCE && y.kind == CMD_FENCE);
                 // A clear under states set apart: drawn whole.
                 if ((!same && !SameSlot(x, y)) || (x.kind == CMD_CLEAR && SeesApart(x)))
                 {

@@ -346,6 +346,42 @@ TEST_F(PlatD3dDamageTest, AStillStartThatOnlyClearsIsFilledInAgainInsteadOfCopie
     delete twoColours;
 }
 
+// A sync that waits on the frame before's fence takes two fences in turn: the frames are
+// still drawn only where they change, and every fence reaches the driver.
+TEST_F(PlatD3dDamageTest, FencesTakenInTurnLeaveFramesDrawnOnlyWhereTheyChange)
+{
+    struct FenceCounter : PlatD3dRecorder
+    {
+        std::vector<uint32_t> issued;
+        void IssueFence(uint32_t fenceId) override { issued.push_back(fenceId); }
+    };
+    FenceCounter *counter = new FenceCounter();
+    PlatD3dExecutor *synced = PlatD3dCreateDamageExecutor(counter, 320, 240);
+    synced->SetViewport({0, 0, 320, 240, 0.0f, 1.0f});
+    const uint32_t fences[2] = {synced->CreateFence(), synced->CreateFence()};
+    const int frames = 8;
+    for (int frame = 0; frame < frames; frame++)
+    {
+        synced->BeginScene();
+        ::Draw(synced, Quad(0, 0, 320, 240, 0xFF102030u));
+        ::Draw(synced, Quad(40.0f + 4.0f * frame, 100, 10, 10));
+        synced->EndScene();
+        synced->IssueFence(fences[frame % 2]);
+        EXPECT_TRUE(synced->WaitFence(fences[frame % 2], 1.0));
+        EXPECT_TRUE(synced->Present());
+    }
+    PlatD3dDamageStats stats = {};
+    ASSERT_TRUE(PlatD3dGetDamageStats(synced, &stats));
+    // The first frame, and the first compared (it carried the set-up's states), are whole.
+    EXPECT_LE(stats.wholeFrames, 2u);
+    EXPECT_EQ(stats.wholeForCalls, stats.wholeFrames - stats.wholeFirst);
+    EXPECT_GE(stats.partialFrames, (uint64_t)frames - 2);
+    ASSERT_EQ(counter->issued.size(), (size_t)frames);
+    for (int frame = 0; frame < frames; frame++)
+        EXPECT_EQ(counter->issued[frame], fences[frame % 2]) << "frame " << frame;
+    delete synced;
+}
+
 // Each frame drawn whole is counted under its reason, and the reasons add up.
 TEST_F(PlatD3dDamageTest, FramesDrawnWholeAreCountedByTheirReason)
 {
