@@ -5,6 +5,9 @@
 // Sections: names, the message table and log file, reporters, queries.
 #include "EngDebug.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -81,12 +84,30 @@ bool LogIsOnDisk()
     return !s_debug.relativeLogReadOnly || s_debug.logName[0] == '/';
 }
 
+// One line on stderr. A stderr that nobody reads any more (the terminal or pipe the
+// program was started from gone) must not end the program: the SIGPIPE that the write
+// raises for this thread is held back and taken.
+void DebugWriteLineToStderr(const char *prefix, const char *line)
+{
+    sigset_t brokenPipe, previous;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, &previous);
+    fprintf(stderr, "%s%s\n", prefix, line);
+    fflush(stderr);
+    sigset_t pending;
+    const struct timespec noWait = {0, 0};
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE))
+        sigtimedwait(&brokenPipe, nullptr, &noWait);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
 // Appends one composed line to the log file; the first line of a run starts the file anew.
 void DebugWriteLine(const char *prefix, const char *line)
 {
     if (!LogIsOnDisk())
     {
-        fprintf(stderr, "%s%s\n", prefix, line);
+        DebugWriteLineToStderr(prefix, line);
         return;
     }
     FILE *file = fopen(s_debug.logName, s_debug.writtenThisRun ? "ab" : "wb");

@@ -1,5 +1,7 @@
 #include "EngDebug.h"
 
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <regex>
 
@@ -153,7 +155,8 @@ TEST_F(DebugTest, ShutdownKeepsTheLogFileAndStartsItAnew)
 
 // Running from the game's folder, a log with a relative name (the default one, or one in
 // the per-user folder's fallback ".") writes its lines to stderr: no file is made in the
-// folder, none there is deleted or cleared, and an absolute log is a file as before.
+// folder, none there is deleted or cleared, a stderr without a reader is no fault, and an
+// absolute log is a file as before.
 TEST_F(DebugTest, ARelativeLogCanBeKeptOffTheWorkingFolder)
 {
     testkit::WorkingFolder inHome(Home());
@@ -182,6 +185,21 @@ TEST_F(DebugTest, ARelativeLogCanBeKeptOffTheWorkingFolder)
         EXPECT_FALSE(testkit::FileExists(home->File("ErrorLog.txt")));
         EXPECT_EQ(testkit::ReadFile(home->File("LogFile.txt")), "installed\n");
     }
+    // A stderr that nobody reads any more (the terminal the game was started from gone)
+    // does not end the program with SIGPIPE.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const int savedStderr = dup(2);
+    ASSERT_GE(savedStderr, 0);
+    dup2(pipeEnds[1], 2);
+    close(pipeEnds[1]);
+    close(pipeEnds[0]);
+    DebugError("Some::Place", "to nobody");
+    DebugError("Some::Place", "to nobody again");
+    dup2(savedStderr, 2);
+    close(savedStderr);
+    EXPECT_EQ(DebugGetNumMessages(), 2);
+
     DebugShutdown();
     EXPECT_TRUE(DebugSetLogFilename(logPath.c_str(), true));
     DebugError("Some::Place", "to the file");
