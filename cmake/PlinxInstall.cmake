@@ -34,3 +34,10 @@ install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/PlinxDesktopEntry.cmake)
 if(TARGET plat_dialogs_gtk)
   install(TARGETS plat_dialogs_gtk LIBRARY DESTINATION lib/plinx)
 endif()
+
+# `cmake --build build --target uninstall` takes the last install of this build tree away
+# again: its files, and the game's own folders.
+add_custom_target(uninstall
+                  COMMAND ${CMAKE_COMMAND} -DPLINX_MANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+                          -P ${CMAKE_CURRENT_LIST_DIR}/PlinxUninstall.cmake
+                  VERBATIM)

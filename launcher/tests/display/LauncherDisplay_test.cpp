@@ -2,7 +2,7 @@
 // the check forced to fail, or failing for a graphics driver that cannot be loaded, its
 // dialog shows, Ok starts nothing and "Ignore ..." starts the game; and the installed game
 // (cmake --install into a temporary prefix) runs from its launcher with its installed
-// data and a valid desktop entry, and writes nothing into its folder.
+// data and a valid desktop entry, writes nothing into its folder, and uninstalls whole.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -298,4 +298,17 @@ TEST_F(LauncherDisplayTest, InstalledGameRunsFromItsLauncher)
         held.push_back(entry.path().filename().string());
     EXPECT_EQ(held, std::vector<std::string>{"Data"});
     EXPECT_TRUE(Shown(unsaved, window));
+
+    // Uninstalling takes every installed file and the game's own folders away; the
+    // folders other programs share stay.
+    std::string uninstall = std::string("'") + PLINX_CMAKE_COMMAND + "' '-DPLINX_MANIFEST=" + PLINX_BUILD_DIR +
+                            "/install_manifest.txt' -P '" + PLINX_SOURCE_DIR +
+                            "/cmake/PlinxUninstall.cmake' >/dev/null 2>&1; echo $?";
+    ASSERT_EQ(Shell(uninstall), "0\n");
+    std::vector<std::string> left;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(prefix))
+        if (!entry.is_directory() || entry.path().filename() == "plinx")
+            left.push_back(entry.path().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::is_directory(prefix + "/share/applications"));
 }
