@@ -20,6 +20,11 @@
 
 namespace
 {
+// How long the event sync waits for a frame before it takes the driver as stuck and falls
+// back for good: long enough for a slow frame (a first frame's uploads, a busy machine's
+// software renderer), which is drawn inside the wait.
+const double kEventWaitLimit = 2.0;
+
 struct
 {
     PlatD3d *d3d;
@@ -34,7 +39,7 @@ struct
     int surfaceIndex;
     double eventWaitLimit;
 } s_dx9 = {nullptr, nullptr, PLAT_DEVTYPE_HAL, PLAT_FMT_UNKNOWN, nullptr, false, nullptr, {nullptr, nullptr}, 0,
-           0.25};
+           kEventWaitLimit};
 
 EngWindow *MainWindow()
 {

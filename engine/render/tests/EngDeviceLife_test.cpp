@@ -3,6 +3,8 @@
 // bounded wait and fall-back, and the report of graphics objects left at destruction.
 #include "DeviceFixture.h"
 
+#include <chrono>
+
 #include "EngVertexBufferDX9.h"
 
 namespace
@@ -190,6 +192,35 @@ PlatD3dExecutor *StuckFactory(const PlatD3dPresentParameters *)
     return new StuckRecorder();
 }
 
+// A recorder whose fences complete a while after they are issued, as a software renderer's
+// slow frame does.
+class SlowRecorder : public PlatD3dRecorder
+{
+public:
+    void IssueFence(uint32_t) override { issuedAt = std::chrono::steady_clock::now(); }
+    bool IsFenceDone(uint32_t, bool) override
+    {
+        return std::chrono::steady_clock::now() - issuedAt > std::chrono::milliseconds(400);
+    }
+    std::chrono::steady_clock::time_point issuedAt;
+};
+
+PlatD3dExecutor *SlowFactory(const PlatD3dPresentParameters *)
+{
+    return new SlowRecorder();
+}
+
+// A slow frame is waited for: the sync keeps its method.
+TEST_F(EngDeviceLifeTest, EventWaitOutlastsASlowFrame)
+{
+    PlatD3dSetExecutorFactory(SlowFactory);
+    ASSERT_TRUE(MakeDevice());
+    EngDeviceSetGpuSync(true, 1, true);
+    device->SyncWithGPU();
+    EXPECT_FALSE(LogHas("Sync method 1 failed"));
+    EXPECT_EQ(EngDeviceGetGpuSyncMethod(), 1);
+}
+
 TEST_F(EngDeviceLifeTest, EventWaitGivesUpAndFallsBackOnce)
 {
     PlatD3dSetExecutorFactory(StuckFactory);
@@ -207,7 +238,7 @@ TEST_F(EngDeviceLifeTest, EventWaitGivesUpAndFallsBackOnce)
     EngDeviceSetGpuSync(true, 1, false);
     device->SyncWithGPU();
     EXPECT_EQ(EngDeviceGetGpuSyncMethod(), -1);
-    EngDeviceDX9SetEventWaitLimit(0.25);
+    EngDeviceDX9SetEventWaitLimit(2.0);
 }
 
 } // namespace
