@@ -506,6 +506,10 @@ void Program::ModeChangedCB(int orientation)
 
 bool Program::ActivationChangedCB(bool active)
 {
+    // An active window is in sight, whichever way it came back from being minimised (a
+    // window restored to its maximised size says so as maximised, not as restored).
+    if (active)
+        AppViewMuteSoundEffects(false);
     return active;
 }
 
