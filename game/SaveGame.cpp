@@ -586,7 +586,10 @@ char ResumeSavedGame(int slot)
     ViewBordersComputeLayout();
     // The online place of the resumed game is found in its own table.
     ViewSetupPlaceFinder();
-    gs.userOptions.savedGame[gameType] = 0;
+    // The file stays until the game is given up, replaced or over, and so does its mark:
+    // a player who closes the program on the pause screen, or whose program is ended
+    // before the next save, finds the game there at the next start instead of losing it.
+    gs.userOptions.savedGame[gameType] = 1;
     AppPauseShowStartNewGame();
     AppGotoMenuScreen(EngFourCC("PAUS"));
     return 1;

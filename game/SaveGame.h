@@ -155,7 +155,8 @@ bool SaveGameDoesSavedGameExist(int slot);
 char SaveGameToBeResumed(int slot);
 // Forgets the current game type's saved game and empties the undo history.
 void SaveGameRemoveAnyCurrentSavedGame();
-// Restores the current game type's saved game and goes to the pause screen; a game saved
+// Restores the current game type's saved game and goes to the pause screen, the type
+// still marked as resumable (its file stays until the game is given up); a game saved
 // by an earlier version in the shared file becomes the player's own first. A missing,
 // short, long, foreign or damaged file is refused; the game state, the file and the
 // resumable mark then stay as they were.

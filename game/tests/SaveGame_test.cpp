@@ -151,7 +151,7 @@ static int PlayToTheEnd(int gameType, uint32_t seed, int saveAt, bool *resumed, 
             gs.userOptions.gameType = (int8_t)gameType;
             gs.userOptions.mouseSensitivity = 4;
             gs.userOptions.savedGame[gameType] = 1;
-            if (!ResumeSavedGame(0) || gs.userOptions.savedGame[gameType] != 0)
+            if (!ResumeSavedGame(0) || gs.userOptions.savedGame[gameType] != 1)
                 return -1;
             // The pause screen's "RESUME": back to the game, which goes on.
             AppGoFromMenusToGame(nullptr, 1);

@@ -654,7 +654,9 @@ TEST_F(MainTest, APendingSavedGameResumesOnThePauseScreenAndADamagedOneSaysSo)
     ShowSetUp(GAME_TYPE_ARCADE);
     EXPECT_EQ(gs.score, 1230) << LogText();
     EXPECT_EQ(gs.level, level);
-    EXPECT_EQ(gs.userOptions.savedGame[GAME_TYPE_ARCADE], 0);
+    // Still marked: closed on the pause screen, the program keeps the player's game.
+    EXPECT_EQ(gs.userOptions.savedGame[GAME_TYPE_ARCADE], 1);
+    EXPECT_TRUE(SaveGameDoesSavedGameExist(0));
     EXPECT_EQ(ProgramDouble::Calls(), std::vector<std::string>{"menu PAUS"});
     ASSERT_TRUE(registry->GotoScreen(plinx_screen_pause, nullptr));
     EXPECT_STREQ(PauseGetWidget(PAUSE_QUIT)->GetTextP(), "START NEW GAME");

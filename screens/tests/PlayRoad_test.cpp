@@ -109,6 +109,8 @@ TEST_F(PlayRoadTest, ContinueLaterSavesAndTheSavedGameComesBackOnThePauseScreenO
     EXPECT_EQ(ProgramDouble::Calls(), std::vector<std::string>{"menu PAUS"});
     ASSERT_TRUE(registry->GotoScreen(plinx_screen_pause, nullptr));
     EXPECT_STREQ(PauseGetWidget(PAUSE_QUIT)->GetTextP(), "START NEW GAME");
+    // Until it is given up the game stays resumable: a program closed here keeps it.
+    EXPECT_EQ(GameState.userOptions.savedGame[GAME_TYPE_ARCADE], 1);
     // Only once: the next start reads QUIT GAME again.
     ASSERT_TRUE(registry->GotoScreen(plinx_screen_select, nullptr));
     ASSERT_TRUE(registry->GotoScreen(plinx_screen_pause, nullptr));
