@@ -72,9 +72,13 @@ void GameAfterUserCreatedOrLoaded();
 // Saves a loaded player: a running game first, the working options, the player file,
 // the start-up settings.
 void GameSaveUser(char warn);
-// At exit: a game over not yet left for the set-up screen enters its score in the local
-// table, without the questions about submitting it online.
+// At exit: a game over not yet left for the set-up screen, or a completed run still
+// fading to the level done screen, enters its score in the local table, without the
+// questions about submitting it online.
 void GameKeepEndedGameScore();
+// A run completed (the last system puzzle of a difficulty, an own puzzle) whose fade to
+// the level done screen has not ended.
+bool GameIsCompletedRunOnItsWay();
 
 // ---- Switching ----
 bool GameIsGuiOn();

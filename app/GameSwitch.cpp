@@ -92,9 +92,10 @@ void GameSaveUser(char warn)
         return;
     }
     // Only a started game is saved: with the GUI off during the splash or a fade there
-    // is no game, and saving one would overwrite the player's real saved game.
+    // is no game, and saving one would overwrite the player's real saved game. A run
+    // already completed on its way to the level done screen is over, not left for later.
     if (game_program.gameRunning && !GameIsGuiOn() && GameState.gameType < GAME_TYPE_MY_PUZZLES &&
-        !GameState.gameOver && !GameState.testMode)
+        !GameState.gameOver && !GameState.testMode && !GameIsCompletedRunOnItsWay())
         SaveGameToBeResumed(0);
     UserStoreWorkingOptions(user);
     user->Save(1);
@@ -102,12 +103,28 @@ void GameSaveUser(char warn)
     ResolutionSaveSettings();
 }
 
+bool GameIsCompletedRunOnItsWay()
+{
+    return game_program.gameRunning && GameFadeIsFadingOut() &&
+           game_program.targetScreen == plinx_screen_level_done;
+}
+
 // A game over closed with the program, before its MENU or Escape took the player to the
 // set-up screen, keeps its score in the local table as leaving it would (the questions
-// about submitting it online wait for the set-up screen, which does not come).
+// about submitting it online wait for the set-up screen, which does not come). So does a
+// completed run closed during the fade to the level done screen, whose saved game goes
+// as that screen would remove it.
 void GameKeepEndedGameScore()
 {
     _GameState &gs = GameState;
+    if (GameIsCompletedRunOnItsWay())
+    {
+        if (ScoresEnterGameOverScore())
+            DebugInfo("Completed game score %d kept at exit", gs.score);
+        if (gs.gameType >= GAME_TYPE_ARCADE && gs.gameType < GAME_TYPE_MY_PUZZLES)
+            SaveGameRemoveAnyCurrentSavedGame();
+        return;
+    }
     if ((game_program.gameRunning && gs.gameOver && gs.levelState == LEVEL_STATE_GAME_OVER) || gs.checkGameOverScore)
     {
         gs.checkGameOverScore = 0;

@@ -7,6 +7,7 @@
 #include "Game.h"
 #include "GameFade.h"
 #include "GameState.h"
+#include "PlinxScreens.h"
 #include "ViewHooks.h"
 #include "Scores.h"
 
@@ -84,6 +85,58 @@ TEST(GameSwitchTest, AGameOverClosedWithTheProgramKeepsItsScore)
     gs.gameOver = 0;
     gs.score = 0;
     gs.levelState = LEVEL_STATE_PLAY;
+    game_program = savedProgram;
+}
+
+// The last puzzle of a run solved and the program closed while the play screen fades
+// to the level done screen: the run's score is kept in the local table and no saved
+// game of the finished run is left to be resumed (its field holds no coloured ball).
+// The same fade towards the pause screen is a game left for later.
+TEST(GameSwitchTest, ARunCompletedDuringTheFadeToLevelDoneKeepsItsScoreAndIsNotSaved)
+{
+    _GameState &gs = GameState;
+    _GameProgramState savedProgram = game_program;
+    const _UserOptions savedOptions = gs.userOptions;
+    struct
+    {
+        ScreenId target;
+        char running, fading, completed;
+    } cases[] = {
+        {plinx_screen_level_done, 1, 1, 1},
+        {plinx_screen_pause, 1, 1, 0},
+        {plinx_screen_level_done, 0, 1, 0}, // the fade into a new game from the screen
+        {plinx_screen_level_done, 1, 0, 0}, // a game played again after the screen
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "running " << (int)c.running << ", fading " << (int)c.fading);
+        memset(gs.userOptions.gameScores, 0, sizeof(gs.userOptions.gameScores));
+        gs.userOptions.gameType = GAME_TYPE_PUZZLE;
+        gs.userOptions.difficulty[GAME_TYPE_PUZZLE] = 1;
+        gs.userOptions.savedGame[GAME_TYPE_PUZZLE] = 1;
+        gs.gameType = GAME_TYPE_PUZZLE;
+        gs.score = 15230;
+        gs.gameOver = 0;
+        gs.levelState = LEVEL_STATE_PLAY;
+        gs.checkGameOverScore = 0;
+        game_program.gameRunning = c.running;
+        game_program.targetScreen = c.target;
+        if (c.fading)
+            GameFadeStart(nullptr, nullptr, 1.0);
+        EXPECT_EQ(GameIsCompletedRunOnItsWay(), c.completed != 0);
+        GameKeepEndedGameScore();
+        GameFadeReset();
+        const _HighScore *last = ScoresGetLastScoreForCurrentGameTypeAndDifficulty(nullptr);
+        ASSERT_EQ(last != nullptr, c.completed != 0);
+        if (last)
+        {
+            EXPECT_EQ(last->score, 15230u);
+        }
+        EXPECT_EQ(gs.userOptions.savedGame[GAME_TYPE_PUZZLE], c.completed ? 0 : 1);
+    }
+    gs.userOptions = savedOptions;
+    gs.score = 0;
+    gs.gameType = GAME_TYPE_ARCADE;
     game_program = savedProgram;
 }
 
