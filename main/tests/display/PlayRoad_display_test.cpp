@@ -182,11 +182,18 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     ClickDesign(kExit[0], kExit[1]);
     EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
 
-    // ---- Third start: ARCADE resumes the saved game on the pause screen.
+    // ---- Third start: ARCADE resumes the saved game on the pause screen. The program
+    // ended there keeps the game for the next start.
     StartAndContinue("19_third_start");
     ClickDesign(kArcade[0], kArcade[1]);
     WaitForScreen("PAUS");
     EXPECT_TRUE(ShowsColours("20_resumed_pause", 262, 187, 115, 105, 3)) << "the RESUME button is drawn";
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
+    StartAndContinue("19_fourth_start");
+    ClickDesign(kArcade[0], kArcade[1]);
+    WaitForScreen("PAUS");
+    EXPECT_TRUE(ShowsColours("20_resumed_again", 262, 187, 115, 105, 3)) << "the RESUME button is drawn";
     ClickDesign(kResume[0], kResume[1]);
     ASSERT_TRUE(WaitForLog("Game started: ARCADE", 10)) << testkit::ReadFile(logPath);
     EXPECT_TRUE(ShowsColours("21_resumed_game", 200, 380, 240, 100, 8)) << "the turret is drawn";
