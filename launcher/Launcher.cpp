@@ -26,6 +26,8 @@ static _LauncherMissing ForcedMissing()
         return LAUNCHER_MISSING_SDL;
     if (strcmp(forced, "gl33") == 0)
         return LAUNCHER_MISSING_GL33;
+    if (strcmp(forced, "display") == 0)
+        return LAUNCHER_MISSING_DISPLAY;
     return LAUNCHER_MISSING_NOTHING;
 }
 
@@ -35,7 +37,10 @@ bool LauncherIsDirectX9Installed()
     if (s_launcher.missing != LAUNCHER_MISSING_NOTHING)
         return false;
     s_launcher.missing = LauncherLoadD3D9Library();
-    if (s_launcher.missing == LAUNCHER_MISSING_NOTHING && !LauncherCanCreateContext())
+    // No display at all is not a missing OpenGL: nothing needs installing.
+    if (s_launcher.missing == LAUNCHER_MISSING_NOTHING && !LauncherHasDisplay())
+        s_launcher.missing = LAUNCHER_MISSING_DISPLAY;
+    else if (s_launcher.missing == LAUNCHER_MISSING_NOTHING && !LauncherCanCreateContext())
         s_launcher.missing = LAUNCHER_MISSING_GL33;
     LauncherFreeD3D9Library();
     return s_launcher.missing == LAUNCHER_MISSING_NOTHING;
@@ -56,6 +61,8 @@ const char *LauncherGetMissingText(_LauncherMissing missing)
         return "The SDL 2 library (libSDL2-2.0.so.0) does not seem to be installed on your system.";
     case LAUNCHER_MISSING_GL33:
         return "OpenGL version 3.3 or later does not seem to be available on your system.";
+    case LAUNCHER_MISSING_DISPLAY:
+        return "There is no graphical display to start the game on. Start it from a desktop session.";
     default:
         return "";
     }

@@ -1,12 +1,12 @@
 // Plinx_Launcher: the small program a person starts in place of the game. It checks that
 // what the game draws with is installed (the system's OpenGL library, SDL2, and an OpenGL
-// 3.3 context that they can make); then it starts Plinx_DX9 from beside itself and ends
+// 3.3 context that they can make on the display); then it starts Plinx_DX9 from beside itself and ends
 // at once. Otherwise it explains in its dialog what is missing, offers a page on how to
 // install it, and lets the person start the game anyway. Nothing passes between the
 // launcher and the game: no argument, no shared file, no wait.
 //
-// For tests, the environment variable PLINX_LAUNCHER_TEST_MISSING set to "gl", "sdl" or
-// "gl33" makes the check fail as if that part were missing (read by the launcher only).
+// For tests, the environment variable PLINX_LAUNCHER_TEST_MISSING set to "gl", "sdl",
+// "gl33" or "display" makes the check fail as if that part were missing (read by the launcher only).
 #pragma once
 
 // What the check found missing.
@@ -16,6 +16,7 @@ enum _LauncherMissing
     LAUNCHER_MISSING_GL = 1,   // no system OpenGL library (libGL.so.1)
     LAUNCHER_MISSING_SDL = 2,  // no system SDL2 library (libSDL2-2.0.so.0)
     LAUNCHER_MISSING_GL33 = 3, // the libraries are there but make no OpenGL 3.3 context
+    LAUNCHER_MISSING_DISPLAY = 4, // no graphical display to start on (no desktop session)
 };
 
 // The dialog's commands (its control ids).
@@ -51,12 +52,14 @@ const char *LauncherGetMissingText(_LauncherMissing missing);
 // stay held until LauncherFreeD3D9Library.
 _LauncherMissing LauncherLoadD3D9Library();
 void LauncherFreeD3D9Library();
-// With the libraries held: whether they make an OpenGL 3.3 context.
+// With the libraries held: whether there is a display to open windows on, and whether
+// they make an OpenGL 3.3 context there.
+bool LauncherHasDisplay();
 bool LauncherCanCreateContext();
 // Starts the game beside the launcher, from the game's folder; reports a failure in a
 // message box and answers 0.
 bool LauncherStartGame();
-// Shows the dialog modally for what is missing and returns the command that closed it
+// Shows the dialog modally for what is missing (without a display, tells it on stderr) and returns the command that closed it
 // (the install-page command opens the page before the dialog closes; a page that cannot
 // be opened is reported in a message box).
 int LauncherRunDialog(_LauncherMissing missing);

@@ -89,6 +89,14 @@ void LauncherFreeD3D9Library()
     s_libraries.gl = nullptr;
 }
 
+bool LauncherHasDisplay()
+{
+    if (PlatRuntimeHasDisplay(s_libraries.sdl))
+        return true;
+    fprintf(stderr, "Plinx_Launcher: %s\n", PlatRuntimeGetErrorText());
+    return false;
+}
+
 bool LauncherCanCreateContext()
 {
     char version[256];
@@ -200,6 +208,12 @@ static void LauncherDialogProc(PlatDialog *dialog, int id, int event, int value,
 int LauncherRunDialog(_LauncherMissing missing)
 {
     const char *missingText = LauncherGetMissingText(missing);
+    // Without a display to start on there is nothing to install: the message alone.
+    if (missing == LAUNCHER_MISSING_DISPLAY)
+    {
+        ShowMessage(missingText);
+        return LAUNCHER_ID_CANCEL;
+    }
     if (!PlatDialogsHaveDisplay())
         fprintf(stderr, "%s: %s You must install this before you will be able to run the game.\n",
                 LAUNCHER_DIALOG_TITLE, missingText);

@@ -25,6 +25,7 @@ struct System
     bool hasGl = true;
     bool hasSdl = true;
     bool glBesideLauncher = false; // the only libGL lies in the launcher's folder
+    bool hasDisplay = true;
     bool makesContext = true;
     bool startWorks = true;
     bool openWorks = true;
@@ -78,6 +79,12 @@ bool FakeContext(void *handle, char *version, size_t size)
     return s_system->makesContext || PlatRuntimeFail("No OpenGL 3.3 context");
 }
 
+bool FakeDisplay(void *handle)
+{
+    EXPECT_EQ(s_system->loaded, 2) << "the display is asked for with both libraries held";
+    return s_system->hasDisplay || PlatRuntimeFail("SDL cannot open the display: x11 not available");
+}
+
 bool RecordStart(const char *path, const char *folder)
 {
     s_system->started.push_back({path, folder ? folder : ""});
@@ -107,7 +114,7 @@ protected:
     void SetUp() override
     {
         s_system = &system;
-        PlatRuntimeFunctions runtime = {FakeOpen, FakeClose, FakeContext};
+        PlatRuntimeFunctions runtime = {FakeOpen, FakeClose, FakeContext, FakeDisplay};
         PlatRuntimeSetFunctions(&runtime);
         PlatShellFunctions shell = {nullptr, RecordOpen, nullptr, RecordStart};
         PlatShellSetFunctions(&shell);
@@ -200,6 +207,32 @@ TEST_F(LauncherTest, WithoutTheRuntimeEachButtonOfTheDialog)
         }
 }
 
+// Started outside a desktop session the launcher says so: no dialog about OpenGL to
+// install, nothing started, and the same when a test forces it.
+TEST_F(LauncherTest, NoDisplayIsToldAsSuch)
+{
+    for (bool forced : {false, true})
+    {
+        SCOPED_TRACE(forced ? "forced" : "real check");
+        system = System();
+        system.hasDisplay = forced;
+        if (forced)
+            setenv("PLINX_LAUNCHER_TEST_MISSING", "display", 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LauncherWinMain(""), 0);
+        std::string message = testing::internal::GetCapturedStderr();
+        unsetenv("PLINX_LAUNCHER_TEST_MISSING");
+        EXPECT_EQ(LauncherGetMissing(), LAUNCHER_MISSING_DISPLAY);
+        EXPECT_NE(message.find("There is no graphical display to start the game on."), std::string::npos) << message;
+        EXPECT_EQ(message.find("OpenGL version 3.3"), std::string::npos) << message;
+        EXPECT_EQ(message.find("You must install this"), std::string::npos) << message;
+        EXPECT_EQ(system.turns, 0) << "no dialog";
+        EXPECT_TRUE(system.started.empty());
+        EXPECT_TRUE(system.opened.empty());
+        EXPECT_EQ(system.loaded, 0);
+    }
+}
+
 TEST_F(LauncherTest, FailuresToStartOrOpenAreReported)
 {
     // A missing game is reported (headless, the message box prints on stderr).
@@ -240,6 +273,7 @@ TEST_F(LauncherTest, TestsCanForceTheCheckToFail)
         {"gl", false, "The OpenGL library"},
         {"sdl", false, "The SDL 2 library"},
         {"gl33", false, "OpenGL version 3.3"},
+        {"display", false, "There is no graphical display"},
         {"other", true, ""},
     };
     for (const auto &row : rows)

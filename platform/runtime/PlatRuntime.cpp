@@ -24,8 +24,10 @@ thread_local char t_errorText[512];
 void *RealOpenLibrary(const char *soname, char *path, size_t size);
 void RealCloseLibrary(void *handle);
 bool RealCreateGLContext(void *sdlHandle, char *version, size_t size);
+bool RealOpenDisplay(void *sdlHandle);
 
-const PlatRuntimeFunctions kRealFunctions = {RealOpenLibrary, RealCloseLibrary, RealCreateGLContext};
+const PlatRuntimeFunctions kRealFunctions = {RealOpenLibrary, RealCloseLibrary, RealCreateGLContext,
+                                             RealOpenDisplay};
 PlatRuntimeFunctions s_functions = kRealFunctions;
 
 } // namespace
@@ -61,6 +63,8 @@ void PlatRuntimeSetFunctions(const PlatRuntimeFunctions *functions)
         s_functions.closeLibrary = functions->closeLibrary;
     if (functions->createGLContext)
         s_functions.createGLContext = functions->createGLContext;
+    if (functions->openDisplay)
+        s_functions.openDisplay = functions->openDisplay;
 }
 
 // ---- Libraries -----------------------------------------------------------------------------
@@ -197,12 +201,9 @@ private:
     XErrorHandler before;
 };
 
-bool RealCreateGLContext(void *sdlHandle, char *version, size_t size)
+// Starts SDL's video on a display; on success the caller quits SDL again.
+bool StartVideo(const SdlFunctions &sdl)
 {
-    SdlFunctions sdl;
-    if (!FindSdlFunctions(sdlHandle, &sdl))
-        return false;
-    XErrorsLetPass letPass;
     sdl.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (sdl.init(SDL_INIT_VIDEO) != 0)
         return PlatRuntimeFail("SDL cannot open the display: %s", sdl.getError());
@@ -215,6 +216,29 @@ bool RealCreateGLContext(void *sdlHandle, char *version, size_t size)
         sdl.quit();
         return PlatRuntimeFail("SDL cannot open the display: only its %s driver is there", driver);
     }
+    return true;
+}
+
+bool RealOpenDisplay(void *sdlHandle)
+{
+    SdlFunctions sdl;
+    if (!FindSdlFunctions(sdlHandle, &sdl))
+        return false;
+    XErrorsLetPass letPass;
+    if (!StartVideo(sdl))
+        return false;
+    sdl.quit();
+    return true;
+}
+
+bool RealCreateGLContext(void *sdlHandle, char *version, size_t size)
+{
+    SdlFunctions sdl;
+    if (!FindSdlFunctions(sdlHandle, &sdl))
+        return false;
+    XErrorsLetPass letPass;
+    if (!StartVideo(sdl))
+        return false;
     // The context the game asks for.
     sdl.setAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     sdl.setAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -261,4 +285,11 @@ bool PlatRuntimeCanCreateGLContext(PlatLibrary *sdl, char *version, size_t size)
     if (!sdl)
         return PlatRuntimeFail("SDL is not loaded");
     return s_functions.createGLContext(sdl->handle, version, size);
+}
+
+bool PlatRuntimeHasDisplay(PlatLibrary *sdl)
+{
+    if (!sdl)
+        return PlatRuntimeFail("SDL is not loaded");
+    return s_functions.openDisplay(sdl->handle);
 }

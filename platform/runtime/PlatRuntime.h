@@ -18,6 +18,10 @@ void PlatRuntimeFreeLibrary(PlatLibrary *library);
 const char *PlatRuntimeGetLibraryPath(const PlatLibrary *library);
 
 // ---- OpenGL ---------------------------------------------------------------------------
+// With SDL2 loaded: whether SDL can open a display to show windows on (its drivers that
+// draw nowhere count only when asked for by name in SDL_VIDEODRIVER). Released again
+// before it returns.
+bool PlatRuntimeHasDisplay(PlatLibrary *sdl);
 // With SDL2 loaded: whether SDL can open the display and make a hidden window with an
 // OpenGL 3.3 core context there; `version` (may be NULL) receives the GL_VERSION text.
 // Everything made is released again before it returns.
@@ -36,6 +40,7 @@ struct PlatRuntimeFunctions
     void *(*openLibrary)(const char *soname, char *path, size_t size);
     void (*closeLibrary)(void *handle);
     bool (*createGLContext)(void *sdlHandle, char *version, size_t size);
+    bool (*openDisplay)(void *sdlHandle);
 };
 // NULL restores the real functions.
 void PlatRuntimeSetFunctions(const PlatRuntimeFunctions *functions);

@@ -221,6 +221,18 @@ TEST_F(LauncherDisplayTest, AGraphicsDriverThatCannotBeLoadedShowsTheDialog)
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "no process was started";
 }
 
+// Started outside the desktop session (no display named) the launcher tells that there
+// is no display, not that OpenGL is missing, and starts nothing.
+TEST_F(LauncherDisplayTest, NoDisplayIsTold)
+{
+    std::string said = Shell("cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME='" + home.Path() +
+                             "' '" PLINX_LAUNCHER_EXECUTABLE "' 2>&1; echo status=$?");
+    EXPECT_NE(said.find("There is no graphical display to start the game on."), std::string::npos) << said;
+    EXPECT_EQ(said.find("OpenGL version 3.3"), std::string::npos) << said;
+    EXPECT_NE(said.find("status=1"), std::string::npos) << said;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "no process was started";
+}
+
 TEST_F(LauncherDisplayTest, MissingGameIsReported)
 {
     // A launcher copied with its dialogs module into a folder without the game: its message

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -57,11 +58,15 @@ bool FakeContext(void *handle, char *version, size_t size)
     snprintf(version, size, "3.3 fake");
     return true;
 }
+bool FakeDisplay(void *handle)
+{
+    return PlatRuntimeFail("No display here");
+}
 } // namespace
 
 TEST(PlatRuntime, SeamReplacesTheSystem)
 {
-    PlatRuntimeFunctions fake = {FakeOpen, FakeClose, FakeContext};
+    PlatRuntimeFunctions fake = {FakeOpen, FakeClose, FakeContext, FakeDisplay};
     PlatRuntimeSetFunctions(&fake);
     EXPECT_EQ(PlatRuntimeLoadLibrary("libGL.so.1"), nullptr);
     EXPECT_STREQ(PlatRuntimeGetErrorText(), "libGL.so.1: cannot open shared object file");
@@ -71,10 +76,38 @@ TEST(PlatRuntime, SeamReplacesTheSystem)
     char version[32];
     EXPECT_TRUE(PlatRuntimeCanCreateGLContext(sdl, version, sizeof(version)));
     EXPECT_STREQ(version, "3.3 fake");
+    EXPECT_FALSE(PlatRuntimeHasDisplay(sdl));
+    EXPECT_STREQ(PlatRuntimeGetErrorText(), "No display here");
     PlatRuntimeFreeLibrary(sdl);
     EXPECT_EQ(s_closed, 1);
     // Without SDL there is nothing to ask.
     EXPECT_FALSE(PlatRuntimeCanCreateGLContext(nullptr, version, sizeof(version)));
     EXPECT_STREQ(version, "");
+    EXPECT_FALSE(PlatRuntimeHasDisplay(nullptr));
     PlatRuntimeSetFunctions(nullptr);
+}
+
+// Started where no display can be reached (no X server named, no Wayland), the system's
+// SDL finds none.
+TEST(PlatRuntime, NoDisplayToOpen)
+{
+    PlatLibrary *sdl = PlatRuntimeLoadLibrary("libSDL2-2.0.so.0");
+    ASSERT_NE(sdl, nullptr) << PlatRuntimeGetErrorText();
+    const char *names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    std::string kept[3];
+    bool had[3];
+    for (int i = 0; i < 3; i++)
+    {
+        const char *value = getenv(names[i]);
+        had[i] = value != nullptr;
+        kept[i] = value ? value : "";
+        unsetenv(names[i]);
+    }
+    EXPECT_FALSE(PlatRuntimeHasDisplay(sdl));
+    EXPECT_NE(std::string(PlatRuntimeGetErrorText()).find("SDL cannot open the display"), std::string::npos)
+        << PlatRuntimeGetErrorText();
+    for (int i = 0; i < 3; i++)
+        if (had[i])
+            setenv(names[i], kept[i].c_str(), 1);
+    PlatRuntimeFreeLibrary(sdl);
 }
