@@ -105,7 +105,7 @@ void UserNewCC::ResetProposeLoginName()
 
 bool UserNewCC::CanHoldName(const char *candidate)
 {
-    return candidate && strlen(candidate) < USER_NAME_MAX_LENGTH_RULE;
+    return candidate && strlen(candidate) < sizeof(UserNewCC::name) && UserIsValidName(candidate);
 }
 
 void UserNewCC::ShowName()
@@ -153,7 +153,7 @@ void UserNewCC::StartingCB(void *data)
         return;
     if (s_proposeLoginName)
     {
-        EngMiscGetDefaultUsersName_PC(name, sizeof(name));
+        EngMiscGetDefaultUsersName_PC(name, USER_NAME_MAX_LENGTH_RULE);
         UserClass probe(nullptr, nullptr, 0);
         if (name[0] && probe.DoesUserFileExist(name))
             name[0] = 0;
@@ -176,7 +176,7 @@ void UserNewCC::OpenNamePopup()
     namePopupOpen = true;
     mwin->PopupGetTextSetOptions(0, false, true);
     mwin->PopupGetText(nullptr, EngLanguagesGetStringOrDefault("UserNew_EnterAPlayerName", "Enter name:"), name,
-                       sizeof(name), AfterNamePopupCB, this);
+                       USER_NAME_MAX_LENGTH_RULE, AfterNamePopupCB, this);
 }
 
 void UserNewCC::AfterNamePopupCB(MWin *mwin, char value, void *user)
@@ -261,7 +261,9 @@ bool UserNewCC::CreateAction(bool reset)
 {
     MWin *mwin = UserScreensMWin(this);
     bool tooLong = false;
-    if (!UserNameIsAcceptable(name, &tooLong))
+    // A reset remakes an existing player under the name of its file: the rule for new
+    // names is not asked again.
+    if (reset ? !CanHoldName(name) : !UserNameIsAcceptable(name, &tooLong))
     {
         if (mwin)
             mwin->PopupMessageText(RefusedNameText(tooLong, "Invalid Player Name"));

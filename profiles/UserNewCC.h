@@ -5,6 +5,7 @@
 #pragma once
 #include "MWin.h"
 #include "MWinBuild.h"
+#include "User.h"
 #include "UserName.h"
 
 class UserScreens;
@@ -25,10 +26,12 @@ public:
     void TickCB() override;
     bool ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info) override;
 
-    // Whether `name` fits the name buffer whole (a cut name would be another player).
+    // Whether a reset can make the fresh player under `name`: a name the player files
+    // carry (up to 20 characters, see UserIsValidName), even one that the rule for new
+    // names refuses (a cut or refused name would lose the player).
     static bool CanHoldName(const char *name);
     // Shows `name` and creates the player in reset mode; NULL reports 'BAPA' and gives
-    // false, as does a name the buffer cannot hold.
+    // false, as does a name a reset cannot keep.
     bool ResetAndLoadUser(const char *name);
     // Opens the name popup.
     void OpenNamePopup();
@@ -48,8 +51,10 @@ private:
     void ValidateName();
 
     UserScreens *owner;
-    char name[USER_NAME_MAX_LENGTH_RULE];
-    char savedName[USER_NAME_MAX_LENGTH_RULE];
+    // A typed name has up to 19 characters (the rule's); a reset keeps a player file's
+    // name of up to 20.
+    char name[USER_NAME_SIZE];
+    char savedName[USER_NAME_SIZE];
     bool namePopupOpen; // the name popup waits for its answer
     bool started;
     int countryIndex;

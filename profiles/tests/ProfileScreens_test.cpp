@@ -505,6 +505,48 @@ TEST_F(ProfileScreensTest, AResetNeverCutsALongName)
     EXPECT_TRUE(testkit::FileExists(UserFile(name)));
 }
 
+// Player files carry names of up to 20 characters (one more than a new player may take).
+TEST_F(ProfileScreensTest, APlayerOfTwentyCharactersLoads)
+{
+    const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
+    MakePlayer(twenty.c_str(), "DE");
+    OpenLoadList()->PanelSetPos(0, 0, 0);
+    Click(Load(USER_LOAD_LOAD));
+    ASSERT_TRUE(user->IsLoaded());
+    EXPECT_EQ(user->GetInfo()->name, twenty);
+    EXPECT_EQ(Current(), MAIN_MENU);
+}
+
+// A reset keeps the player's name, one the player files carry though a new player could
+// not take it (20 characters, or an imported player's name that the rule for new names
+// refuses): the fresh player is made under it, where the damaged file used to be deleted
+// and the name then refused, losing the player.
+class ProfileScreensResetTest : public ProfileScreensTest, public testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(ProfileScreensResetTest, AResetKeepsTheFileName)
+{
+    const std::string name = GetParam();
+    testkit::WriteFile(UserFile(name), "an old player file");
+    Login() = "";
+    MWinButton *panel = OpenLoadList();
+    ASSERT_EQ(panel->PanelGetString(0), name);
+    panel->PanelSetPos(0, 0, 0);
+    Click(Load(USER_LOAD_LOAD));
+    ASSERT_TRUE(mwin->IsPopupOn());
+    Click(PopupButton("OK"));
+    EXPECT_FALSE(mwin->IsPopupOn()) << PopupMessage();
+    ASSERT_TRUE(user->IsLoaded());
+    EXPECT_EQ(user->GetInfo()->name, name);
+    EXPECT_EQ(Current(), MAIN_MENU);
+    UserClass probe(nullptr, nullptr, 0);
+    EXPECT_TRUE(probe.LoadUser(name.c_str(), 1, nullptr, nullptr)) << "the player file is there again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ProfileScreensResetTest,
+                         testing::Values("ABCDEFGHIJKLMNOPQRST", "Tom & Jerry", "Mr. J. R. Smith", "x"));
+
 TEST_F(ProfileScreensTest, TheSelectScreenListsAndLoadsByItself)
 {
     MakePlayer("Ann", "DE", true);
