@@ -294,6 +294,50 @@ static bool SaveGameAllFinite(const float *values, int count)
     return true;
 }
 
+// A length or position the game computed the same way as `expected`, give or take the
+// rounding of another build.
+static bool SaveGameIsNear(float value, float expected)
+{
+    return fabsf(value - expected) <= 1e-4f;
+}
+
+// Every cell of the level's columns at the centre the level build gives it (the moving
+// balls find their cell and their landing place from these), with its row's parity.
+static bool SaveGameIsGridLaidOut(const _GameSnapshot &s)
+{
+    for (uint32_t column = 0; column < s.gridColumns; column++)
+        for (int row = 0; row < GRID_ROWS; row++)
+        {
+            const _GridCell &cell = s.grid[column][row];
+            if (!SaveGameIsNear(cell.x, GridGetCellX((int)column, row, (int)s.gridColumns)) ||
+                !SaveGameIsNear(cell.y, GridGetCellY(row)) || cell.rowParity != (row & 1))
+                return false;
+        }
+    return true;
+}
+
+// A random game's balls are the level's colours or the two special balls; stones come
+// from puzzles only.
+static bool SaveGameIsRandomGameBall(const _GameSnapshot &s, int type)
+{
+    if (type == BALL_WILDCARD || type == BALL_EXPLODING)
+        return true;
+    for (uint32_t i = 0; i < s.numColours; i++)
+        if (s.colourSet[i] == type)
+            return true;
+    return false;
+}
+
+// A ball in flight as a shot leaves it: going up at the shot speed (a wall bounce only
+// turns its sideways part) and inside the field.
+static bool SaveGameIsFlying(const _GameSnapshot &s, const _MovingBall &ball)
+{
+    const float speedSquared = ball.vx * ball.vx + ball.vy * ball.vy;
+    const float shotSquared = s.shotSpeed * s.shotSpeed;
+    return ball.vy < 0.0f && fabsf(speedSquared - shotSquared) <= shotSquared * 1e-3f && fabsf(ball.x) <= 2.0f &&
+           fabsf(ball.y) <= 2.0f;
+}
+
 // The checks of one group of fields; `why` gets the group's name on failure.
 #define SAVE_GAME_CHECK(condition, text)                                                                         \
     do                                                                                                           \
@@ -338,9 +382,30 @@ bool SaveGameIsSnapshotValid(const _GameSnapshot *snapshot, const char **why)
                         SaveGameAllFinite(tuning, sizeof(tuning) / sizeof(float)) &&
                         SaveGameAllFinite(other, sizeof(other) / sizeof(float)),
                     "play value");
-    SAVE_GAME_CHECK(s.ballRadius > 0.01f && s.ballRadius < 0.2f && s.shotSpeed > 0.0f && s.shotSpeed < 10.0f &&
-                        fabsf(s.turretAngle) <= 1.4f && s.scroll >= 0.0f && s.scroll < 10.0f,
-                    "play value");
+    SAVE_GAME_CHECK(fabsf(s.turretAngle) <= 1.4f && s.scroll >= 0.0f && s.scroll < 10.0f, "play value");
+    // The ball size, the grid's offset, the turret and the shot speed are set up once and
+    // never change: a saved game has the running game's own.
+    const _GameState &gs = GameState;
+    SAVE_GAME_CHECK(gs.isSetup && SaveGameIsNear(s.ballRadius, gs.ballRadius) &&
+                        SaveGameIsNear(s.gridOffset, gs.gridOffset) && SaveGameIsNear(s.turretX, gs.turretX) &&
+                        SaveGameIsNear(s.turretY, gs.turretY) && SaveGameIsNear(s.barrelLength, gs.barrelLength) &&
+                        SaveGameIsNear(s.shotSpeed, gs.shotSpeed),
+                    "geometry");
+    // Past the level's start the level is built: its columns, its cells and its move mode
+    // are the ones the build gave it. (A level about to start is built anew before play.)
+    const bool built = s.levelState != LEVEL_STATE_START;
+    const bool randomGame = s.gameType != GAME_TYPE_PUZZLE;
+    if (built)
+    {
+        const int32_t columns = s.playColumns + 2 < GRID_MIN_COLUMNS ? GRID_MIN_COLUMNS : s.playColumns + 2;
+        SAVE_GAME_CHECK((int32_t)s.gridColumns == columns, "grid columns");
+        SAVE_GAME_CHECK(SaveGameIsGridLaidOut(s), "grid layout");
+        SAVE_GAME_CHECK(s.moveMode == (s.gameType == GAME_TYPE_ARCADE ? MOVE_MODE_CONTINUOUS : MOVE_MODE_PER_SHOT),
+                        "move mode");
+    }
+    // Random games have no spare lives and no next-ball list.
+    if (randomGame)
+        SAVE_GAME_CHECK(s.lives == 0 && s.levelState != LEVEL_STATE_LIFE_LOST && s.nextListInUse == 0, "progress");
 
     SAVE_GAME_CHECK(SaveGameIsBall(s.currentBall, true) && SaveGameIsBall(s.nextBall, true), "loaded ball");
     SAVE_GAME_CHECK(s.movingCount <= MAX_MOVING_BALLS, "moving count");
@@ -348,7 +413,7 @@ bool SaveGameIsSnapshotValid(const _GameSnapshot *snapshot, const char **why)
     {
         const _MovingBall &ball = s.movingList[i];
         SAVE_GAME_CHECK(SaveGameIsBall(ball.type, false) && SaveGameAllFinite(&ball.x, 5) &&
-                            SaveGameIsRollPhase(ball.rollPhase) && std::isfinite(ball.angle) &&
+                            SaveGameIsFlying(s, ball) && SaveGameIsRollPhase(ball.rollPhase) && std::isfinite(ball.angle) &&
                             ball.explodingEffect >= -1 && ball.explodingEffect < VIEW_NUM_BALL_EFFECTS &&
                             ball.wildcardEffect >= -1 && ball.wildcardEffect < VIEW_NUM_BALL_EFFECTS &&
                             ball.bounces >= 0 && ball.lastBounceRight <= 1,
@@ -361,16 +426,20 @@ bool SaveGameIsSnapshotValid(const _GameSnapshot *snapshot, const char **why)
         SAVE_GAME_CHECK(ball.column >= 0 && ball.column < GRID_MAX_COLUMNS && ball.row >= 0 && ball.row < GRID_ROWS &&
                             SaveGameIsBall(ball.type, false) && SaveGameAllFinite(&ball.x, 2) &&
                             SaveGameIsRollPhase(ball.rollPhase) && std::isfinite(ball.spin) &&
-                            std::isfinite(ball.timer) && std::isfinite(ball.lastLevel) && ball.done <= 1,
+                            ball.timer <= 1.0f && std::isfinite(ball.timer) && std::isfinite(ball.lastLevel) &&
+                            ball.done <= 1,
                         "removing ball");
     }
+    // A shrinking ball's timer runs down from 1 and a falling ball drops out of sight:
+    // each ends in time, so the level it holds up goes on.
+    const float fallBottom = 4.0f * s.ballRadius + s.turretY;
     for (uint32_t i = 0; i < s.fallingCount; i++)
     {
         const _FallingBall &ball = s.fallingList[i];
         SAVE_GAME_CHECK(ball.column >= 0 && ball.column < GRID_MAX_COLUMNS && ball.row >= 0 && ball.row < GRID_ROWS &&
                             SaveGameIsBall(ball.type, false) && SaveGameAllFinite(&ball.x, 2) &&
                             SaveGameIsRollPhase(ball.rollPhase) && std::isfinite(ball.spin) &&
-                            std::isfinite(ball.lastLevel) && ball.done <= 1,
+                            std::isfinite(ball.lastLevel) && ball.done <= 1 && ball.y >= -2.0f && ball.y <= fallBottom,
                         "falling ball");
     }
 
@@ -381,6 +450,17 @@ bool SaveGameIsSnapshotValid(const _GameSnapshot *snapshot, const char **why)
         int colour = s.colourSet[i];
         SAVE_GAME_CHECK(colour >= 0 && colour < BALL_NUM_COLOURS && !seen[colour], "colour set");
         seen[colour] = true;
+    }
+    // A built random level deals only its own colours and the special balls.
+    if (built && randomGame)
+    {
+        SAVE_GAME_CHECK(SaveGameIsRandomGameBall(s, s.currentBall) && SaveGameIsRandomGameBall(s, s.nextBall),
+                        "loaded ball");
+        for (uint32_t i = 0; i < s.movingCount; i++)
+            SAVE_GAME_CHECK(SaveGameIsRandomGameBall(s, s.movingList[i].type), "moving ball");
+        for (uint32_t column = 0; column < s.gridColumns; column++)
+            for (const _GridCell &cell : s.grid[column])
+                SAVE_GAME_CHECK(cell.type == BALL_EMPTY || SaveGameIsRandomGameBall(s, cell.type), "grid cell");
     }
     SAVE_GAME_CHECK(s.score >= 0 && s.score <= MAX_SCORE && s.score % 10 == 0, "score");
     SAVE_GAME_CHECK(s.lives >= 0 && s.lives <= MAX_LIVES && s.gameOver == 0, "progress");
@@ -403,14 +483,16 @@ bool SaveGameIsSnapshotValid(const _GameSnapshot *snapshot, const char **why)
     for (uint32_t i = 0; i < s.nextBallCount; i++)
         SAVE_GAME_CHECK(SaveGameIsBall(s.nextBallList[i], false), "next-ball list");
     SAVE_GAME_CHECK(s.testShotIndex <= PUZZLE_TEST_SHOTS, "test-shot index");
+    // The puzzle record rides along in every saved game (a random game keeps the last one
+    // played) and its name is shown as text: it always ends within its field.
+    SAVE_GAME_CHECK(memchr(s.puzzle.name, 0, sizeof(s.puzzle.name)) != nullptr, "puzzle");
     if (s.gameType == GAME_TYPE_PUZZLE)
     {
         const _Puzzle &puzzle = s.puzzle;
         SAVE_GAME_CHECK(puzzle.type == GAME_TYPE_PUZZLE && puzzle.width >= PUZZLE_MIN_WIDTH &&
                             puzzle.width <= PUZZLE_MAX_WIDTH && puzzle.numBallTypes >= 1 &&
                             puzzle.numBallTypes <= PUZZLE_MAX_BALL_TYPES && puzzle.numNextBalls >= 0 &&
-                            puzzle.numNextBalls <= PUZZLE_MAX_NEXT_BALLS &&
-                            memchr(puzzle.name, 0, sizeof(puzzle.name)) != nullptr,
+                            puzzle.numNextBalls <= PUZZLE_MAX_NEXT_BALLS,
                         "puzzle");
         // What a puzzle file may hold: balls or empty cells, amounts of 0 to 29.
         for (int i = 0; i < puzzle.numNextBalls; i++)
@@ -565,10 +647,11 @@ char ResumeSavedGame(int slot)
         DebugError(ENG_FUNC, "Invalid version (%f) in file (expecting %f)", snapshot.version, SAVE_GAME_VERSION);
         return 0;
     }
-    const char *why = nullptr;
-    if (!SaveGameIsSnapshotValid(&snapshot, &why) || (int)snapshot.gameType != gameType)
+    // Another type's game is named as such before its values are weighed for this type.
+    const char *why = "game type";
+    if ((int)snapshot.gameType != gameType || !SaveGameIsSnapshotValid(&snapshot, &why))
     {
-        DebugError(ENG_FUNC, "Damaged saved game file <%s> (%s)", path, why ? why : "game type");
+        DebugError(ENG_FUNC, "Damaged saved game file <%s> (%s)", path, why);
         return 0;
     }
 

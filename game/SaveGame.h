@@ -140,8 +140,10 @@ void SaveGameCaptureSnapshot(_GameSnapshot *snapshot);
 // Copies every field back, re-derives the layout, brings the random generators to the
 // snapshot's point and stops the sound loops, instances and game-over music.
 void SaveGameRestoreSnapshot(const _GameSnapshot *snapshot);
-// Whether a snapshot read from a file can be restored: every count, index, ball type,
-// level, state and value in its range. `why` (may be NULL) gets the first fault.
+// Whether a snapshot read from a file can be restored and played on: every count, index,
+// ball type, level, state and value in its range, the geometry the running game's own,
+// a built level's grid laid out for its columns, balls in flight going up at the shot
+// speed, and animations that end. `why` (may be NULL) gets the first fault.
 bool SaveGameIsSnapshotValid(const _GameSnapshot *snapshot, const char **why);
 
 // ---- Saved-game files ------------------------------------------------------------------------

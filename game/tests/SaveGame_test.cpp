@@ -34,6 +34,8 @@ void StartSeededGame(int gameType, uint32_t seed)
     gs.gameType = gameType;
     gs.userOptions.gameType = (int8_t)gameType;
     gs.userOptions.mouseSensitivity = 4;
+    // A new game, as the set-up screen starts one: a game resumed before does not go on.
+    gs.gridGiven = 0;
     PlinxSetFixedSeed(seed);
     PlinxStartGame();
 }
@@ -186,6 +188,187 @@ TEST_F(SaveGameTest, AGameSavedAtAnyMomentResumesToTheSameFinalScore)
             EXPECT_EQ(PlayToTheEnd(gameType, seed, saveAt, &resumed, &ticks), expected) << "saved at tick " << saveAt;
             EXPECT_TRUE(resumed) << "saved at tick " << saveAt;
         }
+    }
+}
+
+// A puzzle of `rows` rows of four colours on a field of nine columns, with a next-ball
+// list of fifty, made in memory as the PUZZLE game type plays it.
+void MakePuzzle(int rows)
+{
+    _Puzzle &puzzle = GameState.puzzle;
+    memset(&puzzle, 0, sizeof(puzzle));
+    memset(puzzle.grid, -1, sizeof(puzzle.grid));
+    strcpy(puzzle.name, "MADE");
+    puzzle.type = GAME_TYPE_PUZZLE;
+    puzzle.width = 9;
+    puzzle.numBallTypes = 4;
+    puzzle.numNextBalls = PUZZLE_MAX_NEXT_BALLS;
+    puzzle.moveDown = 4;
+    puzzle.fallUp = 4;
+    puzzle.removeUp = 4;
+    for (int i = 0; i < PUZZLE_MAX_NEXT_BALLS; i++)
+        puzzle.nextBalls[i] = (int8_t)(i * 7 % 4);
+    for (int column = 1; column < puzzle.width - 1; column++)
+        for (int row = 0; row < rows; row++)
+            puzzle.grid[column][row] = (int8_t)((column + row * 3) % 4);
+}
+
+// Whatever moment of play a game is left at, in every game type, the checks take the
+// saved game it makes: each tick's state, captured as the save writes it, is valid.
+TEST_F(SaveGameTest, EveryMomentOfPlayMakesASavedGameTheChecksTake)
+{
+    _GameState &gs = GameState;
+    for (int gameType : {GAME_TYPE_ARCADE, GAME_TYPE_STRATEGIC, GAME_TYPE_PUZZLE})
+    {
+        for (uint32_t seed : {21u, 22u, 23u})
+        {
+            SCOPED_TRACE(testing::Message() << "type " << gameType << " seed " << seed);
+            PlayShutdown();
+            PlaySetup();
+            AppGoFromMenusToGame(nullptr, 1);
+            if (gameType == GAME_TYPE_PUZZLE)
+                MakePuzzle(3 + (int)seed % 3);
+            StartSeededGame(gameType, seed);
+            ScriptedAim aim = {seed};
+            const auto snapshot = std::make_unique<_GameSnapshot>();
+            int checked = 0;
+            for (int tick = 0; tick < 30000 && !gs.gameOver && !AppIsGuiOn(); tick++)
+            {
+                // Now and then the player holds fire, so that the grid settles too.
+                if (aim.Next() % 4 != 0)
+                    ScriptTick(aim);
+                else
+                    TickGame();
+                if (gs.gameOver || AppIsGuiOn())
+                    break;
+                SaveGameCaptureSnapshot(snapshot.get());
+                snapshot->version = SAVE_GAME_VERSION;
+                const char *why = nullptr;
+                ASSERT_TRUE(SaveGameIsSnapshotValid(snapshot.get(), &why))
+                    << "tick " << tick << " state " << (int)gs.levelState << ": " << (why ? why : "");
+                checked++;
+            }
+            EXPECT_GT(checked, 300);
+        }
+    }
+}
+
+// A saved game whose records pass one by one but whose play could not go on is refused
+// as damaged: balls in flight that never land, a grid laid out for no level, a field
+// that would end the game at once or a level that never ends.
+TEST_F(SaveGameTest, SavesThatWouldLeavePlayStuckAreRefused)
+{
+    _GameState &gs = GameState;
+    const struct
+    {
+        const char *what;
+        void (*change)(_GameSnapshot &);
+        const char *group;
+    } cases[] = {
+        {"every cell at one place",
+         [](_GameSnapshot &s) {
+             for (auto &column : s.grid)
+                 for (_GridCell &cell : column)
+                     cell.x = 0.0f, cell.y = 0.1f;
+         },
+         "grid layout"},
+        {"cells far away",
+         [](_GameSnapshot &s) {
+             for (auto &column : s.grid)
+                 for (_GridCell &cell : column)
+                     cell.x = 3e38f, cell.y = -3e38f;
+         },
+         "grid layout"},
+        {"a cell of the other row parity", [](_GameSnapshot &s) { s.grid[3][5].rowParity = 0; }, "grid layout"},
+        {"the columns of another level", [](_GameSnapshot &s) { s.gridColumns = GRID_MAX_COLUMNS; }, "grid columns"},
+        {"a ball in flight standing still", [](_GameSnapshot &s) { s.movingList[0].vx = s.movingList[0].vy = 0.0f; },
+         "moving ball"},
+        {"a ball in flight going down", [](_GameSnapshot &s) { s.movingList[0].vy = -s.movingList[0].vy; },
+         "moving ball"},
+        {"a ball in flight far below", [](_GameSnapshot &s) { s.movingList[0].y = 1e30f; }, "moving ball"},
+        {"fifty balls in flight standing still",
+         [](_GameSnapshot &s) {
+             s.movingCount = MAX_MOVING_BALLS;
+             for (_MovingBall &ball : s.movingList)
+             {
+                 ball = s.movingList[0];
+                 ball.vx = ball.vy = 0.0f;
+             }
+         },
+         "moving ball"},
+        {"a slower shot", [](_GameSnapshot &s) { s.shotSpeed = 0.01f; }, "geometry"},
+        {"smaller balls", [](_GameSnapshot &s) { s.ballRadius = 0.011f; }, "geometry"},
+        {"the turret far off", [](_GameSnapshot &s) { s.turretX = 1e30f; }, "geometry"},
+        {"the other move mode", [](_GameSnapshot &s) { s.moveMode = 1 - s.moveMode; }, "move mode"},
+        {"no ball to shoot", [](_GameSnapshot &s) { s.currentBall = s.nextBall = BALL_EMPTY; }, "loaded ball"},
+        {"a stone to shoot", [](_GameSnapshot &s) { s.currentBall = BALL_STONE; }, "loaded ball"},
+        {"a colour the level has not",
+         [](_GameSnapshot &s) {
+             for (int8_t colour = 0; colour < BALL_NUM_COLOURS; colour++)
+                 if (!memchr(s.colourSet, colour, s.numColours))
+                     s.nextBall = colour;
+         },
+         "loaded ball"},
+        {"a field of stones",
+         [](_GameSnapshot &s) {
+             for (auto &column : s.grid)
+                 for (_GridCell &cell : column)
+                     cell.type = BALL_STONE;
+         },
+         "grid cell"},
+        {"a next-ball list", [](_GameSnapshot &s) { s.nextListInUse = 1; }, "progress"},
+        {"a spare life", [](_GameSnapshot &s) { s.lives = 1; }, "progress"},
+        {"a removal that never ends",
+         [](_GameSnapshot &s) {
+             s.removingCount = 1;
+             s.removingList[0] = {};
+             s.removingList[0].timer = 1e30f;
+         },
+         "removing ball"},
+        {"a fall that never ends",
+         [](_GameSnapshot &s) {
+             s.fallingCount = 1;
+             s.fallingList[0] = {};
+             s.fallingList[0].y = -1e30f;
+         },
+         "falling ball"},
+        {"a puzzle name without its end", [](_GameSnapshot &s) { memset(s.puzzle.name, 'A', sizeof(s.puzzle.name)); },
+         "puzzle"},
+    };
+    for (int gameType : {GAME_TYPE_ARCADE, GAME_TYPE_STRATEGIC})
+    {
+        SCOPED_TRACE(gameType);
+        StartGame(gameType, 5);
+        // Play on to a moment with a ball in flight.
+        ScriptedAim aim = {6};
+        for (int i = 0; i < 2000 && !(gs.movingCount > 0 && gs.levelState == LEVEL_STATE_PLAY && i > 200); i++)
+            ScriptTick(aim);
+        ASSERT_GT(gs.movingCount, 0);
+        ASSERT_TRUE(SaveGameToBeResumed(0));
+        const std::string path = SavedGamePath(gameType);
+        const std::string good = testkit::ReadFile(path);
+        ASSERT_EQ(good.size(), sizeof(_GameSnapshot));
+        for (const auto &c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            auto snapshot = std::make_unique<_GameSnapshot>();
+            memcpy(snapshot.get(), good.data(), sizeof(_GameSnapshot));
+            c.change(*snapshot);
+            testkit::WriteFile(path, std::string((const char *)snapshot.get(), sizeof(_GameSnapshot)));
+            gs.userOptions.gameType = (int8_t)gameType;
+            gs.score = 777;
+            DebugClearMessages();
+            EXPECT_FALSE(ResumeSavedGame(0));
+            EXPECT_EQ(gs.score, 777);
+            EXPECT_TRUE(LogHas("Damaged saved game file"));
+            EXPECT_TRUE(LogHas(c.group)) << c.group;
+        }
+        // The save as the game wrote it resumes.
+        testkit::WriteFile(path, good);
+        gs.userOptions.gameType = (int8_t)gameType;
+        EXPECT_TRUE(ResumeSavedGame(0));
+        PlayShutdown();
+        PlaySetup();
     }
 }
 
