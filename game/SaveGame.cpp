@@ -40,6 +40,8 @@ static const int64_t MAX_REMOVE_POINTS = 30 * MAX_ARCADE_FACTOR / 100;
 static const int64_t MAX_FALL_POINTS = 300 * MAX_ARCADE_FACTOR / 100;
 static const int64_t MAX_LEVEL_BONUS = 1200 * MAX_ARCADE_FACTOR / 100;
 static const int32_t MAX_SPECIAL_FREQUENCY = 1200;
+// The per-shot movement's limit and rates: the level tuning gives 20, 10 and 5.
+static const float MAX_SHOT_TUNING = 20.0f;
 // The score only grows by whole tens and stops below the int range.
 static const int32_t MAX_SCORE = 2147483640;
 // Roll phases run over the 70 frames of a ball's roll.
@@ -316,6 +318,55 @@ static bool SaveGameIsGridLaidOut(const _GameSnapshot &s)
     return true;
 }
 
+// The level tuning of a built level as the level's settings can give it, at any difficulty:
+// nothing negative, ARCADE's descent (speeds, rates, push-backs) within its factor for the
+// level, the per-shot movement within its limits and its amounts within PUZZLE's largest
+// (2.9 radii) plus what STRATEGIC adds per level (a sixteenth of a radius).
+static bool SaveGameIsTuningInRange(const _GameSnapshot &s)
+{
+    const float tuning[] = {s.baseSpeed, s.pushBackSpeed, s.speedUpRate, s.slowDownRate, s.landPushBack,
+                            s.removePushBack, s.fallPushBack, s.shotVelocityLimit, s.shotRateUp, s.shotRateDown,
+                            s.shotMoveDown, s.fallMoveUp, s.removeMoveUp};
+    for (float value : tuning)
+        if (value < 0.0f)
+            return false;
+    if (s.moveMode == MOVE_MODE_CONTINUOUS)
+    {
+        const float factor = (float)((s.level / 3) * 25 + 3 * 10 + 50) / 100.0f * 1.001f;
+        const struct
+        {
+            float value, perFactor;
+        } descent[] = {{s.baseSpeed, 0.7f},           {s.pushBackSpeed, 1.3f},     {s.speedUpRate, 0.7f},
+                       {s.slowDownRate, 3.8f},        {s.landPushBack, 0.000102f}, {s.removePushBack, 0.00102f},
+                       {s.fallPushBack, 0.00612f}};
+        for (const auto &entry : descent)
+            if (entry.value > entry.perFactor * factor)
+                return false;
+        return true;
+    }
+    const float amount = s.ballRadius * ((float)PUZZLE_MAX_AMOUNT * 0.1f + (float)s.level / 16.0f) * 1.001f + 1e-6f;
+    return s.shotVelocityLimit <= MAX_SHOT_TUNING && s.shotRateUp <= MAX_SHOT_TUNING &&
+           s.shotRateDown <= MAX_SHOT_TUNING && s.shotMoveDown <= amount && s.fallMoveUp <= amount &&
+           s.removeMoveUp <= amount;
+}
+
+// The grid's movement as the tuning drives it: the descent's speed and target between
+// the push-back speed up and the level's speed down, and the push-back still to run never
+// negative; the per-shot velocity near its limit (a last step before the distance runs out
+// may pass it once) and the distance still to move no more than every cell's fall and
+// landing twice over could give.
+static bool SaveGameIsMovementInRange(const _GameSnapshot &s)
+{
+    if (s.moveMode == MOVE_MODE_CONTINUOUS)
+    {
+        const float fastest = fmaxf(s.baseSpeed, s.pushBackSpeed) * 1.001f + 1e-4f;
+        return fabsf(s.gridSpeed) <= fastest && fabsf(s.targetSpeed) <= fastest && s.pushBack >= 0.0f;
+    }
+    const float amount = fmaxf(s.shotMoveDown, fmaxf(s.fallMoveUp, s.removeMoveUp));
+    return fabsf(s.shotVelocity) <= 2.0f * (s.shotVelocityLimit + s.shotRateUp + s.shotRateDown) &&
+           fabsf(s.shotRemainder) <= 2.0f * (float)GRID_CELLS * amount + 10.0f;
+}
+
 // A random game's balls are the level's colours or the two special balls; stones come
 // from puzzles only.
 static bool SaveGameIsRandomGameBall(const _GameSnapshot &s, int type)
@@ -402,6 +453,8 @@ bool SaveGameIsSnapshotValid(const _GameSnapshot *snapshot, const char **why)
         SAVE_GAME_CHECK(SaveGameIsGridLaidOut(s), "grid layout");
         SAVE_GAME_CHECK(s.moveMode == (s.gameType == GAME_TYPE_ARCADE ? MOVE_MODE_CONTINUOUS : MOVE_MODE_PER_SHOT),
                         "move mode");
+        SAVE_GAME_CHECK(s.level >= 0 && s.level <= MAX_LEVEL && SaveGameIsTuningInRange(s), "level tuning");
+        SAVE_GAME_CHECK(SaveGameIsMovementInRange(s), "grid movement");
     }
     // Random games have no spare lives and no next-ball list.
     if (randomGame)

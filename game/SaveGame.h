@@ -142,8 +142,9 @@ void SaveGameCaptureSnapshot(_GameSnapshot *snapshot);
 void SaveGameRestoreSnapshot(const _GameSnapshot *snapshot);
 // Whether a snapshot read from a file can be restored and played on: every count, index,
 // ball type, level, state and value in its range, the geometry the running game's own,
-// a built level's grid laid out for its columns, balls in flight going up at the shot
-// speed, and animations that end. `why` (may be NULL) gets the first fault.
+// a built level's grid laid out for its columns, its tuning and the grid's movement within
+// what its level gives, balls in flight going up at the shot speed, and animations that
+// end. `why` (may be NULL) gets the first fault.
 bool SaveGameIsSnapshotValid(const _GameSnapshot *snapshot, const char **why);
 
 // ---- Saved-game files ------------------------------------------------------------------------

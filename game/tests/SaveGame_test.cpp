@@ -228,6 +228,9 @@ TEST_F(SaveGameTest, EveryMomentOfPlayMakesASavedGameTheChecksTake)
             AppGoFromMenusToGame(nullptr, 1);
             if (gameType == GAME_TYPE_PUZZLE)
                 MakePuzzle(3 + (int)seed % 3);
+            // From the hardest difficulty down.
+            gs.userOptions.difficulty[gameType] =
+                (int8_t)(PlinxGetNumDifficultiesForGameType(gameType) - 1 - (int)(seed - 21));
             StartSeededGame(gameType, seed);
             ScriptedAim aim = {seed};
             const auto snapshot = std::make_unique<_GameSnapshot>();
@@ -249,6 +252,7 @@ TEST_F(SaveGameTest, EveryMomentOfPlayMakesASavedGameTheChecksTake)
                 checked++;
             }
             EXPECT_GT(checked, 300);
+            gs.userOptions.difficulty[gameType] = 0;
         }
     }
 }
@@ -318,6 +322,30 @@ TEST_F(SaveGameTest, SavesThatWouldLeavePlayStuckAreRefused)
          "grid cell"},
         {"a next-ball list", [](_GameSnapshot &s) { s.nextListInUse = 1; }, "progress"},
         {"a spare life", [](_GameSnapshot &s) { s.lives = 1; }, "progress"},
+        {"the grid racing",
+         [](_GameSnapshot &s) {
+             s.gridSpeed = s.targetSpeed = 1e30f;
+             s.shotVelocity = 1e30f;
+         },
+         "grid movement"},
+        {"a push-back or a distance past any fall's",
+         [](_GameSnapshot &s) {
+             s.pushBack = -1e30f;
+             s.shotRemainder = 1e30f;
+         },
+         "grid movement"},
+        {"a level tuned past its own",
+         [](_GameSnapshot &s) {
+             s.baseSpeed = s.slowDownRate = 1e30f;
+             s.shotMoveDown = s.shotVelocityLimit = 1e30f;
+         },
+         "level tuning"},
+        {"negative tuning",
+         [](_GameSnapshot &s) {
+             s.pushBackSpeed = -1.0f;
+             s.fallMoveUp = -1.0f;
+         },
+         "level tuning"},
         {"a removal that never ends",
          [](_GameSnapshot &s) {
              s.removingCount = 1;
