@@ -378,8 +378,28 @@ void EngWindow::PickMode(bool windowed, int32_t *width, int32_t *height, int32_t
         int32_t format = 0;
         modes->GetClosestFullScreenModeToMode(width, height, depth, &format);
     }
+    else
+        FitWindowToWorkArea(width, height);
     for (int32_t &value : oneShot)
         value = -1;
+}
+
+void EngWindow::FitWindowToWorkArea(int32_t *width, int32_t *height)
+{
+    // A window asked for at a size the screen it goes back to cannot hold (the size kept
+    // from a larger screen, or one as tall as a 768-line mode on a 720-line screen) would
+    // be centred with its edges, and the buttons there, off the screen.
+    int workX = 0, workY = 0, workWidth = 0, workHeight = 0;
+    EngMiscGetDesktopDimensions_PC(&workX, &workY, &workWidth, &workHeight, true, true);
+    if (workWidth > 0 && *width > workWidth)
+        *width = workWidth;
+    if (workHeight > 0 && *height > workHeight)
+        *height = workHeight;
+    // A kept place (-1: the system's) moves in so that the whole window is on the screen.
+    if (workWidth > 0 && parms.x >= 0 && parms.x + *width > workX + workWidth)
+        parms.x = workX + workWidth - *width;
+    if (workHeight > 0 && parms.y >= 0 && parms.y + *height > workY + workHeight)
+        parms.y = workY + workHeight - *height;
 }
 
 bool EngWindow::ToggleFullscreenMode()

@@ -136,6 +136,8 @@ private:
     // The mode of the next toggle or resolution change from the one-shot settings
     // (which are then forgotten); full-screen sizes become the closest listed mode.
     void PickMode(bool windowed, int32_t *width, int32_t *height, int32_t *depth, int32_t *refresh);
+    // Shrinks a window size to the work area of the screen and moves a kept place in.
+    void FitWindowToWorkArea(int32_t *width, int32_t *height);
     bool RecreateForMode(bool windowed, int width, int height, int depth, int refresh);
     void HandleActivation(bool nowActive);
     void HandleResize(bool forced);

@@ -336,6 +336,56 @@ TEST_F(EngProgramDisplayTest, AltEnterTogglesFullScreenWithoutRestarting)
     EXPECT_EQ(s_app.ticks, 9);
 }
 
+TEST_F(EngProgramDisplayTest, AWindowComingBackFromFullScreenFitsTheScreen)
+{
+    // The size to go back to is larger than the screen, as a window kept from a taller
+    // screen is: asked for once at a place near the far corner, then with no place.
+    PlatDisplayMode desktop;
+    ASSERT_TRUE(PlatWinGetDesktopDisplayMode(0, &desktop));
+    struct Place
+    {
+        int x, y;
+    } places[] = {{desktop.width - 100, desktop.height - 100}, {-1, -1}};
+    struct Seen
+    {
+        int windowed, width, height, left, top;
+    };
+    std::vector<Seen> seen;
+    int result = Run([&](RecordingProgram &program, int tick) {
+        EngWindow *window = program.GetMainWindow();
+        // Full screen at ticks 3 and 9, back to a window at 6 and 12.
+        if (tick == 3 || tick == 6 || tick == 9 || tick == 12)
+        {
+            const Place &place = places[tick < 9 ? 0 : 1];
+            window->SetDeviceSettings(desktop.width + 200, desktop.height + 48, -1, -1, place.x, place.y, -1, -1, -1,
+                                      -1);
+            FeedKey(PLAT_VK_RETURN, PLAT_MOD_ALT);
+        }
+        if (tick == 8 || tick == 14)
+        {
+            Seen now = {EngScreenSettings.windowed, EngScreenSettings.width, EngScreenSettings.height, 0, 0};
+            window->GetWindowPos(&now.left, &now.top);
+            seen.push_back(now);
+        }
+        if (tick == 14)
+            program.QuitMainLoop();
+    });
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(seen.size(), 2u);
+    for (size_t i = 0; i < seen.size(); i++)
+    {
+        SCOPED_TRACE(testing::Message() << "place " << places[i].x << ", " << places[i].y);
+        const Seen &window = seen[i];
+        EXPECT_EQ(window.windowed, 1);
+        EXPECT_LE(window.width, desktop.width);
+        EXPECT_LE(window.height, desktop.height);
+        EXPECT_GE(window.left, 0);
+        EXPECT_GE(window.top, 0);
+        EXPECT_LE(window.left + window.width, desktop.width);
+        EXPECT_LE(window.top + window.height, desktop.height);
+    }
+}
+
 TEST_F(EngProgramDisplayTest, ViewportsStartAtTheBackBuffersCornerWhereverTheWindowSits)
 {
     // A window away from the desktop's corner: its place must not move what is drawn.
