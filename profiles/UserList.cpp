@@ -4,6 +4,7 @@
 #include "UserList.h"
 
 #include <cstring>
+#include <string>
 
 #include "EngDebug.h"
 #include "EngDirList.h"
@@ -79,6 +80,14 @@ int UserListBuild()
             {
                 // Cut to an entry, the name would load or delete another player's file.
                 DebugNoteInFunction(DEBUG_NOTE_STANDARD, ENG_FUNC, "Player file name too long, skipped <%s>", file);
+                continue;
+            }
+            // A folder of that name is no player file: it could be neither loaded, reset
+            // nor deleted.
+            std::string path = std::string(folder) + "/" + file;
+            if (EngFileDirectoryExists(path.c_str()))
+            {
+                DebugNoteInFunction(DEBUG_NOTE_STANDARD, ENG_FUNC, "Not a player file, skipped <%s>", file);
                 continue;
             }
             _UserListEntry entry;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "ProfilesTestkit.h"
@@ -41,6 +42,9 @@ TEST_F(UserListTest, PlayersComeFromTheUsersFolderInNameOrder)
     testkit::WriteFile(UsersFolder() + "/Caps.USR", "x");
     testkit::WriteFile(UsersFolder() + "/.usr", "x");
     testkit::WriteFile(UsersFolder() + "/Zed.usr.bak", "x");
+    // A folder of a player file's name is no player: it could be neither loaded, reset
+    // nor deleted.
+    ASSERT_TRUE(std::filesystem::create_directory(UsersFolder() + "/Folder.usr"));
     EXPECT_EQ(UserListBuild(), 5);
     EXPECT_EQ(Names(), "A.B/US ann/DE B/GB Broken/ Zed/FR ");
     EXPECT_EQ(UserListFindUser("ann"), 1);
