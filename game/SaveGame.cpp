@@ -367,6 +367,20 @@ static bool SaveGameIsMovementInRange(const _GameSnapshot &s)
            fabsf(s.shotRemainder) <= 2.0f * (float)GRID_CELLS * amount + 10.0f;
 }
 
+// In play the grid has not passed the loss line, as the tick's loss test leaves it after
+// every tick, unless the descent is being pushed back: the lowest ball (the rightmost of
+// the lowest row that holds one) is above the line.
+static bool SaveGameIsAboveLossLine(const _GameSnapshot &s)
+{
+    if (s.moveMode == MOVE_MODE_CONTINUOUS && s.pushBack > 0.0f)
+        return true;
+    for (int row = GRID_ROWS - 1; row >= 0; row--)
+        for (int column = (int)s.gridColumns - 1; column >= 0; column--)
+            if (s.grid[column][row].type != BALL_EMPTY)
+                return s.grid[column][row].y + s.scroll <= TICK_LOSS_LINE_Y;
+    return true;
+}
+
 // A random game's balls are the level's colours or the two special balls; stones come
 // from puzzles only.
 static bool SaveGameIsRandomGameBall(const _GameSnapshot &s, int type)
@@ -455,6 +469,7 @@ bool SaveGameIsSnapshotValid(const _GameSnapshot *snapshot, const char **why)
                         "move mode");
         SAVE_GAME_CHECK(s.level >= 0 && s.level <= MAX_LEVEL && SaveGameIsTuningInRange(s), "level tuning");
         SAVE_GAME_CHECK(SaveGameIsMovementInRange(s), "grid movement");
+        SAVE_GAME_CHECK(s.levelState != LEVEL_STATE_PLAY || SaveGameIsAboveLossLine(s), "grid past the loss line");
     }
     // Random games have no spare lives and no next-ball list.
     if (randomGame)
@@ -466,7 +481,8 @@ bool SaveGameIsSnapshotValid(const _GameSnapshot *snapshot, const char **why)
     {
         const _MovingBall &ball = s.movingList[i];
         SAVE_GAME_CHECK(SaveGameIsBall(ball.type, false) && SaveGameAllFinite(&ball.x, 5) &&
-                            SaveGameIsFlying(s, ball) && SaveGameIsRollPhase(ball.rollPhase) && std::isfinite(ball.angle) &&
+                            SaveGameIsFlying(s, ball) && SaveGameIsRollPhase(ball.rollPhase) &&
+                            std::isfinite(ball.angle) &&
                             ball.explodingEffect >= -1 && ball.explodingEffect < VIEW_NUM_BALL_EFFECTS &&
                             ball.wildcardEffect >= -1 && ball.wildcardEffect < VIEW_NUM_BALL_EFFECTS &&
                             ball.bounces >= 0 && ball.lastBounceRight <= 1,

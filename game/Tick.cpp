@@ -23,8 +23,6 @@
 #include "ViewHooks.h"
 
 static const float TWO_PI = 6.2831853f;
-// A grid ball whose centre passes this line (with the scroll) ends the life.
-static const float LOSS_LINE_Y = 0.53264f;
 
 // ---- Moving balls ----------------------------------------------------------------------------
 
@@ -690,7 +688,7 @@ void TickCheckLoss()
     {
         const _GridCell &lowest = gs.grid[gs.lowestColumn][gs.lowestRow];
         bool pushedBack = gs.moveMode == MOVE_MODE_CONTINUOUS && gs.pushBack > 0.0f;
-        tooLow = lowest.y + gs.scroll > LOSS_LINE_Y && !pushedBack;
+        tooLow = lowest.y + gs.scroll > TICK_LOSS_LINE_Y && !pushedBack;
     }
     bool outOfBalls = false;
     if (!tooLow && (gs.gameType == GAME_TYPE_PUZZLE || gs.gameType == GAME_TYPE_MY_PUZZLES))

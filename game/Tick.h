@@ -4,6 +4,9 @@
 // ends a life when the grid comes too low or a puzzle runs out of balls.
 #pragma once
 
+// A grid ball whose centre passes this line (with the scroll) ends the life.
+constexpr float TICK_LOSS_LINE_Y = 0.53264f;
+
 // Once per frame while a game runs (the GUI is off).
 void TickGame();
 // Leaves the game for the pause screen (escape from the menus' side).

@@ -313,13 +313,20 @@ TEST_F(SaveGameTest, SavesThatWouldLeavePlayStuckAreRefused)
                      s.nextBall = colour;
          },
          "loaded ball"},
-        {"a field of stones",
+        {"a row of stones",
          [](_GameSnapshot &s) {
              for (auto &column : s.grid)
-                 for (_GridCell &cell : column)
-                     cell.type = BALL_STONE;
+                 column[0].type = BALL_STONE;
          },
          "grid cell"},
+        {"a field of wildcards down past the loss line",
+         [](_GameSnapshot &s) {
+             for (uint32_t column = 1; column + 1 < s.gridColumns; column++)
+                 for (_GridCell &cell : s.grid[column])
+                     cell.type = BALL_WILDCARD;
+             s.pushBack = 0.0f;
+         },
+         "grid past the loss line"},
         {"a next-ball list", [](_GameSnapshot &s) { s.nextListInUse = 1; }, "progress"},
         {"a spare life", [](_GameSnapshot &s) { s.lives = 1; }, "progress"},
         {"the grid racing",
