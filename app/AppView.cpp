@@ -14,6 +14,7 @@
 #include "Sound.h"
 #include "TextEffects.h"
 #include "GameView.h"
+#include "Grid.h"
 
 namespace
 {
@@ -204,6 +205,9 @@ void AppViewRenderLevelTexts()
 
 void AppViewAfterCreateLayout()
 {
+    // A switch between a window and full screen of another shape squeezes the field
+    // anew; its borders follow it.
+    GridFitFieldToScreen();
     BordersComputeLayout();
     LevelsSetupCaptionPlaces();
     PlinxMenuLayout();

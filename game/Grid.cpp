@@ -49,16 +49,24 @@ void GridComputeLayout()
     gs.leftWall = gs.grid[1][0].x - r;
     gs.rightWall = gs.grid[columns - 2][1].x + r;
     gs.topY = gs.grid[0][0].y - r;
+    GridFitFieldToScreen();
+    gs.stepLimitX = gs.grid[1][0].x - gs.grid[0][0].x;
+    gs.stepLimitY = gs.grid[0][1].y - gs.grid[1][0].y;
+}
+
+void GridFitFieldToScreen()
+{
+    _GameState &gs = GameState;
+    float width = gs.rightWall - gs.leftWall;
+    if (!(width > 0.0f))
+        return;
     // The fitting scale keeps the balls round on a screen wider than 4:3.
     float scale = EngScreenSettings.widthCorrection;
-    float width = gs.rightWall - gs.leftWall;
     gs.fieldScale = scale;
     if (scale * width > 1.8f)
         gs.fieldScale = 1.8f / width;
     if (gs.fieldScale * gs.leftWall < -0.91f && gs.leftWall != 0.0f)
         gs.fieldScale = -0.9f / gs.leftWall;
-    gs.stepLimitX = gs.grid[1][0].x - gs.grid[0][0].x;
-    gs.stepLimitY = gs.grid[0][1].y - gs.grid[1][0].y;
 }
 
 void GridClear()

@@ -14,6 +14,10 @@ float GridGetCellY(int row);
 bool GridGetNeighbour(int column, int row, int index, int *neighbourColumn, int *neighbourRow);
 // Walls, field scale and the step limits of a moving ball, from the grid's cells.
 void GridComputeLayout();
+// The field scale again, from the walls laid out and the screen's shape now (a switch
+// between a window and full screen of another shape changes it); nothing before a grid
+// has been laid out.
+void GridFitFieldToScreen();
 // Every cell of the grid (all 22 columns) empty.
 void GridClear();
 

@@ -15,6 +15,7 @@
 #include "EngWindow.h"
 #include "Effects.h"
 #include "GameState.h"
+#include "Grid.h"
 #include "PlayScreen.h"
 #include "ScreensBuild.h"
 
@@ -355,6 +356,8 @@ void RestoreView()
     gs.turretY = s_saved.turretY;
     gs.turretAngle = s_saved.turretAngle;
     s_saved = {};
+    // The screen may have changed shape while the help was up.
+    GridFitFieldToScreen();
 }
 
 } // namespace
