@@ -471,9 +471,11 @@ bool SaveGameIsSnapshotValid(const _GameSnapshot *snapshot, const char **why)
         SAVE_GAME_CHECK(SaveGameIsMovementInRange(s), "grid movement");
         SAVE_GAME_CHECK(s.levelState != LEVEL_STATE_PLAY || SaveGameIsAboveLossLine(s), "grid past the loss line");
     }
-    // Random games have no spare lives and no next-ball list.
+    // Random games have no spare lives, and a built random level no next-ball list (a game
+    // just started keeps the last puzzle's until its first level is built).
     if (randomGame)
-        SAVE_GAME_CHECK(s.lives == 0 && s.levelState != LEVEL_STATE_LIFE_LOST && s.nextListInUse == 0, "progress");
+        SAVE_GAME_CHECK(s.lives == 0 && s.levelState != LEVEL_STATE_LIFE_LOST && (!built || s.nextListInUse == 0),
+                        "progress");
 
     SAVE_GAME_CHECK(SaveGameIsBall(s.currentBall, true) && SaveGameIsBall(s.nextBall, true), "loaded ball");
     SAVE_GAME_CHECK(s.movingCount <= MAX_MOVING_BALLS, "moving count");

@@ -255,6 +255,27 @@ TEST_F(SaveGameTest, EveryMomentOfPlayMakesASavedGameTheChecksTake)
             gs.userOptions.difficulty[gameType] = 0;
         }
     }
+
+    // A random game started right after a puzzle and left before its first frame: its
+    // level is not built yet and it still holds the puzzle's next-ball list.
+    PlayShutdown();
+    PlaySetup();
+    AppGoFromMenusToGame(nullptr, 1);
+    MakePuzzle(3);
+    StartSeededGame(GAME_TYPE_PUZZLE, 30);
+    for (int tick = 0; tick < 200; tick++)
+        TickGame();
+    ASSERT_EQ(gs.nextListInUse, 1);
+    for (int gameType : {GAME_TYPE_ARCADE, GAME_TYPE_STRATEGIC})
+    {
+        SCOPED_TRACE(gameType);
+        StartSeededGame(gameType, 31);
+        const auto snapshot = std::make_unique<_GameSnapshot>();
+        SaveGameCaptureSnapshot(snapshot.get());
+        snapshot->version = SAVE_GAME_VERSION;
+        const char *why = nullptr;
+        EXPECT_TRUE(SaveGameIsSnapshotValid(snapshot.get(), &why)) << (why ? why : "");
+    }
 }
 
 // A saved game whose records pass one by one but whose play could not go on is refused
