@@ -175,6 +175,24 @@ TEST_F(HelpTest, BackGivesTheGameItsViewBackEvenAfterASecondStart)
     EXPECT_EQ(GameState.turretAngle, 0.25f);
 }
 
+TEST_F(HelpTest, BackAfterASwitchToAWiderScreenGivesTheFieldTheNewShape)
+{
+    // A game's field of 9 columns laid out on 4:3; the help is opened, full screen goes
+    // to 16:9 (the screen built again) and the player goes back.
+    GameState.leftWall = -0.4875f;
+    GameState.rightWall = 0.48425f;
+    GameState.fieldScale = 1.0f;
+    Open();
+    EngScreenSettings.widthCorrection = 0.75f;
+    HelpCC *help = static_cast<HelpCC *>(registry->GetEngScreens()->GetController(plinx_screen_help));
+    help->StartingCB(nullptr);
+    ASSERT_TRUE(Key(ENG_VK_ESCAPE));
+    registry->Tick();
+    EXPECT_EQ(registry->GetCurrentScreen(), plinx_screen_select);
+    EXPECT_FLOAT_EQ(GameState.fieldScale, 0.75f);
+    GameState.leftWall = GameState.rightWall = 0.0f;
+}
+
 TEST_F(HelpTest, ComingBackStartsAgainAtFullSize)
 {
     Open();
