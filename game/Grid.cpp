@@ -41,6 +41,16 @@ bool GridGetNeighbour(int column, int row, int index, int *neighbourColumn, int 
     return column2 >= 0 && column2 < GameState.gridColumns && row2 >= 0 && row2 < GameState.gridRows;
 }
 
+float GridGetFittingScale()
+{
+    // Taller than 4:3 (5:4, portrait): the field widens across instead, as far as it fits.
+    const int width = EngScreenSettings.width, height = EngScreenSettings.height;
+    if (width > 0 && height > 0 && (long long)height * 4 > (long long)width * 3)
+        return (float)height * 4.0f / ((float)width * 3.0f);
+    const float scale = EngScreenSettings.widthCorrection;
+    return scale > 0.0f ? scale : 1.0f;
+}
+
 void GridComputeLayout()
 {
     _GameState &gs = GameState;
@@ -60,8 +70,8 @@ void GridFitFieldToScreen()
     float width = gs.rightWall - gs.leftWall;
     if (!(width > 0.0f))
         return;
-    // The fitting scale keeps the balls round on a screen wider than 4:3.
-    float scale = EngScreenSettings.widthCorrection;
+    // The fitting scale keeps the balls round on a screen of any shape.
+    float scale = GridGetFittingScale();
     gs.fieldScale = scale;
     if (scale * width > 1.8f)
         gs.fieldScale = 1.8f / width;

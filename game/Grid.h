@@ -12,6 +12,10 @@ float GridGetCellY(int row);
 // Neighbour `index` (0-5) of a cell by its row's parity; false when it lies outside the
 // grid's columns or rows (the out values are set all the same).
 bool GridGetNeighbour(int column, int row, int index, int *neighbourColumn, int *neighbourRow);
+// How much wider across than down a design pixel of the field is drawn, to keep balls round
+// on the screen now: below 1 on a screen wider than 4:3, above 1 on a taller one (5:4,
+// portrait), 1 on 4:3.
+float GridGetFittingScale();
 // Walls, field scale and the step limits of a moving ball, from the grid's cells.
 void GridComputeLayout();
 // The field scale again, from the walls laid out and the screen's shape now (a switch

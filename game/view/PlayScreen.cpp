@@ -19,6 +19,7 @@
 #include "EngMath.h"
 #include "EngTexture.h"
 #include "GameState.h"
+#include "Grid.h"
 #include "Levels.h"
 #include "Platform.h"
 #include "Plinx.h"
@@ -396,8 +397,7 @@ void RenderGetRollFrame(float frame, int *stored, bool *mirrored)
 
 float PlayScreenSqueeze()
 {
-    const float squeeze = EngScreenSettings.widthCorrection;
-    return squeeze > 0.0f ? squeeze : 1.0f;
+    return GridGetFittingScale();
 }
 
 float RenderGetBallDiameter()

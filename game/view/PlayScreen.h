@@ -56,7 +56,7 @@ void RenderGetRollFrame(float frame, int *stored, bool *mirrored);
 // A ball's diameter in design pixels at size 1, across the field (squeezed on a wide screen).
 float RenderGetBallDiameter();
 // How much narrower a design pixel across is drawn than one down, to keep shapes on a
-// screen wider than 4:3 (1 on 4:3 and taller screens).
+// screen of any shape (below 1 wider than 4:3, above 1 taller, 1 on 4:3).
 float PlayScreenSqueeze();
 
 // ---- Texts ------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Grid.h"
 #include "Levels.h"
 #include "Puzzles.h"
 #include "ScriptedPlay.h"
@@ -172,10 +173,10 @@ TEST_F(PlayScreenTest, TheTopBorderFollowsTheGridAndNeverGoesAboveTheScreen)
                 BordersGetLayout()->topHeight, 0.01f);
 }
 
-// On every screen shape a ball is round and as tall, against the screen, as on 4:3, and the
-// turret's cap keeps its shape however it is turned: a wide screen squeezes the field across
-// alone.
-TEST_F(PlayScreenTest, BallsAndTheTurretKeepTheirShapeOnWideScreens)
+// On every screen shape a ball is round and, where the field fits across, as tall against
+// the screen as on 4:3, and the turret's cap keeps its shape however it is turned: a wide
+// screen squeezes the field across alone, a taller one (5:4, portrait) widens it.
+TEST_F(PlayScreenTest, BallsAndTheTurretKeepTheirShapeOnEveryScreenShape)
 {
     CreateGraphics();
     StartArcade();
@@ -183,7 +184,7 @@ TEST_F(PlayScreenTest, BallsAndTheTurretKeepTheirShapeOnWideScreens)
     struct Screen
     {
         int width, height;
-    } screens[] = {{1024, 768}, {1280, 720}, {1366, 768}, {1280, 800}};
+    } screens[] = {{1024, 768}, {1280, 720}, {1366, 768}, {1280, 800}, {1280, 1024}, {768, 1024}};
     // The transform's sides in screen pixels: local x and local y.
     auto sides = [](float *across, float *down, float *dot) {
         EngMatrix m;
@@ -199,7 +200,9 @@ TEST_F(PlayScreenTest, BallsAndTheTurretKeepTheirShapeOnWideScreens)
         EngScreenSettings.width = screen.width;
         EngScreenSettings.height = screen.height;
         EngScreenSettings.widthCorrection = std::min(1.0f, (float)screen.height / screen.width * 4.0f / 3.0f);
-        GameState.fieldScale = EngScreenSettings.widthCorrection;
+        GridComputeLayout();
+        const bool fits = GameState.fieldScale == PlayScreenSqueeze();
+        EXPECT_LE(GameState.fieldScale * (GameState.rightWall - GameState.leftWall), 1.8f + 1e-5f);
         for (float spin : {0.0f, 0.7f})
         {
             SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height << " turned " << spin);
@@ -208,7 +211,10 @@ TEST_F(PlayScreenTest, BallsAndTheTurretKeepTheirShapeOnWideScreens)
             sides(&across, &down, &dot);
             EXPECT_NEAR(across, down, 0.01f * down);
             EXPECT_NEAR(0.0f, dot, 0.001f);
-            EXPECT_NEAR(RenderGetBallDiameter() / GameState.fieldScale / 480.0f, down / screen.height, 0.0001f);
+            if (fits)
+            {
+                EXPECT_NEAR(RenderGetBallDiameter() / GameState.fieldScale / 480.0f, down / screen.height, 0.0001f);
+            }
             GameState.turretAngle = spin;
             RenderDrawTurret();
             sides(&across, &down, &dot);
