@@ -48,6 +48,9 @@ const int kBand = 16;
 // frame is drawn: each area costs its cuts and, for draws kept to it by the scissor, a
 // draw of its own.
 const size_t kMaxAreas = 160;
+// Damage in more pieces than that goes in bands of rows, split across where nothing is
+// damaged for this many tiles (or not split at all, when that is still too many pieces).
+const int32_t kBandGap = 16;
 const double kMaxShare = 0.5;
 // The least pixels an opaque draw must hide of one drawn before it for that one to be sent
 // round them, in four parts instead of one.
@@ -1913,6 +1916,72 @@ private:
         return opaque;
     }
 
+    // The damaged tiles as coarser rectangles, for damage in too many pieces (a large
+    // screen cuts a round shape into many more runs): in each band of rows, runs from a
+    // damaged tile to the last one before a gap of `gapTiles` or more (any gap: 0), joined
+    // with a run of the band above spanning the same columns. False when there are still
+    // too many.
+    bool BandAreas(std::vector<Rect> *areas, uint64_t *pixels, int32_t gapTiles)
+    {
+        areas->clear();
+        *pixels = 0;
+        const int32_t rowsPerBand = kBand / kTile;
+        std::vector<uint8_t> columns((size_t)tilesX);
+        std::vector<size_t> open, next; // indexes into areas of the band above's runs
+        for (int32_t band = 0; band < tilesY; band += rowsPerBand)
+        {
+            std::fill(columns.begin(), columns.end(), 0);
+            for (int32_t ty = band; ty < std::min(band + rowsPerBand, tilesY); ty++)
+            {
+                const uint8_t *row = tiles.data() + (size_t)ty * tilesX;
+                for (int32_t tx = 0; tx < tilesX; tx++)
+                    columns[tx] |= row[tx];
+            }
+            next.clear();
+            for (int32_t tx = 0; tx < tilesX;)
+            {
+                if (!columns[tx])
+                {
+                    tx++;
+                    continue;
+                }
+                int32_t start = tx, end = tx + 1;
+                for (tx = end; tx < tilesX; tx++)
+                {
+                    if (!columns[tx])
+                        continue;
+                    if (gapTiles > 0 && tx - end >= gapTiles)
+                        break;
+                    end = tx + 1;
+                }
+                Rect run = {start * kTile, band * kTile, std::min(end * kTile, screenWidth),
+                            std::min((band + rowsPerBand) * kTile, screenHeight)};
+                *pixels += (uint64_t)(run.right - run.left) * (uint64_t)(run.bottom - run.top);
+                bool joined = false;
+                for (size_t index : open)
+                {
+                    Rect &above = (*areas)[index];
+                    if (above.left == run.left && above.right == run.right && above.bottom == run.top)
+                    {
+                        above.bottom = run.bottom;
+                        next.push_back(index);
+                        joined = true;
+                        break;
+                    }
+                }
+                if (!joined)
+                {
+                    areas->push_back(run);
+                    next.push_back(areas->size() - 1);
+                }
+                if (areas->size() > kMaxAreas)
+                    return false;
+            }
+            open.swap(next);
+        }
+        return true;
+    }
+
     // The damaged tiles as rectangles: runs along each row of tiles, joined with the run
     // just above when they span the same columns. False when there are too many.
     bool TileAreas(std::vector<Rect> *areas, uint64_t *pixels)
@@ -2151,7 +2220,8 @@ private:
         std::vector<Rect> &areas = areaList;
         uint64_t pixels = 0;
         if (!whole && damaged &&
-            (!TileAreas(&areas, &pixels) ||
+            ((!TileAreas(&areas, &pixels) && !BandAreas(&areas, &pixels, kBandGap) &&
+              !BandAreas(&areas, &pixels, 0)) ||
              (double)pixels > kMaxShare * (double)screenWidth * (double)screenHeight))
         {
             whole = true;

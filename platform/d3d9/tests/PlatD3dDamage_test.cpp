@@ -382,6 +382,40 @@ TEST_F(PlatD3dDamageTest, FencesTakenInTurnLeaveFramesDrawnOnlyWhereTheyChange)
     delete synced;
 }
 
+// Damage in more pieces than are worth sending one by one (what a large screen makes of a
+// round shape) is sent in bands of rows, not by drawing the frame whole.
+TEST_F(PlatD3dDamageTest, DamageInTooManyPiecesIsSentInBandsNotWhole)
+{
+    PlatD3dRecorder *large = new PlatD3dRecorder();
+    PlatD3dExecutor *screen = PlatD3dCreateDamageExecutor(large, 1280, 960);
+    screen->SetViewport({0, 0, 1280, 960, 0.0f, 1.0f});
+    // 240 dots apart from each other in the screen's top left corner, their colour changed.
+    auto dots = [&](uint32_t colour) {
+        screen->BeginScene();
+        ::Draw(screen, Quad(0, 0, 1280, 960, 0xFF102030u));
+        for (int i = 0; i < 240; i++)
+            ::Draw(screen, Quad(16.0f * (i % 20) + 4, 16.0f * (i / 20) + 4, 4, 4, colour));
+        screen->EndScene();
+    };
+    for (int frame = 0; frame < 2; frame++)
+    {
+        dots(~0u);
+        EXPECT_TRUE(screen->Present());
+    }
+    PlatD3dDamageStats was = {}, now = {};
+    ASSERT_TRUE(PlatD3dGetDamageStats(screen, &was));
+    dots(0xFF00FF00u);
+    EXPECT_TRUE(screen->Present());
+    ASSERT_TRUE(PlatD3dGetDamageStats(screen, &now));
+    EXPECT_EQ(now.wholeFrames, was.wholeFrames);
+    EXPECT_EQ(now.partialFrames, was.partialFrames + 1);
+    // The twelve rows of dots fall in bands of rows as wide as the dots' corner, joined as
+    // one area.
+    EXPECT_EQ(now.lastAreas, 1u);
+    EXPECT_LE(now.lastPixels, 320u * 208u);
+    delete screen;
+}
+
 // Each frame drawn whole is counted under its reason, and the reasons add up.
 TEST_F(PlatD3dDamageTest, FramesDrawnWholeAreCountedByTheirReason)
 {
