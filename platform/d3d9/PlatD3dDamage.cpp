@@ -1916,6 +1916,28 @@ private:
         return opaque;
     }
 
+    // One run of damaged tiles: joined with a run of the row above (`open`, indexes into
+    // `areas`) that spans the same columns, else a new area; its index goes into `next`.
+    // False when that makes too many areas.
+    static bool AddRun(const Rect &run, const std::vector<size_t> &open, std::vector<size_t> *next,
+                       std::vector<Rect> *areas, uint64_t *pixels)
+    {
+        *pixels += (uint64_t)(run.right - run.left) * (uint64_t)(run.bottom - run.top);
+        for (size_t index : open)
+        {
+            Rect &above = (*areas)[index];
+            if (above.left == run.left && above.right == run.right && above.bottom == run.top)
+            {
+                above.bottom = run.bottom;
+                next->push_back(index);
+                return true;
+            }
+        }
+        areas->push_back(run);
+        next->push_back(areas->size() - 1);
+        return areas->size() <= kMaxAreas;
+    }
+
     // The damaged tiles as coarser rectangles, for damage in too many pieces (a large
     // screen cuts a round shape into many more runs): in each band of rows, runs from a
     // damaged tile to the last one before a gap of `gapTiles` or more (any gap: 0), joined
@@ -1954,27 +1976,9 @@ private:
                         break;
                     end = tx + 1;
                 }
-                Rect run = {start * kTile, band * kTile, std::min(end * kTile, screenWidth),
-                            std::min((band + rowsPerBand) * kTile, screenHeight)};
-                *pixels += (uint64_t)(run.right - run.left) * (uint64_t)(run.bottom - run.top);
-                bool joined = false;
-                for (size_t index : open)
-                {
-                    Rect &above = (*areas)[index];
-                    if (above.left == run.left && above.right == run.right && above.bottom == run.top)
-                    {
-                        above.bottom = run.bottom;
-                        next.push_back(index);
-                        joined = true;
-                        break;
-                    }
-                }
-                if (!joined)
-                {
-                    areas->push_back(run);
-                    next.push_back(areas->size() - 1);
-                }
-                if (areas->size() > kMaxAreas)
+                if (!AddRun({start * kTile, band * kTile, std::min(end * kTile, screenWidth),
+                             std::min((band + rowsPerBand) * kTile, screenHeight)},
+                            open, &next, areas, pixels))
                     return false;
             }
             open.swap(next);
@@ -2014,27 +2018,9 @@ private:
                 int32_t start = tx;
                 while (tx < tilesX && row[tx])
                     tx++;
-                Rect run = {start * kTile, ty * kTile, std::min(tx * kTile, screenWidth),
-                            std::min((ty + 1) * kTile, screenHeight)};
-                *pixels += (uint64_t)(run.right - run.left) * (uint64_t)(run.bottom - run.top);
-                bool joined = false;
-                for (size_t index : open)
-                {
-                    Rect &above = (*areas)[index];
-                    if (above.left == run.left && above.right == run.right && above.bottom == run.top)
-                    {
-                        above.bottom = run.bottom;
-                        next.push_back(index);
-                        joined = true;
-                        break;
-                    }
-                }
-                if (!joined)
-                {
-                    areas->push_back(run);
-                    next.push_back(areas->size() - 1);
-                }
-                if (areas->size() > kMaxAreas)
+                if (!AddRun({start * kTile, ty * kTile, std::min(tx * kTile, screenWidth),
+                             std::min((ty + 1) * kTile, screenHeight)},
+                            open, &next, areas, pixels))
                     return false;
             }
             open.swap(next);
