@@ -434,12 +434,8 @@ TEST_F(SaveGameTest, APuzzleLeftAtItsLastBallResumesWithoutAComplaint)
 {
     _GameState &gs = GameState;
     _Puzzle &puzzle = gs.puzzle;
-    memset(&puzzle, 0, sizeof(puzzle));
-    memset(puzzle.grid, -1, sizeof(puzzle.grid));
+    MakePuzzle(1);
     strcpy(puzzle.name, "LAST");
-    puzzle.type = GAME_TYPE_PUZZLE;
-    puzzle.width = 9;
-    puzzle.numBallTypes = 4;
     puzzle.numNextBalls = 2;
     puzzle.nextBalls[0] = 1;
     puzzle.nextBalls[1] = 2;
