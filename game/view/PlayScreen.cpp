@@ -610,23 +610,21 @@ void RenderPlayScreen()
         PlayScreenResetTransform();
         DrawLives();
         if (gs.levelState == LEVEL_STATE_PLAY)
-        {
             DrawTurretBalls();
-            // Falling balls leave through the foot of the field: the bar covers them rather
-            // than them the score.
-            const int falling = std::min((int)gs.fallingCount, (int)MAX_ANIMATED_BALLS);
-            const bool crop = falling > 0 && !EngMainDevice->IsCropOn();
-            if (crop)
-                EngMainDevice->TurnOnCropInViewport(0.0f, 0.0f, 640.0f, layout->bar.y);
-            for (int i = 0; i < falling; i++)
-            {
-                const _FallingBall &ball = gs.fallingList[i];
-                RenderDrawBall(ball.x, ball.y + gs.scroll, 1.0f, ball.type, ball.rollPhase + gs.rollAngle, ball.spin,
-                               1);
-            }
-            if (crop)
-                EngMainDevice->TurnOffCrop();
+        // Falling balls leave through the foot of the field: the bar covers them rather
+        // than them the score. They fall on out of sight after the shot that cleared the
+        // level or lost the life too, as the level's end waits for them.
+        const int falling = std::min((int)gs.fallingCount, (int)MAX_ANIMATED_BALLS);
+        const bool crop = falling > 0 && !EngMainDevice->IsCropOn();
+        if (crop)
+            EngMainDevice->TurnOnCropInViewport(0.0f, 0.0f, 640.0f, layout->bar.y);
+        for (int i = 0; i < falling; i++)
+        {
+            const _FallingBall &ball = gs.fallingList[i];
+            RenderDrawBall(ball.x, ball.y + gs.scroll, 1.0f, ball.type, ball.rollPhase + gs.rollAngle, ball.spin, 1);
         }
+        if (crop)
+            EngMainDevice->TurnOffCrop();
     }
     PlayScreenResetTransform();
     if (!editing && PuzzlesIsEditing())

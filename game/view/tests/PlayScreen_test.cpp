@@ -245,6 +245,39 @@ TEST_F(PlayScreenTest, AFrameDrawsEveryPart)
     EXPECT_FALSE(LogHas("Already Called"));
 }
 
+TEST_F(PlayScreenTest, FallingBallsAreDrawnUntilTheyLeaveInEveryState)
+{
+    CreateGraphics();
+    StartArcade();
+    // The shot that clears a level or loses a life can cut balls off: the level's end waits
+    // for them to fall out, and they stay in sight until they do.
+    const unsigned char states[] = {LEVEL_STATE_PLAY, LEVEL_STATE_START, LEVEL_STATE_DONE, LEVEL_STATE_LIFE_LOST,
+                                    LEVEL_STATE_GAME_OVER};
+    for (unsigned char state : states)
+    {
+        SCOPED_TRACE(testing::Message() << "level state " << (int)state);
+        GameState.levelState = state;
+        GameState.fallingCount = 0;
+        recorder->Clear();
+        RenderPlayScreen();
+        const int without = Draws();
+        GameState.fallingCount = 2;
+        for (int i = 0; i < 2; i++)
+        {
+            _FallingBall &ball = GameState.fallingList[i];
+            ball = {};
+            ball.x = GameState.grid[2 + i][3].x;
+            ball.y = GameState.grid[2 + i][3].y + 0.3f;
+            ball.type = 1;
+        }
+        recorder->Clear();
+        RenderPlayScreen();
+        EXPECT_EQ(without + 2, Draws());
+    }
+    GameState.fallingCount = 0;
+    GameState.levelState = LEVEL_STATE_PLAY;
+}
+
 TEST_F(PlayScreenTest, ThePlaceBoxPlaysAToneOnlyForAPlaceFound)
 {
     static int tones, lastA, lastB, setupMode, position;
