@@ -75,6 +75,8 @@ _UpdaterTransferResult UpdaterTransferToFile_PC(const char *link, EngFile *file,
     parms.progress = ProgressCB;
     parms.progressUser = &context;
     parms.sameProtocolOnly = 1;
+    // An installer cut short is never taken for a whole one.
+    parms.markedEndOnly = 1;
     int32_t status = 0;
     PlatInetTransferResult result = PlatInetTransfer(&parms, &status);
     if (result == PLAT_INET_TRANSFER_ABORTED)

@@ -284,6 +284,13 @@ TEST_F(UpdaterTest, AFailedDownloadLeavesNothingBehind)
         {"connection cut mid-body", testkit::HttpReply::Cut(installer, 100 * 1024)},
         {"not found", testkit::HttpReply::Status(404, installer)},
         {"error page", testkit::HttpReply::Ok(std::string(2046, 'e'))},
+        // Without a length or chunks only the closing ends the reply: half an installer
+        // would look whole.
+        {"cut mid-body without a length",
+         testkit::HttpReply::Raw("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + installer.substr(0, 100 * 1024))},
+        {"chunks cut before the last one",
+         testkit::HttpReply::Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1000\r\n" +
+                                 installer.substr(0, 4096) + "\r\n")},
     };
     for (const Row &row : rows)
     {

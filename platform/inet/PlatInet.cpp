@@ -623,6 +623,30 @@ int TransferProgressCB(void *user, curl_off_t totalBytes, curl_off_t receivedByt
     return 0;
 }
 
+// Whether the reply said where it ends: a Content-Length, chunks (whose last one is
+// empty) or the framing of HTTP/2 and later. Else only the closing of the connection ends
+// it, and a reply cut on the way reads as complete.
+bool ReplyEndWasMarked(CURL *easy)
+{
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
+        return true;
+    long version = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version) == CURLE_OK && version >= CURL_HTTP_VERSION_2_0)
+        return true;
+    struct curl_header *encoding = nullptr;
+    for (size_t index = 0;
+         curl_easy_header(easy, "Transfer-Encoding", index, CURLH_HEADER, -1, &encoding) == CURLHE_OK && encoding;
+         index++)
+    {
+        if (encoding->value && strcasestr(encoding->value, "chunked"))
+            return true;
+        if (index + 1 >= encoding->amount)
+            break;
+    }
+    return false;
+}
+
 PlatInetTransferResult ResultFromCurl(CURLcode code)
 {
     switch (code)
@@ -697,6 +721,12 @@ PlatInetTransferResult PlatInetTransfer(const PlatInetTransferParms *parms, int3
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         if (httpStatus)
             *httpStatus = (int32_t)status;
+        if (code == CURLE_OK && parms->markedEndOnly && !ReplyEndWasMarked(easy))
+        {
+            result = PLAT_INET_TRANSFER_FAILED;
+            Fail(PLAT_INET_ERROR_CONNECTION_ABORTED,
+                 "The reply had neither a length nor chunks: a cut one would look whole");
+        }
     }
     curl_easy_cleanup(easy);
     RemoveUser();

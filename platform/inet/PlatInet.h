@@ -98,6 +98,10 @@ struct PlatInetTransferParms
     // With it set, the transfer and every redirect stay on the address's own protocol
     // (an https download is never redirected to plain http).
     uint8_t sameProtocolOnly;
+    // With it set, a reply whose end only the closing of the connection marks (HTTP/1
+    // without a Content-Length, not chunked) fails with PLAT_INET_TRANSFER_FAILED: one cut
+    // short on the way cannot be told from a whole one.
+    uint8_t markedEndOnly;
 };
 
 // Runs one transfer on the calling thread. Fills *httpStatus (may be NULL) with the

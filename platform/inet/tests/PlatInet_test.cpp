@@ -204,6 +204,48 @@ TEST_F(InetTest, TransfersPostOnlyWithDataAndStopWhenTheWriterIsFull)
     EXPECT_EQ(requests[1].method, "GET");
 }
 
+// A transfer that must know its end takes a reply with a length or in chunks, and
+// refuses one that only the closing of the connection ends, whole or not.
+TEST_F(InetTest, ATransferThatMustKnowItsEndRefusesAReplyOnlyTheClosingEnds)
+{
+    const std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+    struct Row
+    {
+        const char *what;
+        std::string reply;
+        PlatInetTransferResult loose;  // without the switch
+        PlatInetTransferResult marked; // with it
+    } rows[] = {
+        {"a length", head + "Content-Length: 5\r\n\r\nwhole", PLAT_INET_TRANSFER_OK, PLAT_INET_TRANSFER_OK},
+        {"chunks", head + "Transfer-Encoding: chunked\r\n\r\n5\r\nwhole\r\n0\r\n\r\n", PLAT_INET_TRANSFER_OK,
+         PLAT_INET_TRANSFER_OK},
+        {"chunks cut", head + "Transfer-Encoding: chunked\r\n\r\n5\r\nwhole\r\n", PLAT_INET_TRANSFER_FAILED,
+         PLAT_INET_TRANSFER_FAILED},
+        {"ended by the closing", head + "\r\nwhole", PLAT_INET_TRANSFER_OK, PLAT_INET_TRANSFER_FAILED},
+    };
+    std::string url = server.BaseUrl() + "/installer";
+    for (const Row &row : rows)
+    {
+        for (uint8_t markedEndOnly : {0, 1})
+        {
+            SCOPED_TRACE(std::string(row.what) + (markedEndOnly ? ", marked end only" : ""));
+            server.Queue(HttpReply::Raw(row.reply));
+            Sink sink = {"", 100};
+            PlatInetTransferParms parms = {};
+            parms.url = url.c_str();
+            parms.timeoutSeconds = 5;
+            parms.write = Sink::Write;
+            parms.writeUser = &sink;
+            parms.markedEndOnly = markedEndOnly;
+            EXPECT_EQ(PlatInetTransfer(&parms, nullptr), markedEndOnly ? row.marked : row.loose);
+            if (markedEndOnly && row.marked != PLAT_INET_TRANSFER_OK)
+            {
+                EXPECT_EQ(PlatInetGetErrorCode(), PLAT_INET_ERROR_CONNECTION_ABORTED);
+            }
+        }
+    }
+}
+
 TEST_F(InetTest, ATransferEndsWhenItsFlagIsRaised)
 {
     std::atomic<bool> abort{true};
