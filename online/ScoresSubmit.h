@@ -23,7 +23,9 @@ enum _ScoresSubmitResult
 enum
 {
     SCORES_SUBMIT_TIMEOUT_SECONDS = 15,
-    SCORES_SUBMIT_REPLY_BUFFER = 16, // at most 15 reply bytes are kept
+    // At most 20 reply bytes are kept: one more than the longest answer (19), so that a
+    // longer reply shows as too long instead of arriving cut to something that reads.
+    SCORES_SUBMIT_REPLY_BUFFER = 21,
 };
 
 // Sends `row` of table `set`. Popups only when `mwin` is given, its GUI is on and no popup

@@ -232,11 +232,20 @@ TEST_F(ScoresSubmitTest, EachReplyGivesItsResultPopupAndMinimum)
          problem, 0, 77},
         {"<html><body>Service Unavailable</body></html>\n", 503, SCORES_SUBMIT_TRANSFER_FAILED, "Error", problem, 0,
          77},
+        // A reply longer than any answer is none, however it begins; the longest answer
+        // (19 bytes) still reads.
+        {" A\n<html><body>Welcome</body></html>\n", 200, SCORES_SUBMIT_TRANSFER_FAILED, "Error", problem, 0, 77},
+        {" A" + std::string(2 * 1024 * 1024, 'a'), 200, SCORES_SUBMIT_TRANSFER_FAILED, "Error", problem, 0, 77},
+        {" D 45678901234567890", 200, SCORES_SUBMIT_TRANSFER_FAILED, "Error", problem, 0, 77},
+        {" D 456789012345678\n", 200, SCORES_SUBMIT_BETTER_EXISTS, "",
+         "You have already submitted as good a score or better.", 3, 77},
+        {" X 45678901234567\r\n", 200, SCORES_SUBMIT_FAILED, "Sorry", "There was a problem submitting your score.",
+         0, 77},
     };
     const _ScoresScore row = ValidRow();
     for (const Case &c : cases)
     {
-        SCOPED_TRACE("reply <" + c.reply + "> status " + std::to_string(c.status));
+        SCOPED_TRACE("reply <" + c.reply.substr(0, 64) + "> status " + std::to_string(c.status));
         gui.popups.clear();
         server.Queue(testkit::HttpReply::Status(c.status, c.reply));
         int32_t minimum = 77;
