@@ -267,7 +267,22 @@ bool MWinDesktop::MouseMove()
 bool MWinDesktop::ButtonPressed(int which, bool pressed, int flag)
 {
     if (MWinButton *capturing = CapturingButton())
-        return capturing->MouseButtonPressed(which, pressed, flag);
+    {
+        // A press away from a field being edited ends the edit at once and then goes to
+        // what lies under the mouse: one click leaves the field and presses the button
+        // beside it (the OK under a name being typed).
+        bool leavesField = pressed && which == 0 && capturing->GetType() == MWIN_BUTTON_TEXT_EDIT &&
+                           capturing->IsEditing() && !mwin->IsMouseInArea(capturing->GetScreenAreaP());
+        if (!leavesField)
+            return capturing->MouseButtonPressed(which, pressed, flag);
+        uint32_t before = state, deletions = mwin->GetDeleteCount();
+        capturing->TextEditTurnOffEditing(false);
+        // The field's callback may have changed the screen or taken the field away.
+        if (state != before || mwin->GetDeleteCount() != deletions || !mwin->IsOn())
+            return true;
+        if (MWinButton *still = CapturingButton())
+            return still->MouseButtonPressed(which, pressed, flag);
+    }
     MWinCollection *chosen = nullptr;
     for (MWinCollection *collection = first; collection; collection = collection->GetNext())
         if (!collection->HasArea() || collection->IsDesignMouseInArea())

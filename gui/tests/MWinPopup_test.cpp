@@ -172,6 +172,31 @@ TEST_F(MWinPopupTest, TextEntryEditsTheCallersBufferWithinItsSize)
     EXPECT_FALSE(mwin->PopupGetText("T", "", name, 0, Results::Record, nullptr));
 }
 
+TEST_F(MWinPopupTest, OneClickOnABoxButtonEndsTheEditAndAnswers)
+{
+    // Each box button answers the first click made while the name is still being typed.
+    const struct
+    {
+        const char *button;
+        int value;
+    } cases[] = {{"OK", 1}, {"CANCEL", 0}};
+    for (const auto &row : cases)
+    {
+        SCOPED_TRACE(row.button);
+        Values().clear();
+        char name[8] = "";
+        ASSERT_TRUE(mwin->PopupGetText("New player", "Your name:", name, sizeof(name), Results::Record, nullptr));
+        ASSERT_TRUE(mwin->PopupGetButton("TEXTEDIT")->TextEditIsEditing());
+        for (const char *c = "Bo"; *c; c++)
+            mwin->HandleInput(MWIN_INPUT_CHARACTER, (unsigned char)*c, 0);
+        ClickPopupButton(row.button);
+        EXPECT_EQ(std::vector<int>{row.value}, Values());
+        EXPECT_FALSE(mwin->IsPopupOn());
+        EXPECT_STREQ("Bo", name);
+        mwin->PopupCloseIfOn();
+    }
+}
+
 const char *Fruit(int row, MWinButton *, void *)
 {
     static const char *const fruit[] = {"Apple", "Banana", "Cherry", "Damson", "Elder"};

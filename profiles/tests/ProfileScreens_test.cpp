@@ -66,11 +66,10 @@ protected:
         for (int i = 0; i < 10 && NewScreen()->GetValidationCountdown() > 0; i++)
             Tick();
     }
-    // Cancels the open name popup: the first click only ends the editing.
+    // Cancels the open name popup: one click, though the name is still being edited.
     void CancelNamePopup()
     {
-        for (int i = 0; i < 2 && mwin->IsPopupOn(); i++)
-            Click(PopupButton("CANCEL"));
+        Click(PopupButton("CANCEL"));
         EXPECT_FALSE(mwin->IsPopupOn());
     }
     // Types `name` into the open name popup and ends it with Enter.
