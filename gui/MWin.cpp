@@ -149,6 +149,8 @@ MWin::MWin(Game *gamePointer)
       popupCollection(nullptr), popupState(nullptr), deleteCount(0)
 {
     queueCollection[0] = queueWindow[0] = queueButton[0] = 0;
+    memset(keyHeld, 0, sizeof keyHeld);
+    memset(keyHeldSince, 0, sizeof keyHeldSince);
     memset(&settings, 0, sizeof settings);
     memset(layoutSettings, 0, sizeof layoutSettings);
     mouseDesign[0] = mouseDesign[1] = -1.0f;
@@ -299,8 +301,41 @@ bool MWin::CreateBgClearImage()
 
 // ---- Input ---------------------------------------------------------------------------------------
 
+// Shift, Control, Alt, Caps Lock, the system keys and their left and right forms: they
+// only change what other keys do, and a screen change does not let them go.
+static bool MWinIsModifierKey(int key)
+{
+    return (key >= 16 && key <= 18) || key == 20 || key == 91 || key == 92 || (key >= 160 && key <= 165);
+}
+
+void MWin::NoteDesktopChanged()
+{
+    for (int key = 0; key < 256; key++)
+        if (keyHeld[key] && !MWinIsModifierKey(key))
+            EngKeyStates[key] = 0;
+}
+
 bool MWin::HandleInput(int event, int a, int b)
 {
+    // A key's auto-repeat belongs to the screen it went down on: a Space or Enter held on
+    // one screen never fires a button, a shot or a popup's answer on the next. Keys are
+    // followed whether or not the GUI is on, so that one held into the game from a
+    // screen (or into a screen from the game) is known.
+    if ((event == MWIN_INPUT_KEY_DOWN || event == MWIN_INPUT_KEY_UP) && a >= 0 && a < 256 && desktop)
+    {
+        if (event == MWIN_INPUT_KEY_UP)
+            keyHeld[a] = false;
+        else if (!keyHeld[a])
+        {
+            keyHeld[a] = true;
+            keyHeldSince[a] = desktop->GetState();
+        }
+        else if (keyHeldSince[a] != desktop->GetState() && !MWinIsModifierKey(a))
+        {
+            EngKeyStates[a] = 0;
+            return true;
+        }
+    }
     if (!on || !allowInput || event < MWIN_INPUT_MOUSE_MOVE || event > MWIN_INPUT_CHARACTER)
         return false;
     if (!desktop)

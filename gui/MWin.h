@@ -84,6 +84,9 @@ public:
     // called out stops when it moved, so it never follows a link of a deleted object.
     uint32_t GetDeleteCount() const { return deleteCount; }
     void NoteDeletion() { deleteCount++; }
+    // The desktop's collections changed (a screen or a popup came or went): a key still
+    // held from before counts as up for the game and acts on nothing until it is released.
+    void NoteDesktopChanged();
 
     // ---- Queue ----
     // Queues the button's callback for the next tick. The message keeps the button it
@@ -245,6 +248,9 @@ private:
     MWinCollection *popupCollection;
     void *popupState;
     uint32_t deleteCount;
+    // Keys down as the GUI heard them, and the desktop state each went down in.
+    bool keyHeld[256];
+    uint32_t keyHeldSince[256];
 };
 
 // The program's one GUI root, made on first use (so that no order of static

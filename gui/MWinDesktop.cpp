@@ -65,6 +65,8 @@ MWinCollection *MWinDesktop::AddCollection(const char *id)
         collection->SetScreenLayout(mwin->GetScreenLayout());
     collection->Activate();
     state++;
+    if (mwin)
+        mwin->NoteDesktopChanged();
     return collection;
 }
 
@@ -87,6 +89,8 @@ bool MWinDesktop::RemoveCollection(const char *id)
     collection->DestroyGraphics();
     delete collection;
     state++;
+    if (mwin)
+        mwin->NoteDesktopChanged();
     return true;
 }
 
@@ -113,7 +117,10 @@ void MWinDesktop::RemoveAllCollections()
     }
     state++;
     if (mwin)
+    {
+        mwin->NoteDesktopChanged();
         mwin->RequestRedraw();
+    }
 }
 
 MWinCollection *MWinDesktop::GetCollectionFromID(const char *id, bool report)

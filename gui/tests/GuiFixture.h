@@ -129,13 +129,20 @@ protected:
         Press();
         Release();
     }
+    // A fresh press: one made before without Up() is let go first, as a keyboard does
+    // (the GUI takes a second press with no release between as the key's auto-repeat).
     bool Key(int vk)
     {
+        mwin->HandleInput(MWIN_INPUT_KEY_UP, vk, 0);
         EngKeyStates[vk & 255] = 2;
         bool taken = mwin->HandleInput(MWIN_INPUT_KEY_DOWN, vk, 0);
         return taken;
     }
-    void Up(int vk) { EngKeyStates[vk & 255] = 0; }
+    void Up(int vk)
+    {
+        EngKeyStates[vk & 255] = 0;
+        mwin->HandleInput(MWIN_INPUT_KEY_UP, vk, 0);
+    }
 
     MWin *mwin = nullptr;
     EngFont font;

@@ -251,6 +251,48 @@ TEST_F(MWinInputTest, EscapeAndEnterAnswerTheirButtons)
     (void)other;
 }
 
+TEST_F(MWinInputTest, AKeyHeldThroughAScreenChangeActsOnlyAfterItsRelease)
+{
+    for (int key : {32, 13})
+    {
+        SCOPED_TRACE(key);
+        CallbackLog::Fired().clear();
+        MWinWindow *window = MakeWindow("First");
+        AddPush(window, "Go", 10, 10, 1);
+        Move(130, 125);
+        EXPECT_TRUE(Key(key));
+        mwin->Tick();
+        EXPECT_EQ(std::vector<std::string>{"Go:1"}, CallbackLog::Fired());
+        // The press changed the screen: a new one with a button under the same spot, while
+        // the key (and Shift with it) is still down.
+        EngKeyStates[16] = 2;
+        mwin->HandleInput(MWIN_INPUT_KEY_DOWN, 16, 0);
+        ASSERT_TRUE(mwin->GetDesktop()->RemoveCollection("First"));
+        AddPush(MakeWindow("Second"), "Next", 10, 10, 2);
+        Move(130, 125);
+        // The game below sees the key as up; Shift stays held.
+        EXPECT_EQ(0, EngKeyStates[key]);
+        EXPECT_EQ(2, EngKeyStates[16]);
+        // Its auto-repeat is taken and does nothing.
+        EngKeyStates[key] = 2;
+        EXPECT_TRUE(mwin->HandleInput(MWIN_INPUT_KEY_DOWN, key, 0));
+        EXPECT_EQ(0, EngKeyStates[key]);
+        mwin->Tick();
+        EXPECT_EQ(std::vector<std::string>{"Go:1"}, CallbackLog::Fired());
+        // Released and pressed again, it acts on the new screen, repeats included.
+        Up(key);
+        Up(16);
+        EXPECT_TRUE(Key(key));
+        mwin->Tick();
+        EngKeyStates[key] = 2;
+        EXPECT_TRUE(mwin->HandleInput(MWIN_INPUT_KEY_DOWN, key, 0));
+        mwin->Tick();
+        EXPECT_EQ((std::vector<std::string>{"Go:1", "Next:2", "Next:2"}), CallbackLog::Fired());
+        Up(key);
+        ASSERT_TRUE(mwin->GetDesktop()->RemoveCollection("Second"));
+    }
+}
+
 TEST_F(MWinInputTest, TheQueueHoldsOneMessageAndDropsOneForAGoneButton)
 {
     MWinWindow *window = MakeWindow();

@@ -237,6 +237,7 @@ protected:
         EngKeyStates[vk & 255] = 2;
         mwin->HandleInput(MWIN_INPUT_KEY_DOWN, vk, 0);
         EngKeyStates[vk & 255] = 0;
+        mwin->HandleInput(MWIN_INPUT_KEY_UP, vk, 0);
         Tick();
     }
     void Type(const std::string &text)
