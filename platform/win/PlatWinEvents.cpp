@@ -36,7 +36,9 @@ static struct
     // The window being moved or resized (NULL: none) and the time of its last step.
     PlatWindow *sizeMoveWindow;
     uint32_t sizeMoveTime;
-} s_events = {{}, 0, 0, 0, 500, nullptr, 0, 0, 0, false, false, nullptr, 0};
+    // Per virtual key, the window whose key press has had no release yet (NULL: up).
+    PlatWindow *keyHeldIn[256];
+} s_events = {{}, 0, 0, 0, 500, nullptr, 0, 0, 0, false, false, nullptr, 0, {}};
 
 // ---- Queue -----------------------------------------------------------------------------
 
@@ -85,6 +87,9 @@ void PlatWinDropMessagesOf(PlatWindow *window)
         s_events.haveLastLeft = false;
     if (s_events.sizeMoveWindow == window)
         s_events.sizeMoveWindow = nullptr;
+    for (PlatWindow *&heldIn : s_events.keyHeldIn)
+        if (heldIn == window)
+            heldIn = nullptr;
 }
 
 // ---- Translation -------------------------------------------------------------------------
@@ -127,12 +132,29 @@ static void PlatWinTranslateKey(PlatWindow *window, const SDL_KeyboardEvent &key
     int32_t message = down ? (system ? PLAT_WM_SYSKEYDOWN : PLAT_WM_KEYDOWN)
                            : (system ? PLAT_WM_SYSKEYUP : PLAT_WM_KEYUP);
     PlatWinQueueAdd(window, message, virtualKey, 0, 0, key.timestamp, key.repeat != 0);
+    s_events.keyHeldIn[virtualKey & 0xFF] = down ? window : nullptr;
     if (down && !system)
     {
         int32_t character = PlatWinControlCharacter(virtualKey, key.keysym.mod);
         if (character)
             PlatWinQueueAdd(window, PLAT_WM_CHAR, character, 0, 0, key.timestamp, key.repeat != 0);
     }
+}
+
+// A window that loses the keyboard hears no more of the keys held in it: each is let go
+// there and then, so that a Shift or Control held on leaving (and released elsewhere)
+// is not still down when the player comes back.
+static void PlatWinReleaseHeldKeys(PlatWindow *window, uint32_t time)
+{
+    for (int32_t virtualKey = 0; virtualKey < 256; virtualKey++)
+    {
+        if (s_events.keyHeldIn[virtualKey] != window)
+            continue;
+        s_events.keyHeldIn[virtualKey] = nullptr;
+        bool system = virtualKey == PLAT_VK_MENU || virtualKey == PLAT_VK_F10;
+        PlatWinQueueAdd(window, system ? PLAT_WM_SYSKEYUP : PLAT_WM_KEYUP, virtualKey, 0, 0, time);
+    }
+    s_events.modifiers = 0;
 }
 
 static void PlatWinTranslateText(PlatWindow *window, const SDL_TextInputEvent &input)
@@ -229,6 +251,7 @@ static void PlatWinTranslateWindowEvent(PlatWindow *window, const SDL_WindowEven
         PlatWinQueueAdd(window, PLAT_WM_ACTIVATE, 1, 0, 0, event.timestamp);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        PlatWinReleaseHeldKeys(window, event.timestamp);
         PlatWinQueueAdd(window, PLAT_WM_ACTIVATE, 0, 0, 0, event.timestamp);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 TEST(PlatWinKeys, VirtualKeysFromSdl)
@@ -524,6 +526,49 @@ TEST_F(PlatWinWindowTest, AltF4AsksToClose)
     EXPECT_EQ(message.message, PLAT_WM_SYSKEYDOWN);
     PlatWinDefWindowProc(&message);
     EXPECT_EQ(seen, (std::vector<int32_t>{PLAT_WM_CLOSE, PLAT_WM_DESTROY}));
+}
+
+// Keys held when the window loses the keyboard are let go there: the window hears of no
+// release made while it is away, and Alt held on leaving swallows no text afterwards.
+TEST_F(PlatWinWindowTest, KeysHeldOnLosingTheKeyboardAreLetGo)
+{
+    auto keyEvent = [this](uint32_t type, SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod) {
+        SDL_Event event = {};
+        event.type = type;
+        event.key.windowID = PlatWinGetWindowId(window);
+        event.key.keysym.sym = sym;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.mod = mod;
+        return event;
+    };
+    auto take = []() {
+        std::vector<std::pair<int32_t, int32_t>> messages;
+        PlatMessage message;
+        while (PlatWinPeekMessage(&message, true))
+            messages.push_back({message.message, message.wParam});
+        return messages;
+    };
+    using Messages = std::vector<std::pair<int32_t, int32_t>>;
+    Feed(keyEvent(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT));
+    Feed(keyEvent(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LSHIFT | KMOD_LCTRL));
+    Feed(keyEvent(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LSHIFT | KMOD_LCTRL | KMOD_LALT));
+    Feed(keyEvent(SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X, 0));
+    Feed(keyEvent(SDL_KEYUP, SDLK_x, SDL_SCANCODE_X, 0));
+    take();
+    Feed(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_EQ(take(), (Messages{{PLAT_WM_KEYUP, PLAT_VK_SHIFT},
+                                {PLAT_WM_KEYUP, PLAT_VK_CONTROL},
+                                {PLAT_WM_SYSKEYUP, PLAT_VK_MENU},
+                                {PLAT_WM_ACTIVATE, 0}}));
+    // Back again: a letter typed is text, and nothing is let go twice.
+    Feed(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    SDL_Event text = {};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = PlatWinGetWindowId(window);
+    strcpy(text.text.text, "a");
+    Feed(text);
+    Feed(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_EQ(take(), (Messages{{PLAT_WM_ACTIVATE, 1}, {PLAT_WM_CHAR, 'a'}, {PLAT_WM_ACTIVATE, 0}}));
 }
 
 TEST_F(PlatWinWindowTest, ClipboardCarriesWindows1252TextsAsUtf8)
