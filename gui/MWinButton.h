@@ -342,6 +342,9 @@ public:
     bool PanelGetRowArea(int row, float *area);
     const char *PanelGetString(int row);
     void PanelSetExtraRenderCallback(MWinPanelRowRenderFn hook, void *user);
+    // Room (design units) the row texts leave free at both ends of a row, for what the row
+    // hook draws there (a flag); a centred text stays centred and a long one is squeezed.
+    void PanelSetTextInset(float inset);
     // Row texts in their own colours: `rows` RGBA quadruples (copied); rows beyond the
     // table keep the button's text colour. NULL or 0 rows removes the table.
     bool PanelSetRowColours(int rows, const float *rgba);

@@ -41,6 +41,7 @@ struct PanelData
     float extra;    // height added to reach the minimum thumb height
     float *rowColours; // RGBA per row, or NULL: the rows' own text colours
     int colourRows;
+    float textInset; // kept free at both ends of a row's text
 };
 } // namespace
 
@@ -304,6 +305,12 @@ void MWinButton::PanelSetExtraRenderCallback(MWinPanelRowRenderFn hook, void *us
         data->rowHook = hook;
         data->rowHookUser = user;
     }
+}
+
+void MWinButton::PanelSetTextInset(float inset)
+{
+    if (PanelData *data = PanelOf(this))
+        data->textInset = inset > 0.0f ? inset : 0.0f;
 }
 
 bool MWinButton::PanelRegisterIntVariable(int *variable, char notify)
@@ -788,6 +795,8 @@ static bool PanelRenderText(MWinButton *button, int state)
     button->GetTextRange(&left, &right, MWinKindLayout(button, MWIN_LF_PANEL_TEXT_MARGIN));
     if (data->barShown)
         right -= data->barW;
+    left += data->textInset;
+    right -= data->textInset;
     int first = (int)data->scroll;
     if (first < 0)
         first = 0;

@@ -133,10 +133,7 @@ void UserLoadCC::StartingCB(void *data)
     SetupUserNameList();
     const int players = GetNumUsers();
     if (MWinButton *panel = Widget(USER_LOAD_PANEL))
-    {
-        panel->PanelSetStringsCallback(players, 0, UserScreensPlayerRowCB, nullptr);
-        panel->PanelSetExtraRenderCallback(UserScreensPlayerFlagCB, nullptr);
-    }
+        UserScreensSetPlayerRows(panel, players);
     for (int widget : {USER_LOAD_PANEL, USER_LOAD_LOAD, USER_LOAD_SETTINGS, USER_LOAD_DELETE})
         if (Widget(widget))
             Widget(widget)->SetEnabled(players > 0);

@@ -282,6 +282,19 @@ void UserScreensPlayerFlagCB(MWinButton *button, const _Dimension *area, int sta
         CountryDrawFlagOnRightSideOfButton(index, area);
 }
 
+void UserScreensSetPlayerRows(MWinButton *panel, int players)
+{
+    if (!panel)
+        return;
+    panel->PanelSetStringsCallback(players, 0, UserScreensPlayerRowCB, nullptr);
+    panel->PanelSetExtraRenderCallback(UserScreensPlayerFlagCB, nullptr);
+    // The flag and its gaps on each side: a long, wide name is squeezed between, where it
+    // ran on under the flag.
+    float width, gap;
+    CountryGetFlagSize(&width, nullptr, &gap);
+    panel->PanelSetTextInset(width + 2.0f * gap);
+}
+
 static const char *UsersLanguageRowCB(int row, MWinButton *button, void *user)
 {
     const char *name = EngLanguagesGetLanguageNameNative(row);

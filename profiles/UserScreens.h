@@ -121,3 +121,6 @@ MWin *UserScreensMWin(MWinCollectionController *controller);
 // player's flag at the right end of the row.
 const char *UserScreensPlayerRowCB(int row, MWinButton *button, void *user);
 void UserScreensPlayerFlagCB(MWinButton *button, const _Dimension *area, int state, int row, void *user);
+// Gives a panel the rows of `players` players with their flags, the names kept clear of
+// the flags.
+void UserScreensSetPlayerRows(MWinButton *panel, int players);

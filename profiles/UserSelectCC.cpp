@@ -92,8 +92,7 @@ void UserSelectCC::StartingCB(void *data)
     const int players = loadCC->GetNumUsers();
     if (MWinButton *panel = Widget(USER_SELECT_PANEL))
     {
-        panel->PanelSetStringsCallback(players, 0, UserScreensPlayerRowCB, nullptr);
-        panel->PanelSetExtraRenderCallback(UserScreensPlayerFlagCB, nullptr);
+        UserScreensSetPlayerRows(panel, players);
         panel->SetEnabled(players > 0);
     }
     if (Widget(USER_SELECT_DELETE))

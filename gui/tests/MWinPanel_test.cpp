@@ -257,3 +257,37 @@ TEST_F(MWinPanelTest, ACallbackThatDeletesThePanelEndsTheHandling)
 }
 
 } // namespace
+
+namespace
+{
+// A row hook draws at the end of a row (a player's flag): the row texts keep the room it
+// asks for at both ends, a long text squeezed between and a short one centred as before.
+TEST_F(MWinPanelTest, RowTextsKeepClearOfTheInsetAtBothEnds)
+{
+    static const char *names[] = {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "Ann"};
+    MWinButton *panel = AddPanel(2, names);
+    ASSERT_NE(nullptr, panel);
+    const _Dimension box = *panel->GetScreenAreaP();
+    const float inset = 35.0f;
+    auto span = [&](int row, float *left, float *right) {
+        static const char *one[1];
+        one[0] = names[row];
+        panel->PanelSetStringsCallback(1, -1, RowText, (void *)one);
+        recorder->Clear();
+        panel->Render();
+        guitest::DrawnSpan(recorder, left, right);
+    };
+    float left, right;
+    span(0, &left, &right);
+    ASSERT_LT(left, right) << "the row is drawn";
+    EXPECT_LT(left, box.x + inset) << "without an inset the long name reaches the end";
+    panel->PanelSetTextInset(inset);
+    span(0, &left, &right);
+    ASSERT_LT(left, right) << "the row is drawn";
+    EXPECT_GE(left, box.x + inset - 0.5f);
+    EXPECT_LE(right, box.x + box.w - inset + 0.5f);
+    EXPECT_GT(right - left, (box.w - 2 * inset) * 0.8f) << "squeezed, not cut";
+    span(1, &left, &right);
+    EXPECT_NEAR(box.x + box.w / 2, (left + right) / 2, 1.0f);
+}
+} // namespace
