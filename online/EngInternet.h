@@ -14,8 +14,8 @@ bool EngInternetIsConnected();
 // Reads `url` into buffer (bufferSize bytes, zero-terminated; at most bufferSize - 1 bytes
 // of the reply). errorText (optional, errorTextSize bytes) receives errorPrefix, " - " and
 // the reason of a failure, and is emptied on success. A negative time-out means 10 s; 0
-// reads without a deadline. 1 on success, 0 on failure. Same as
-// EngInternetConnectAndReadURL.
+// reads without a deadline. The time-out bounds the whole read, from connecting to the
+// reply's last byte. 1 on success, 0 on failure. Same as EngInternetConnectAndReadURL.
 int8_t EngInternetReadURL(const char *url, char *buffer, uint32_t bufferSize, uint32_t *bytesRead, char *errorText,
                           int errorTextSize, const char *errorPrefix, int32_t timeoutSeconds);
 int8_t EngInternetConnectAndReadURL(const char *url, char *buffer, uint32_t bufferSize, uint32_t *bytesRead,

@@ -245,6 +245,10 @@ int8_t EngInternetConnectAndReadURL(const char *url, char *buffer, uint32_t buff
     if (timeoutSeconds < 0)
         timeoutSeconds = kDefaultTimeoutSeconds;
     EngInternetSetTimeouts(session, timeoutSeconds);
+    // The caller waits on its own thread (the main one) for the whole read: the time-out
+    // bounds it all, also a server that sends a byte now and then.
+    if (timeoutSeconds > 0)
+        PlatInetSetDeadline(session->session, (uint32_t)timeoutSeconds * 1000u);
     EngInternetHandle *connection = EngInternetOpenConnectionToUrl(session, url, true, false);
     if (!connection)
     {

@@ -62,6 +62,14 @@ HttpReply HttpReply::Trickle(const std::string &body, size_t lines, double lineS
     return reply;
 }
 
+HttpReply HttpReply::Drip(const std::string &body, double byteSeconds)
+{
+    HttpReply reply = Ok(body);
+    reply.kind = DRIP;
+    reply.lineSeconds = byteSeconds;
+    return reply;
+}
+
 LoopbackHttpServer::LoopbackHttpServer()
 {
     if (pipe(wakePipe) != 0)
@@ -299,7 +307,15 @@ void LoopbackHttpServer::Serve(int socketHandle)
                     headers.erase(0, statusEnd);
                 }
                 if (live && SendAll(socketHandle, headers.data(), headers.size()))
-                    SendAll(socketHandle, reply.body.data(), bodyBytes);
+                {
+                    if (reply.kind == HttpReply::DRIP)
+                    {
+                        for (size_t at = 0; live && at < bodyBytes; at++)
+                            live = Wait(reply.lineSeconds) && SendAll(socketHandle, reply.body.data() + at, 1);
+                    }
+                    else
+                        SendAll(socketHandle, reply.body.data(), bodyBytes);
+                }
             }
         }
     }

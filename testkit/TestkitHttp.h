@@ -1,7 +1,8 @@
 // A small HTTP server on 127.0.0.1 (an ephemeral port) for the online tests: it answers
 // each request with the next scripted reply (or the default one) and records what it
 // was asked. Replies can be plain, slow, held until the server stops, cut off in the
-// middle, raw bytes that are not HTTP at all, or as large as a test wants.
+// middle, sent a byte at a time, raw bytes that are not HTTP at all, or as large as a
+// test wants.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -25,6 +26,8 @@ struct HttpReply
         HOLD,   // nothing is sent until the server stops
         TRICKLE, // the status line, then `sendBytes` header lines one by one, each after
                  // `lineSeconds`, then the rest of a NORMAL reply
+        DRIP,    // the headers of a NORMAL reply, then its body one byte at a time, each
+                 // after `lineSeconds`
     };
     Kind kind = NORMAL;
     int status = 200;
@@ -39,6 +42,7 @@ struct HttpReply
     static HttpReply Cut(const std::string &body, size_t sendBytes);
     static HttpReply Hold();
     static HttpReply Trickle(const std::string &body, size_t lines, double lineSeconds);
+    static HttpReply Drip(const std::string &body, double byteSeconds);
     HttpReply &After(double seconds)
     {
         delaySeconds = seconds;

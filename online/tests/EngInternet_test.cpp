@@ -82,4 +82,32 @@ TEST_F(BlockingReadTest, FailuresNameTheirReasonAfterThePrefix)
     EXPECT_STREQ(error, "Upload - Problem communicating with internet site");
 }
 
+// The version check and the puzzle upload hold the game's window while they read: their
+// time-out bounds the whole read, however a server spreads its reply over it.
+TEST_F(BlockingReadTest, TheTimeOutBoundsTheWholeRead)
+{
+    struct Row
+    {
+        const char *what;
+        HttpReply reply;
+        int8_t ok;
+        const char *error;
+    } rows[] = {
+        {"headers a line at a time for twice the time-out", HttpReply::Trickle(" Y OK", 8, 0.5), 0,
+         "Problem connecting to internet site"},
+        {"a late answer whose body then comes a byte at a time", HttpReply::Drip(" Y OK", 0.3).After(1.2), 0,
+         "Problem communicating with internet site"},
+        {"a few header lines in time", HttpReply::Trickle(" Y OK", 2, 0.1), 1, ""},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        server.Queue(row.reply);
+        std::string reply;
+        EXPECT_EQ(Read(Url("/up"), 511, 2, &reply, nullptr), row.ok);
+        EXPECT_STREQ(error, row.error);
+    }
+    EXPECT_TRUE(LogHas("Not done within the session's 2000 ms")) << LogText();
+}
+
 } // namespace

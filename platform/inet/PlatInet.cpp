@@ -253,6 +253,8 @@ struct PlatInetSession
     long connectMs;
     long sendMs;
     long receiveMs;
+    double deadlineMs; // monotonic milliseconds; 0 none
+    long totalMs;      // what the deadline was set to
     const std::atomic<bool> *abortFlag;
 };
 
@@ -277,6 +279,8 @@ PlatInetSession *PlatInetOpenSession(const char *agent)
     session->connectMs = kDefaultTimeoutMs;
     session->sendMs = kDefaultTimeoutMs;
     session->receiveMs = kDefaultTimeoutMs;
+    session->deadlineMs = 0;
+    session->totalMs = 0;
     session->abortFlag = nullptr;
     return session;
 }
@@ -296,6 +300,14 @@ void PlatInetSetTimeouts(PlatInetSession *session, uint32_t connectMs, uint32_t 
     session->connectMs = connectMs ? (long)connectMs : kDefaultTimeoutMs;
     session->sendMs = sendMs ? (long)sendMs : kDefaultTimeoutMs;
     session->receiveMs = receiveMs ? (long)receiveMs : kDefaultTimeoutMs;
+}
+
+void PlatInetSetDeadline(PlatInetSession *session, uint32_t totalMs)
+{
+    if (!session)
+        return;
+    session->deadlineMs = totalMs ? NowMilliseconds() + (double)totalMs : 0;
+    session->totalMs = (long)totalMs;
 }
 
 void PlatInetSetAbortFlag(PlatInetSession *session, const std::atomic<bool> *abortFlag)
@@ -398,13 +410,18 @@ bool RequestSent(const PlatInetStream *stream)
 
 // Drives the transfer until the goal is reached or the transfer has ended. Fails on
 // cancel, on a failed transfer, when nothing arrives for `inactivityMs`, and once
-// `limitMs` have passed in all (0: no limit), however much trickles in meanwhile. With
+// `limitMs` have passed in all (0: no limit) or the session's deadline has come, however
+// much trickles in meanwhile. With
 // `afterRequestMs`, the wait without progress becomes that long from the moment the
 // request has gone out (a silent server is given the receive time-out, not all three).
 bool Pump(PlatInetStream *stream, PumpGoal goal, long inactivityMs, long limitMs = 0, long afterRequestMs = 0)
 {
     double lastProgressMs = NowMilliseconds();
-    const double endMs = limitMs > 0 ? lastProgressMs + (double)limitMs : 0;
+    double endMs = limitMs > 0 ? lastProgressMs + (double)limitMs : 0;
+    const double deadlineMs = stream->session->deadlineMs;
+    const bool byDeadline = deadlineMs > 0 && (endMs == 0 || deadlineMs < endMs);
+    if (byDeadline)
+        endMs = deadlineMs;
     size_t lastReceived = stream->received;
     bool sent = false;
     while (true)
@@ -447,6 +464,8 @@ bool Pump(PlatInetStream *stream, PumpGoal goal, long inactivityMs, long limitMs
         double leftMs = (double)inactivityMs - (nowMs - lastProgressMs);
         if (leftMs <= 0)
             return Fail(PLAT_INET_ERROR_TIMEOUT, "Nothing received for %ld ms", inactivityMs);
+        if (endMs > 0 && nowMs >= endMs && byDeadline)
+            return Fail(PLAT_INET_ERROR_TIMEOUT, "Not done within the session's %ld ms", stream->session->totalMs);
         if (endMs > 0 && nowMs >= endMs)
             return Fail(PLAT_INET_ERROR_TIMEOUT, "No reply within %ld ms", limitMs);
         if (endMs > 0 && endMs - nowMs < leftMs)

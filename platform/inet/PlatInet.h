@@ -49,6 +49,10 @@ void PlatInetCloseSession(PlatInetSession *session);
 // Milliseconds: to connect; to send the request; without a byte of the reply arriving.
 // 0 keeps the default of 30 s.
 void PlatInetSetTimeouts(PlatInetSession *session, uint32_t connectMs, uint32_t sendMs, uint32_t receiveMs);
+// A bound on everything the session does from now: once `totalMs` milliseconds have
+// passed, opening an address or reading fails with PLAT_INET_ERROR_TIMEOUT, however
+// much trickles in meanwhile. 0: no bound beyond the time-outs.
+void PlatInetSetDeadline(PlatInetSession *session, uint32_t totalMs);
 // A flag another thread may raise: every call of the session then fails promptly
 // (within about 50 ms) with PLAT_INET_ERROR_CANCELLED. NULL: no flag. The flag must
 // outlive the session.
