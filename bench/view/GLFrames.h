@@ -62,15 +62,25 @@ struct Device
         EngDeviceDX9AllowNoWindow(false);
     }
 
+    // The shown frame's 640 x 480 pixels, 4 bytes a pixel, blue first.
+    static bool ReadFrame(std::vector<uint32_t> *pixels)
+    {
+        pixels->resize(640 * 480);
+        return PlatD3dDeviceReadBackBuffer(EngDeviceDX9GetD3dDevice(), pixels->data(), 640, 480) == PLAT_D3D_OK;
+    }
+
     // With PLINX_BENCH_FRAMES set to a folder, every 20th frame's pixels are saved there
-    // as `prefix`_NNNN.bgra.
+    // as `prefix`_NNNN.bgra; PLINX_BENCH_FRAMES_EVERY sets another step (1: every frame,
+    // to see what changes from one frame to the next).
     static void SaveFrame(const char *prefix, int tick)
     {
         const char *saved = getenv("PLINX_BENCH_FRAMES");
-        if (!saved || !saved[0] || tick % 20 != 19)
+        const char *every = getenv("PLINX_BENCH_FRAMES_EVERY");
+        const int step = every && atoi(every) > 0 ? atoi(every) : 20;
+        if (!saved || !saved[0] || tick % step != step - 1)
             return;
-        std::vector<uint32_t> pixels(640 * 480);
-        if (PlatD3dDeviceReadBackBuffer(EngDeviceDX9GetD3dDevice(), pixels.data(), 640, 480) != PLAT_D3D_OK)
+        std::vector<uint32_t> pixels;
+        if (!ReadFrame(&pixels))
             return;
         std::string path = std::string(saved) + "/" + prefix + "_" + std::to_string(10000 + tick).substr(1) + ".bgra";
         if (FILE *file = fopen(path.c_str(), "wb"))
@@ -108,7 +118,11 @@ inline bool Ready(benchmark::State &state, bool ready)
 struct DamageCount
 {
     // Call before the timed frames.
-    void Start() { PlatD3dDeviceGetDamageStats(EngDeviceDX9GetD3dDevice(), &before); }
+    void Start()
+    {
+        PlatD3dDeviceGetDamageStats(EngDeviceDX9GetD3dDevice(), &before);
+        shown.clear();
+    }
     // One timed frame: `draw` draws and shows it.
     template <typename Draw> void Frame(Draw draw)
     {
@@ -125,24 +139,55 @@ struct DamageCount
     void Stop() { PlatD3dDeviceGetDamageStats(EngDeviceDX9GetD3dDevice(), &after); }
     // One iteration's timed frames, with the timing paused before: kFrames of `draw`,
     // each drawing and showing one.
+    // With PLINX_BENCH_CHANGED set, each frame is also read back, untimed, and its pixels
+    // that differ from the frame before are counted: what the damage would be if it were
+    // found by the pixels drawn rather than by the draws that changed.
     template <typename Draw> void TimedFrames(benchmark::State &state, Draw draw)
     {
+        const char *changes = getenv("PLINX_BENCH_CHANGED");
+        const bool countChanges = changes && changes[0] && changes[0] != '0';
         Start();
         state.ResumeTiming();
         for (int frame = 0; frame < kFrames; frame++)
+        {
             Frame(draw);
+            if (countChanges)
+            {
+                state.PauseTiming();
+                CountChanged();
+                state.ResumeTiming();
+            }
+        }
         Stop();
     }
 
-    // Counters per frame: the processor time (frame_s); through the damage executor, the
-    // share drawn whole, in areas and not at all, the damaged pixels of those drawn in
-    // areas, the draws left out as changing no pixel, and the triangles whose damage was
-    // kept to where their texture shows.
+    // Counts the pixels of the frame just shown that differ from the one before it.
+    void CountChanged()
+    {
+        std::vector<uint32_t> pixels;
+        if (!Device::ReadFrame(&pixels))
+            return;
+        if (shown.size() == pixels.size())
+        {
+            for (size_t i = 0; i < pixels.size(); i++)
+                changedPixels += pixels[i] != shown[i] ? 1 : 0;
+            comparedFrames++;
+        }
+        shown.swap(pixels);
+    }
+
+    // Counters per frame: the processor time (frame_s); the pixels that differ from the
+    // frame before, when counted (changed_px); through the damage executor, the share
+    // drawn whole, in areas and not at all, the damaged pixels of those drawn in areas,
+    // the draws left out as changing no pixel, and the triangles whose damage was kept to
+    // where their texture shows.
     void Report(benchmark::State &state, bool whole) const
     {
         const double frames = (double)kFrames * (double)state.iterations();
         state.counters["frame_s"] =
             benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        if (comparedFrames)
+            state.counters["changed_px"] = (double)changedPixels / (double)comparedFrames;
         if (whole)
             return;
         state.counters["whole_share"] = (double)(after.wholeFrames - before.wholeFrames) / frames;
@@ -156,6 +201,8 @@ struct DamageCount
 
     PlatD3dDamageStats before = {}, after = {};
     uint64_t pixels = 0, partial = 0;
+    std::vector<uint32_t> shown; // the frame before, when changed pixels are counted
+    uint64_t changedPixels = 0, comparedFrames = 0;
 };
 
 } // namespace glframes

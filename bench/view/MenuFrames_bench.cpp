@@ -4,16 +4,21 @@
 // glow turning and throbbing behind the emblem that pulses, the maker's name) with the
 // splash's dimming of nothing over the whole screen; 10 s of game time (600 frames). The
 // screen's buttons are left out. The frames go through the executor that draws only
-// what changed (as on a software renderer, whose back buffer keeps its pixels), or whole (argument
-// 1); the software renderer draws each on its present, in one thread as in the game.
+// what changed (as on a software renderer, whose back buffer keeps its pixels), or whole
+// (whole:1); the software renderer draws each on its present, in one thread as in the
+// game. With splash:0 the splash picture is left out: the background and its drifting
+// sparkles alone, which every other menu screen at rest draws behind its buttons.
 //
 // Counters per frame: the processor time (frame_s); of the frames through the damage
 // executor, the share drawn whole, in areas and not at all, the damaged pixels of those
-// drawn in areas, and the draws left out as changing no pixel.
+// drawn in areas, and the draws left out as changing no pixel. With PLINX_BENCH_CHANGED=1
+// also the pixels that really differ from the frame before (changed_px, read back
+// untimed), to set against the damaged ones.
 //
 // With PLINX_BENCH_FRAMES set to a folder, every 20th frame's pixels are saved there
-// (menu_NNNN.bgra: 640 x 480, 4 bytes a pixel, blue first), to be compared byte for byte
-// with another build's, or with the frames drawn whole.
+// (menu_NNNN.bgra: 640 x 480, 4 bytes a pixel, blue first; PLINX_BENCH_FRAMES_EVERY=1
+// saves every frame), to be compared byte for byte with another build's, or with the
+// frames drawn whole.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -38,7 +43,7 @@ using glframes::kFrame;
 
 struct GLMenu
 {
-    explicit GLMenu(bool whole) : gl(whole)
+    GLMenu(bool whole, bool splash) : gl(whole), splash(splash)
     {
         GameState.userOptions.menuEffects = 3;
         ready = gl.created && PlinxMenuCreateGraphics() &&
@@ -72,7 +77,8 @@ struct GLMenu
         PlinxMenuRender(1.0f, true);
         game_effects.RenderMenuEffect();
         bool prepared = device->PrepareFor2DIfNotPrepared(true);
-        picture.Draw();
+        if (splash)
+            picture.Draw();
         // The splash fully shown: a dimming of nothing.
         EngDimScreen(0.0f);
         if (prepared)
@@ -83,6 +89,7 @@ struct GLMenu
     }
 
     glframes::Device gl;
+    bool splash;
     EngDevice *device = gl.device;
     EngPicture picture;
     bool ready = false;
@@ -93,7 +100,7 @@ void BM_PlayersScreenFrames(benchmark::State &state)
     if (!glframes::HasDisplay(state))
         return;
     const bool whole = state.range(0) != 0;
-    GLMenu menu(whole);
+    GLMenu menu(whole, state.range(1) != 0);
     if (!glframes::Ready(state, menu.ready))
         return;
     glframes::DamageCount count;
@@ -109,6 +116,12 @@ void BM_PlayersScreenFrames(benchmark::State &state)
     }
     count.Report(state, whole);
 }
-BENCHMARK(BM_PlayersScreenFrames)->Arg(0)->Arg(1)->ArgName("whole")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PlayersScreenFrames)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->ArgNames({"whole", "splash"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 } // namespace
