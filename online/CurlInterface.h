@@ -28,7 +28,8 @@ public:
     // most bufferSize - 1 bytes kept; a longer reply is cut and still succeeds). POSTs
     // postData when it is given with a nonzero postSize. With skipLeadingNewlines a
     // leading "\n\n" or "\n" is not part of the reply. *exited (optional) becomes 1 when
-    // the transfer ended because another thread asked it to. True on success.
+    // the transfer ended because another thread asked it to. True on success: a reply of
+    // status 2xx (redirects followed).
     bool DownloadFromUrl(const char *url, const char *query, uint32_t bufferSize, const char *postData,
                          uint32_t postSize, bool skipLeadingNewlines, int32_t timeoutSeconds, uint8_t *exited);
     // The reply ("No Data" and NULL when there is none) and its size.

@@ -18,6 +18,13 @@ const double kExitWaitSeconds = 60.0;
 // The step a failure is reported under: the transfer itself.
 const int kPerformStep = 10;
 
+// Only a success status carries the script's answer: an error page, or a redirect that
+// was not followed (no place to go), is no answer whatever its body says.
+bool IsAnswerStatus(int32_t status)
+{
+    return status >= 200 && status < 300;
+}
+
 struct
 {
     bool setup;
@@ -170,13 +177,13 @@ bool CurlInterface::DoDownloadFromUrl(const char *url, const char *query, uint32
     bool full = bufferSize > 0 && bytesReceived == bufferSize - 1;
     // A reply cut at the buffer is kept only when it is an answer: an error page filling
     // the buffer is a failed transfer like a short one.
-    if (result == PLAT_INET_TRANSFER_WRITE_ERROR && full && status < 400)
+    if (result == PLAT_INET_TRANSFER_WRITE_ERROR && full && IsAnswerStatus(status))
     {
         if (log)
             DebugInfo("[%s] More data available to download is ignored.", name);
         return true;
     }
-    if (result == PLAT_INET_TRANSFER_OK && status < 400)
+    if (result == PLAT_INET_TRANSFER_OK && IsAnswerStatus(status))
         return true;
     if (result == PLAT_INET_TRANSFER_ABORTED)
     {
@@ -185,7 +192,7 @@ bool CurlInterface::DoDownloadFromUrl(const char *url, const char *query, uint32
     }
     if (result == PLAT_INET_TRANSFER_COULD_NOT_CONNECT)
         DebugError(ENG_FUNC, "Could not connect.");
-    else if (result == PLAT_INET_TRANSFER_OK || (result == PLAT_INET_TRANSFER_WRITE_ERROR && status >= 400))
+    else if (result == PLAT_INET_TRANSFER_OK || (result == PLAT_INET_TRANSFER_WRITE_ERROR && !IsAnswerStatus(status)))
         DebugError(ENG_FUNC, "Problem ( from: %d  error: HTTP %d )", kPerformStep, status);
     else
         DebugError(ENG_FUNC, "Problem ( from: %d  error: %d (%s) ) %s", kPerformStep, (int)result,

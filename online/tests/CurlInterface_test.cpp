@@ -65,6 +65,9 @@ TEST_F(CurlInterfaceTest, FailuresLeaveNoData)
     server.Queue(HttpReply::Status(404, "not here"));
     EXPECT_FALSE(curl.DownloadFromUrl(Url("/").c_str(), nullptr, 64, nullptr, 0, false, 5, nullptr));
     EXPECT_TRUE(LogHas("HTTP 404"));
+    server.Queue(HttpReply::Status(302, " A\n"));
+    EXPECT_FALSE(curl.DownloadFromUrl(Url("/").c_str(), nullptr, 64, nullptr, 0, false, 5, nullptr));
+    EXPECT_TRUE(LogHas("HTTP 302"));
     server.Queue(HttpReply::Hold());
     EXPECT_FALSE(curl.DownloadFromUrl(Url("/").c_str(), nullptr, 64, nullptr, 0, false, 1, nullptr));
     EXPECT_EQ(Data(curl), "<none>");

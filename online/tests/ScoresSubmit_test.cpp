@@ -227,6 +227,8 @@ TEST_F(ScoresSubmitTest, EachReplyGivesItsResultPopupAndMinimum)
         {"\n", 200, SCORES_SUBMIT_TRANSFER_FAILED, "Error", problem, 0, 77},
         {"", 200, SCORES_SUBMIT_TRANSFER_FAILED, "Error", problem, 0, 77},
         {" A\n", 500, SCORES_SUBMIT_TRANSFER_FAILED, "Error", problem, 0, 77},
+        // A redirect with no place to go never reached the script.
+        {" A\n", 302, SCORES_SUBMIT_TRANSFER_FAILED, "Error", problem, 0, 77},
         // An error page longer than the reply buffer is no answer either, whatever it begins with.
         {" A <html><body>Internal Server Error</body></html>\n", 500, SCORES_SUBMIT_TRANSFER_FAILED, "Error",
          problem, 0, 77},

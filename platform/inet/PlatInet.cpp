@@ -554,7 +554,8 @@ PlatInetStream *PlatInetOpenUrl(PlatInetSession *session, const char *url)
     }
     long status = 0;
     curl_easy_getinfo(stream->easy, CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 400 || status == 0)
+    // A redirect that could not be followed (no place to go) is no reply either.
+    if (status < 200 || status >= 300)
     {
         snprintf(t_serverText, sizeof(t_serverText), "HTTP %ld", status);
         DestroyStream(stream);

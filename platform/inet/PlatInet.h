@@ -59,8 +59,9 @@ void PlatInetSetDeadline(PlatInetSession *session, uint32_t totalMs);
 void PlatInetSetAbortFlag(PlatInetSession *session, const std::atomic<bool> *abortFlag);
 
 // Sends a GET for `url` (reloaded, never from a cache) and returns once the reply's
-// status has arrived. A status of 400 or above fails with PLAT_INET_ERROR_SERVER_TEXT
-// and the status line in PlatInetGetServerText.
+// status has arrived. A status other than 2xx (an error, a redirect that could not be
+// followed) fails with PLAT_INET_ERROR_SERVER_TEXT and the status line in
+// PlatInetGetServerText.
 PlatInetStream *PlatInetOpenUrl(PlatInetSession *session, const char *url);
 // Reads up to `size` bytes of the reply. 1 with *bytesRead > 0: data; 1 with
 // *bytesRead == 0: the reply is complete; 0: failure (time-out, cut connection,

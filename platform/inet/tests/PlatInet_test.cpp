@@ -81,6 +81,8 @@ TEST_F(InetTest, FailuresEndWithTheirCode)
         int32_t code;
     } cases[] = {
         {HttpReply::Status(404, "missing"), false, PLAT_INET_ERROR_SERVER_TEXT},
+        // A redirect with no place to go: its body is not the reply asked for.
+        {HttpReply::Status(302, "Y \n"), false, PLAT_INET_ERROR_SERVER_TEXT},
         {HttpReply::Cut("0123456789", 4), true, PLAT_INET_ERROR_CONNECTION_ABORTED},
         {HttpReply::Raw("garbage that is not HTTP\r\n\r\n"), false, PLAT_INET_ERROR_INVALID_REPLY},
     };
