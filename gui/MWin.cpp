@@ -151,6 +151,7 @@ MWin::MWin(Game *gamePointer)
     queueCollection[0] = queueWindow[0] = queueButton[0] = 0;
     memset(keyHeld, 0, sizeof keyHeld);
     memset(keyHeldSince, 0, sizeof keyHeldSince);
+    leftPressState = 0;
     memset(&settings, 0, sizeof settings);
     memset(layoutSettings, 0, sizeof layoutSettings);
     mouseDesign[0] = mouseDesign[1] = -1.0f;
@@ -336,6 +337,13 @@ bool MWin::HandleInput(int event, int a, int b)
             return true;
         }
     }
+    // The second click of a double click belongs with its first: when the first changed
+    // the screen (or opened or closed a popup), it is dropped instead of pressing what the
+    // new screen has under the mouse.
+    if (event == MWIN_INPUT_BUTTON && a == 0 && b != 0 && desktop)
+        leftPressState = desktop->GetState();
+    else if (event == MWIN_INPUT_DOUBLE_CLICK && desktop && leftPressState != desktop->GetState())
+        return true;
     if (!on || !allowInput || event < MWIN_INPUT_MOUSE_MOVE || event > MWIN_INPUT_CHARACTER)
         return false;
     if (!desktop)

@@ -251,6 +251,8 @@ private:
     // Keys down as the GUI heard them, and the desktop state each went down in.
     bool keyHeld[256];
     uint32_t keyHeldSince[256];
+    // The desktop state of the last left press: the first click of a double click.
+    uint32_t leftPressState;
 };
 
 // The program's one GUI root, made on first use (so that no order of static

@@ -293,6 +293,30 @@ TEST_F(MWinInputTest, AKeyHeldThroughAScreenChangeActsOnlyAfterItsRelease)
     }
 }
 
+TEST_F(MWinInputTest, ADoubleClickWhoseFirstClickChangedTheScreenPressesNothingThere)
+{
+    AddPush(MakeWindow("First"), "Go", 10, 10, 1);
+    Move(130, 125);
+    Press();
+    Release();
+    mwin->Tick();
+    // The first click changed the screen; the new one has a button under the same spot.
+    ASSERT_TRUE(mwin->GetDesktop()->RemoveCollection("First"));
+    AddPush(MakeWindow("Second"), "Exit", 10, 10, 2);
+    Move(130, 125);
+    EXPECT_TRUE(mwin->HandleInput(MWIN_INPUT_DOUBLE_CLICK, 0, 0));
+    Release();
+    mwin->Tick();
+    EXPECT_EQ(std::vector<std::string>{"Go:1"}, CallbackLog::Fired());
+    // A quick pair of clicks on the new screen is two clicks there.
+    Press();
+    Release();
+    mwin->Tick();
+    mwin->HandleInput(MWIN_INPUT_DOUBLE_CLICK, 0, 0);
+    mwin->Tick();
+    EXPECT_EQ((std::vector<std::string>{"Go:1", "Exit:2", "Exit:2"}), CallbackLog::Fired());
+}
+
 TEST_F(MWinInputTest, TheQueueHoldsOneMessageAndDropsOneForAGoneButton)
 {
     MWinWindow *window = MakeWindow();

@@ -252,6 +252,12 @@ TEST_F(MWinPanelTest, ACallbackThatDeletesThePanelEndsTheHandling)
     window = MakeWindow("Screen", "MainWin", 100, 100, 300, 250);
     AddPanel(30);
     OverSlot(2);
+    // The pair's first click lands on this screen and leaves it; the second deletes it.
+    auto remove = PanelLog::Get().onFire;
+    PanelLog::Get().onFire = nullptr;
+    Press();
+    Release();
+    PanelLog::Get().onFire = remove;
     mwin->HandleInput(MWIN_INPUT_DOUBLE_CLICK, 0, 0);
     EXPECT_EQ(nullptr, mwin->GetDesktop()->GetCollectionFromID("Screen", false));
 }
