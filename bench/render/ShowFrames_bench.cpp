@@ -3,11 +3,19 @@
 // frame over a still background. On a software renderer only what changed is read back
 // and put into the window through shared memory, so the figure is the drawing of the
 // changed area plus its way to the window, as at rest on a menu with one moving part.
+// The window's messages are handled after each frame, as the game's loop does.
+//
+// Counter: the share of presents that waited for the X server's answer to all they sent
+// (waited_share), a round trip each.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include "BlendedFrame.h"
 #include "PlatD3d9.h"
@@ -50,7 +58,14 @@ void BM_ShowMovingSquare(benchmark::State &state)
     {
         PlatD3dQuery *query = nullptr;
         PlatD3dDeviceCreateQuery(device, PLAT_QUERYTYPE_EVENT, &query);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        Display *display = SDL_GetWindowWMInfo((SDL_Window *)PlatWinGetNativeWindow(window), &info) &&
+                                   info.subsystem == SDL_SYSWM_X11
+                               ? info.info.x11.display
+                               : nullptr;
         int frame = 0;
+        int64_t waited = 0;
         for (auto _ : state)
         {
             displaytest::BeginBlendedFrame(device, 0xFF183050u, PLAT_CLEAR_TARGET);
@@ -59,13 +74,20 @@ void BM_ShowMovingSquare(benchmark::State &state)
                                           150, 0xFFE0C040u);
             PlatD3dDeviceEndScene(device);
             PlatD3dDevicePresent(device);
+            if (display && XLastKnownRequestProcessed(display) + 1 == NextRequest(display))
+                waited++;
             PlatD3dQueryIssue(query, PLAT_ISSUE_END);
             while (PlatD3dQueryGetData(query, nullptr, 0, PLAT_GETDATA_FLUSH) == PLAT_D3D_FALSE)
+            {
+            }
+            PlatMessage message;
+            while (PlatWinPeekMessage(&message, true))
             {
             }
             frame++;
         }
         PlatD3dQueryRelease(query);
+        state.counters["waited_share"] = frame ? (double)waited / frame : 0.0;
     }
     if (device)
         PlatD3dDeviceRelease(device);

@@ -32,6 +32,7 @@
 
 #define PLAT_GL_FUNCTIONS(X)                                                                     \
     X(PFNGLGETSTRINGPROC, GetString)                                                             \
+    X(PFNGLGETSTRINGIPROC, GetStringi)                                                           \
     X(PFNGLGETINTEGERVPROC, GetIntegerv)                                                         \
     X(PFNGLGETERRORPROC, GetError)                                                               \
     X(PFNGLENABLEPROC, Enable)                                                                   \
@@ -446,9 +447,14 @@ bool s_generalOnly = false;
 uint32_t s_specialisedBuilt = 0;
 bool s_greyAsTwoChannels = true;
 bool s_showPixels = true;
+bool s_packInvert = true;
 
 // The stamp a program holds for a group it never loaded.
 const uint64_t kNeverLoaded = ~(uint64_t)0;
+
+// Mesa's pixel-store switch that makes a read-back write its rows top row first
+// (GL_MESA_pack_invert).
+const GLenum kPackInvert = 0x8758;
 
 // Streaming vertex memory; refilled from the start (orphaned) when full.
 const GLsizeiptr kStreamSize = 4 << 20;
@@ -569,6 +575,7 @@ private:
     void Touch(UniformGroup group) { changed[group] = ++stamp; }
     bool CanDrawDirect();
     bool SoftwareRenderer();
+    bool HasExtension(const char *name);
     bool KeepsPixelsThroughPresent();
     bool ShowPixels();
     bool ShowScaledPixels(const PlatPicturePlace &place, int32_t drawableWidth, int32_t drawableHeight);
@@ -618,18 +625,18 @@ private:
     // That buffer keeps its pixels through a present (seen, on a software renderer).
     bool keepsBackBuffer = false;
     // A software renderer's frames drawn into a texture of ours (colourTexture) and shown
-    // by putting what changed into memory the window system shares (PlatWinShowPixels);
+    // by reading what changed into memory the window system shares (PlatWinPutPixels);
     // an off-screen device's back buffer is such a texture as well.
-    // `shownPixels` holds the back buffer as last read, bottom row first; `showGiven`
-    // and `showRects` what the next present has to show; `readAll` that it must read
-    // the whole back buffer (nothing read yet, or frames shown another way since).
+    // `showGiven` and `showRects` what the next present has to show; `readAll` that it
+    // must read the whole back buffer (nothing read yet, or frames shown another way
+    // since); `packInvert` that read-backs can turn the rows over (Mesa's own switch).
     bool showsPixels = false;
+    bool packInvert = false;
     GLuint colourTexture = 0;
     // A picture shown scaled (or stretched) is scaled into a texture of the window's size
     // (scaledFrameBuffer, bars black), only where it changed, and shown from there.
     GLuint scaledFrameBuffer = 0, scaledTexture = 0;
     int32_t scaledWidth = 0, scaledHeight = 0;
-    std::vector<uint32_t> shownPixels;
     std::vector<PlatWinRect> showRects;
     bool showGiven = false;
     bool readAll = true;
@@ -943,6 +950,20 @@ bool GLExecutor::CanDrawDirect()
     return ok;
 }
 
+// Whether the context offers the extension `name`.
+bool GLExecutor::HasExtension(const char *name)
+{
+    GLint count = 0;
+    gl.GetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; i++)
+    {
+        const char *extension = (const char *)gl.GetStringi(GL_EXTENSIONS, (GLuint)i);
+        if (extension && strcmp(extension, name) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Whether the renderer draws on the processor (Mesa's software renderers).
 bool GLExecutor::SoftwareRenderer()
 {
@@ -1045,6 +1066,7 @@ bool GLExecutor::BuildBackBuffer()
     if (showsPixels)
     {
         keepsBackBuffer = true;
+        packInvert = s_packInvert && HasExtension("GL_MESA_pack_invert");
         snprintf(rendererText + strlen(rendererText), sizeof(rendererText) - strlen(rendererText), "%s",
                  drawableWidth != width || drawableHeight != height ||
                          PlatWinGLGetPicturePlace(platWindow, nullptr, nullptr, nullptr)
@@ -1895,8 +1917,8 @@ void GLExecutor::ShowOnly(const PlatD3dRect *rects, uint32_t count)
         showRects.push_back({rects[i].left, rects[i].top, rects[i].right, rects[i].bottom});
 }
 
-// The back buffer's changed rectangles read back into `shownPixels` and put into the
-// window through shared memory; false when the window cannot take them so.
+// The back buffer's changed rectangles read back into the window's shared memory and put
+// into the window; false when the window cannot take them so.
 bool GLExecutor::ShowPixels()
 {
     const int32_t width = (int32_t)parameters.backBufferWidth, height = (int32_t)parameters.backBufferHeight;
@@ -1917,28 +1939,47 @@ bool GLExecutor::ShowPixels()
 }
 
 // Rectangles (rows counted from the top) of a frame buffer of width x height read back
-// into `shownPixels` and put into the window through shared memory; false when the
-// window cannot take them so (the next showing then reads all).
+// straight into the memory the window system shares and put into the window (all of it
+// when that memory holds no picture yet); false when the window cannot take them so (the
+// next showing then reads all).
 bool GLExecutor::ReadAndShow(GLuint from, int32_t width, int32_t height, const std::vector<PlatWinRect> &rects)
 {
-    shownPixels.resize((size_t)width * (size_t)height);
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
-    gl.PixelStorei(GL_PACK_ROW_LENGTH, width);
-    for (const PlatWinRect &rect : rects)
+    ptrdiff_t pitch = 0;
+    bool fresh = false;
+    uint32_t *memory = PlatWinGetPixelMemory(platWindow, width, height, &pitch, &fresh);
+    if (!memory)
     {
-        const int32_t left = std::max(rect.left, 0), top = std::max(rect.top, 0);
-        const int32_t right = std::min(rect.right, width), bottom = std::min(rect.bottom, height);
+        readAll = true;
+        return false;
+    }
+    const PlatWinRect whole = {0, 0, width, height};
+    const PlatWinRect *read = fresh ? &whole : rects.data();
+    const uint32_t count = fresh ? 1 : (uint32_t)rects.size();
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    gl.PixelStorei(GL_PACK_ROW_LENGTH, (GLint)pitch);
+    if (packInvert)
+        gl.PixelStorei(kPackInvert, GL_TRUE);
+    for (uint32_t i = 0; i < count; i++)
+    {
+        const int32_t left = std::max(read[i].left, 0), top = std::max(read[i].top, 0);
+        const int32_t right = std::min(read[i].right, width), bottom = std::min(read[i].bottom, height);
         if (left >= right || top >= bottom)
             continue;
-        // GL counts rows from the bottom, as `shownPixels` keeps them.
-        gl.ReadPixels(left, height - bottom, right - left, bottom - top, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                      shownPixels.data() + (size_t)(height - bottom) * (size_t)width + (size_t)left);
+        // GL counts rows from the bottom, the memory from the top: the rows come turned
+        // over, or one by one.
+        if (packInvert)
+            gl.ReadPixels(left, height - bottom, right - left, bottom - top, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                          memory + (ptrdiff_t)top * pitch + left);
+        else
+            for (int32_t y = top; y < bottom; y++)
+                gl.ReadPixels(left, height - 1 - y, right - left, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                              memory + (ptrdiff_t)y * pitch + left);
     }
+    if (packInvert)
+        gl.PixelStorei(kPackInvert, GL_FALSE);
     gl.PixelStorei(GL_PACK_ROW_LENGTH, 0);
     gl.BindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-    const uint32_t *topRow = shownPixels.data() + (size_t)(height - 1) * (size_t)width;
-    if (!PlatWinShowPixels(platWindow, topRow, -(ptrdiff_t)width, width, height, rects.data(),
-                           (uint32_t)rects.size()))
+    if (!PlatWinPutPixels(platWindow, read, count))
     {
         readAll = true;
         return false;
@@ -2108,6 +2149,11 @@ void PlatD3dGLSetGreyAsTwoChannels(bool on)
 void PlatD3dGLSetShowPixels(bool on)
 {
     s_showPixels = on;
+}
+
+void PlatD3dGLSetPackInvert(bool on)
+{
+    s_packInvert = on;
 }
 
 PlatD3dExecutor *PlatD3dCreateGLExecutor(const PlatD3dPresentParameters *parameters)

@@ -454,13 +454,17 @@ struct PlatWinRect
 // Whether pictures of width x height can be shown so on the window now (its drawable
 // of that size: the whole window, bars and all, for a picture shown scaled).
 bool PlatWinCanShowPixels(PlatWindow *window, int32_t width, int32_t height);
-// Shows `count` rectangles of `pixels` (width x height, 4 bytes a pixel, blue, green,
-// red, then a byte not shown; row y at pixels + y x pitch, rows counted from the top, a
-// negative pitch for pixels kept bottom row first) at their places in the window, and
-// waits until the window system has taken them. The whole picture goes when the window
-// was exposed, resized or shown since the last call. False (nothing shown) when it
-// cannot be done; the caller shows the picture its own way.
-bool PlatWinShowPixels(PlatWindow *window, const uint32_t *pixels, ptrdiff_t pitch, int32_t width, int32_t height,
-                       const PlatWinRect *rects, uint32_t count);
+// The memory shown for pictures of width x height on the window (PlatWinCanShowPixels),
+// free to be written: 4 bytes a pixel (blue, green, red, then a byte not shown), row y at
+// the result + y x *pitch, rows counted from the top. It keeps what was written into it;
+// *fresh tells that it holds no picture yet, and the next put shows it whole. NULL when it
+// cannot be had.
+uint32_t *PlatWinGetPixelMemory(PlatWindow *window, int32_t width, int32_t height, ptrdiff_t *pitch, bool *fresh);
+// Shows `count` rectangles of that memory at their places in the window; the whole of it
+// when the window was exposed, resized or shown since the last put, or the memory is
+// fresh. The window system takes them while the program goes on: the next
+// PlatWinGetPixelMemory waits until it has. False (nothing shown) when it cannot be done;
+// the caller shows the picture its own way.
+bool PlatWinPutPixels(PlatWindow *window, const PlatWinRect *rects, uint32_t count);
 // Frees what showing pixels holds for the window (also done when it is destroyed).
 void PlatWinReleasePixels(PlatWindow *window);

@@ -1,5 +1,6 @@
 // Pixels shown from memory: a shared-memory image of the window's size, into which the
-// changed rectangles are copied and from which the X server takes them (see PlatWin.h).
+// renderer reads the changed rectangles and from which the X server takes them (see
+// PlatWin.h).
 // Also the watch on the X connection breaking, the handler of the errors the X server
 // answers with, and the keyboard's own word on a held key: the other places that talk to
 // X themselves.
@@ -13,6 +14,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,11 @@ struct PlatWinPixelImage
     XImage *image;
     XShmSegmentInfo segment; // shmaddr (char *)-1 until the memory is had
     bool attached;           // the X server has the memory too
+    bool filled;             // the memory holds a picture: the whole of one was put
+    // The request of the last put still waiting to be known as done (0: none). Its
+    // completion event, which the window's event handling reads, tells the server is done
+    // with the memory; the memory is not written again before that, or a round trip.
+    unsigned long lastPut;
     int32_t width, height;
 };
 
@@ -182,35 +189,59 @@ bool PlatWinCanShowPixels(PlatWindow *window, int32_t width, int32_t height)
     return window->pixelImage != nullptr;
 }
 
-bool PlatWinShowPixels(PlatWindow *window, const uint32_t *pixels, ptrdiff_t pitch, int32_t width, int32_t height,
-                       const PlatWinRect *rects, uint32_t count)
+uint32_t *PlatWinGetPixelMemory(PlatWindow *window, int32_t width, int32_t height, ptrdiff_t *pitch, bool *fresh)
 {
-    if (!pixels || !PlatWinCanShowPixels(window, width, height))
+    if (!pitch || !fresh || !PlatWinCanShowPixels(window, width, height))
+        return nullptr;
+    PlatWinPixelImage *shown = window->pixelImage;
+    // The server reads the memory while it handles the puts: they must be done before the
+    // memory is written again. Their completion has mostly been read with the window's
+    // events by now; a round trip when not.
+    if (shown->lastPut && XLastKnownRequestProcessed(shown->display) < shown->lastPut)
+        XSync(shown->display, False);
+    shown->lastPut = 0;
+    *pitch = (ptrdiff_t)(shown->image->bytes_per_line / 4);
+    *fresh = !shown->filled;
+    return (uint32_t *)shown->image->data;
+}
+
+bool PlatWinPutPixels(PlatWindow *window, const PlatWinRect *rects, uint32_t count)
+{
+    if (!window || !window->pixelImage || (count > 0 && !rects))
         return false;
     PlatWinPixelImage *shown = window->pixelImage;
+    const int32_t width = shown->width, height = shown->height;
     const PlatWinRect whole = {0, 0, width, height};
-    if (window->showWhole)
+    if (window->showWhole || !shown->filled)
     {
         rects = &whole;
         count = 1;
         window->showWhole = false;
+        shown->filled = true;
     }
-    const size_t stride = (size_t)shown->image->bytes_per_line;
+    // Each rectangle cut to the picture; false when nothing of it is left.
+    auto cut = [&](const PlatWinRect &rect, PlatWinRect *inside) {
+        *inside = {std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, width),
+                   std::min(rect.bottom, height)};
+        return inside->left < inside->right && inside->top < inside->bottom;
+    };
+    // Only the last put asks for its completion event: the server handles them in turn.
+    PlatWinRect inside;
+    uint32_t last = count;
+    for (uint32_t i = 0; i < count; i++)
+        if (cut(rects[i], &inside))
+            last = i;
     for (uint32_t i = 0; i < count; i++)
     {
-        const int32_t left = rects[i].left < 0 ? 0 : rects[i].left, top = rects[i].top < 0 ? 0 : rects[i].top;
-        const int32_t right = rects[i].right > width ? width : rects[i].right;
-        const int32_t bottom = rects[i].bottom > height ? height : rects[i].bottom;
-        if (left >= right || top >= bottom)
+        if (!cut(rects[i], &inside))
             continue;
-        for (int32_t y = top; y < bottom; y++)
-            memcpy(shown->image->data + (size_t)y * stride + (size_t)left * 4, pixels + (ptrdiff_t)y * pitch + left,
-                   (size_t)(right - left) * 4);
-        XShmPutImage(shown->display, shown->xWindow, shown->gc, shown->image, left, top, left, top,
-                     (unsigned)(right - left), (unsigned)(bottom - top), False);
+        XShmPutImage(shown->display, shown->xWindow, shown->gc, shown->image, inside.left, inside.top, inside.left,
+                     inside.top, (unsigned)(inside.right - inside.left), (unsigned)(inside.bottom - inside.top),
+                     i == last);
+        if (i == last)
+            shown->lastPut = NextRequest(shown->display) - 1;
     }
-    // The image is written again for the next picture: the server must have read it.
-    XSync(shown->display, False);
+    XFlush(shown->display);
     return true;
 }
 

@@ -38,3 +38,7 @@ void PlatD3dGLSetGreyAsTwoChannels(bool on);
 // window through memory shared with the window system; off, drawn into directly.
 // Executors opened afterwards follow the setting.
 void PlatD3dGLSetShowPixels(bool on);
+// The GL executor's read-backs into that shared memory: on (the default), each changed
+// rectangle is read in one call with its rows turned over, where the driver offers that;
+// off, row by row. Executors opened afterwards follow the setting.
+void PlatD3dGLSetPackInvert(bool on);

@@ -787,70 +787,95 @@ TEST(PlatD3dGLTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole)
 }
 
 // A software renderer's window of the back buffer's size is drawn through a buffer of
-// ours: a present puts only what changed into the window through memory shared with the
-// X server, and a window exposed again gets its whole picture at the next present.
+// ours: a present reads only what changed into memory shared with the X server and puts
+// it into the window, that memory is handed out again for the next picture only once the
+// server has taken the puts, and a window exposed again
+// gets its whole picture at the next present. Read-backs that turn the rows over in one
+// call and read-backs row by row show the same.
 TEST(PlatD3dGLTest, WhatChangedReachesTheWindowAndAnExposedWindowGetsItAllAgain)
 {
     const int width = 96, height = 64;
     unsetenv("PLINX_DRAW_WHOLE_FRAMES");
-    PlatWindow *window = OpenWindow("Shown", width, height);
-    ASSERT_NE(window, nullptr);
-    GLDevice gl;
-    ASSERT_TRUE(gl.Open(width, height, window));
-    PlatD3dDevice *device = gl.device;
-    if (!strstr(PlatD3dDeviceGetRendererText(device), "shared memory"))
+    for (bool turned : {true, false})
     {
+        SCOPED_TRACE(turned ? "rows turned over by the driver" : "rows read one by one");
+        PlatWindow *window = OpenWindow("Shown", width, height);
+        ASSERT_NE(window, nullptr);
+        PlatD3dGLSetPackInvert(turned);
+        GLDevice gl;
+        const bool opened = gl.Open(width, height, window);
+        PlatD3dGLSetPackInvert(true);
+        ASSERT_TRUE(opened);
+        PlatD3dDevice *device = gl.device;
+        if (!strstr(PlatD3dDeviceGetRendererText(device), "shared memory"))
+        {
+            gl.Close();
+            PlatWinDestroyWindow(window);
+            GTEST_SKIP() << "not shown through shared memory: " << PlatD3dDeviceGetRendererText(device);
+        }
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo((SDL_Window *)PlatWinGetNativeWindow(window), &info));
+        Display *display = info.info.x11.display;
+        std::vector<uint32_t> pixels((size_t)width * height);
+        // The last request of the frame's present: its last put.
+        unsigned long put = 0;
+        auto frame = [&](int step) {
+            displaytest::BeginBlendedFrame(device, 0xFF183050u, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER);
+            std::vector<damage::Vertex> still, moving;
+            damage::Quad(&still, 4, 4, 40, 30, 0xFF80C040u, 0xFF204010u);
+            damage::DrawList(device, still);
+            damage::Quad(&moving, 10.5f + 9.0f * (float)step, 20 + 3.0f * (float)step, 17, 13, 0xC0F0E040u,
+                         0x60FF20FFu);
+            damage::DrawList(device, moving);
+            PlatD3dDeviceEndScene(device);
+            EXPECT_EQ(PlatD3dDevicePresent(device), PLAT_D3D_OK);
+            put = NextRequest(display) - 1;
+            EXPECT_EQ(PlatD3dDeviceReadBackBuffer(device, pixels.data(), width, height), PLAT_D3D_OK);
+        };
+        for (int step = 0; step < 6; step++)
+        {
+            frame(step);
+            if (step < 5)
+            {
+                // The memory handed out again for the next picture is free: the server is
+                // done with the puts.
+                ptrdiff_t pitch = 0;
+                bool fresh = true;
+                EXPECT_NE(PlatWinGetPixelMemory(window, width, height, &pitch, &fresh), nullptr);
+                EXPECT_GE(XLastKnownRequestProcessed(display), put) << "frame " << step;
+                EXPECT_FALSE(fresh);
+                EXPECT_GE(pitch, width);
+            }
+            ExpectWindowShows(window, pixels, width, height, step);
+        }
+        PlatD3dDamageStats stats = {};
+        PlatD3dDeviceGetDamageStats(device, &stats);
+        EXPECT_GT(stats.partialFrames, 0u);
+
+        // The window's picture lost (drawn over), then exposed: the same frame again, which
+        // changes nothing, brings all of it back.
+        GC gc = XCreateGC(display, info.info.x11.window, 0, nullptr);
+        XSetForeground(display, gc, 0xFFFFFF);
+        XFillRectangle(display, info.info.x11.window, gc, 0, 0, width, height);
+        XFreeGC(display, gc);
+        XSync(display, False);
+        frame(5);
+        EXPECT_NE(WindowShows(window, width, height), pixels) << "an unchanged frame is not sent again";
+        SDL_Event exposed = {};
+        exposed.type = SDL_WINDOWEVENT;
+        exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+        exposed.window.windowID = PlatWinGetWindowId(window);
+        SDL_PushEvent(&exposed);
+        PlatMessage message;
+        while (PlatWinPeekMessage(&message, true))
+        {
+        }
+        frame(5);
+        ExpectWindowShows(window, pixels, width, height, 6);
         gl.Close();
         PlatWinDestroyWindow(window);
-        GTEST_SKIP() << "not shown through shared memory: " << PlatD3dDeviceGetRendererText(device);
     }
-    std::vector<uint32_t> pixels((size_t)width * height);
-    auto frame = [&](int step) {
-        displaytest::BeginBlendedFrame(device, 0xFF183050u, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER);
-        std::vector<damage::Vertex> still, moving;
-        damage::Quad(&still, 4, 4, 40, 30, 0xFF80C040u, 0xFF204010u);
-        damage::DrawList(device, still);
-        damage::Quad(&moving, 10.5f + 9.0f * (float)step, 20 + 3.0f * (float)step, 17, 13, 0xC0F0E040u, 0x60FF20FFu);
-        damage::DrawList(device, moving);
-        PlatD3dDeviceEndScene(device);
-        EXPECT_EQ(PlatD3dDevicePresent(device), PLAT_D3D_OK);
-        EXPECT_EQ(PlatD3dDeviceReadBackBuffer(device, pixels.data(), width, height), PLAT_D3D_OK);
-    };
-    for (int step = 0; step < 6; step++)
-    {
-        frame(step);
-        ExpectWindowShows(window, pixels, width, height, step);
-    }
-    PlatD3dDamageStats stats = {};
-    PlatD3dDeviceGetDamageStats(device, &stats);
-    EXPECT_GT(stats.partialFrames, 0u);
-
-    // The window's picture lost (drawn over), then exposed: the same frame again, which
-    // changes nothing, brings all of it back.
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo((SDL_Window *)PlatWinGetNativeWindow(window), &info));
-    Display *display = info.info.x11.display;
-    GC gc = XCreateGC(display, info.info.x11.window, 0, nullptr);
-    XSetForeground(display, gc, 0xFFFFFF);
-    XFillRectangle(display, info.info.x11.window, gc, 0, 0, width, height);
-    XFreeGC(display, gc);
-    XSync(display, False);
-    frame(5);
-    EXPECT_NE(WindowShows(window, width, height), pixels) << "an unchanged frame is not sent again";
-    SDL_Event exposed = {};
-    exposed.type = SDL_WINDOWEVENT;
-    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-    exposed.window.windowID = PlatWinGetWindowId(window);
-    SDL_PushEvent(&exposed);
-    PlatMessage message;
-    while (PlatWinPeekMessage(&message, true))
-    {
-    }
-    frame(5);
-    ExpectWindowShows(window, pixels, width, height, 6);
-    gl.Close();
-    PlatWinDestroyWindow(window);
 }
 
 // A screen whose still start is a clear alone has its changed areas filled with the
