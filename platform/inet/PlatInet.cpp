@@ -6,7 +6,10 @@
 // Sections: errors, process-wide set-up, common options, sessions, streams, transfers.
 #include "PlatInet.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <time.h>
 
 #include <cstdarg>
@@ -25,6 +28,8 @@ namespace
 thread_local int32_t t_errorCode;
 thread_local char t_errorText[512];
 thread_local char t_serverText[128];
+// The loopback-only switch refused a socket (a redirect led elsewhere).
+thread_local bool t_socketRefused;
 
 struct CodeText
 {
@@ -62,6 +67,7 @@ void ClearError()
 {
     t_errorCode = PLAT_INET_ERROR_NONE;
     t_errorText[0] = 0;
+    t_socketRefused = false;
 }
 
 int32_t ErrorFromCurl(CURLcode code)
@@ -105,6 +111,9 @@ int32_t ErrorFromCurl(CURLcode code)
 
 bool FailCurl(CURLcode code, const char *detail)
 {
+    if (t_socketRefused)
+        return Fail(PLAT_INET_ERROR_NOT_ALLOWED, "Not a loopback address: a redirect led elsewhere (%s)",
+                    detail && *detail ? detail : "-");
     return Fail(ErrorFromCurl(code), "%s (%s)", curl_easy_strerror(code), detail && *detail ? detail : "-");
 }
 
@@ -223,6 +232,19 @@ bool IsAllowedUrl(const char *url)
     return true;
 }
 
+// While the loopback-only switch is on, the only sockets opened go to 127.0.0.1: a
+// redirect to any other address fails before a byte leaves the machine.
+curl_socket_t LoopbackSocketCB(void *, curlsocktype, struct curl_sockaddr *address)
+{
+    const sockaddr_in *inet = (const sockaddr_in *)&address->addr;
+    if (address->family != AF_INET || inet->sin_addr.s_addr != htonl(INADDR_LOOPBACK))
+    {
+        t_socketRefused = true;
+        return CURL_SOCKET_BAD;
+    }
+    return socket(address->family, address->socktype, address->protocol);
+}
+
 // The options every request shares: no signals (threads), IPv4, verified peers with the
 // system's certificates (libcurl's defaults, set again so that nobody loses them),
 // http and https only, a bounded number of redirects.
@@ -238,6 +260,8 @@ bool SetCommonOptions(CURL *easy, const char *url, char *errorBuffer)
               curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
               curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
               curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L) == CURLE_OK;
+    if (ok && s_loopbackOnly.load())
+        ok = curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, LoopbackSocketCB) == CURLE_OK;
     if (!ok)
         return Fail(PLAT_INET_ERROR_INTERNAL, "Could not set the request's options");
     return true;
@@ -734,7 +758,8 @@ PlatInetTransferResult PlatInetTransfer(const PlatInetTransferParms *parms, int3
     if (ok)
     {
         CURLcode code = curl_easy_perform(easy);
-        result = ResultFromCurl(code);
+        // A socket the loopback-only switch refused is no server that could not be reached.
+        result = code != CURLE_OK && t_socketRefused ? PLAT_INET_TRANSFER_FAILED : ResultFromCurl(code);
         if (code != CURLE_OK)
             FailCurl(code, errorBuffer);
         long status = 0;

@@ -124,6 +124,7 @@ const char *PlatInetGetServerText();
 const char *PlatInetGetErrorCodeText(int32_t code);
 
 // ---- Seam ----------------------------------------------------------------------------------
-// With the switch on, only addresses whose host is 127.0.0.1 or localhost are opened;
-// any other fails with PLAT_INET_ERROR_NOT_ALLOWED (tests never reach further).
+// With the switch on, only addresses whose host is 127.0.0.1 or localhost are opened,
+// and redirects are followed only to 127.0.0.1; any other fails with
+// PLAT_INET_ERROR_NOT_ALLOWED (tests never reach further).
 void PlatInetSetLoopbackOnly(bool on);

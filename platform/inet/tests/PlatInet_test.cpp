@@ -161,6 +161,18 @@ TEST_F(InetTest, OnlyLoopbackIsReachedWhileTheSwitchIsOn)
     EXPECT_EQ(PlatInetTransfer(&parms, nullptr), PLAT_INET_TRANSFER_FAILED);
     EXPECT_EQ(PlatInetGetErrorCode(), PLAT_INET_ERROR_NOT_ALLOWED);
     EXPECT_FALSE(PlatInetCleanup()) << "a session is open";
+
+    // A redirect elsewhere (here another loopback address, closed) is not followed.
+    std::string elsewhere = "http://127.0.0.2:" + std::to_string(server.Port()) + "/";
+    server.SetDefault(HttpReply::Raw("HTTP/1.1 302 Found\r\nLocation: " + elsewhere +
+                                     "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
+    std::string url = server.BaseUrl() + "/away";
+    EXPECT_EQ(PlatInetOpenUrl(session, url.c_str()), nullptr);
+    EXPECT_EQ(PlatInetGetErrorCode(), PLAT_INET_ERROR_NOT_ALLOWED) << PlatInetGetErrorText();
+    parms.url = url.c_str();
+    EXPECT_EQ(PlatInetTransfer(&parms, nullptr), PLAT_INET_TRANSFER_FAILED);
+    EXPECT_EQ(PlatInetGetErrorCode(), PLAT_INET_ERROR_NOT_ALLOWED) << PlatInetGetErrorText();
+    EXPECT_EQ(server.RequestCount(), 2u);
 }
 
 // A writer that keeps at most `room` bytes, as a fixed buffer does.
