@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "EngDebug.h"
 #include "EngFile.h"
@@ -96,6 +97,12 @@ _UpdaterTransferResult UpdaterTransferToFile_PC(const char *link, EngFile *file,
     if (status != 200)
     {
         DebugError(ENG_FUNC, "The server answered HTTP %d", (int)status);
+        return UPDATER_TRANSFER_FAILED;
+    }
+    // A web page (a sign-in or error page sent as a success) is not the installer.
+    if (strncasecmp(PlatInetGetContentType(), "text/html", 9) == 0)
+    {
+        DebugError(ENG_FUNC, "The server sent a web page <%s>, not the download", PlatInetGetContentType());
         return UPDATER_TRANSFER_FAILED;
     }
     return UPDATER_TRANSFER_DONE;

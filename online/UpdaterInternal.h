@@ -7,7 +7,7 @@ class EngFile;
 
 enum _UpdaterTransferResult
 {
-    UPDATER_TRANSFER_DONE = 0,      // status 200, a reply that marked its end, every byte written
+    UPDATER_TRANSFER_DONE = 0,      // status 200, no web page, its end marked, every byte written
     UPDATER_TRANSFER_CANCELLED = 1, // the progress callback asked to stop
     UPDATER_TRANSFER_FAILED = 2,    // reported
 };

@@ -288,6 +288,9 @@ TEST_F(UpdaterTest, AFailedDownloadLeavesNothingBehind)
         // would look whole.
         {"cut mid-body without a length",
          testkit::HttpReply::Raw("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + installer.substr(0, 100 * 1024))},
+        {"a web page sent as a success",
+         testkit::HttpReply::Raw("HTTP/1.1 200 OK\r\nContent-Type: Text/HTML; charset=utf-8\r\nContent-Length: 4096"
+                                 "\r\nConnection: close\r\n\r\n" + std::string(4096, 'w'))},
         {"chunks cut before the last one",
          testkit::HttpReply::Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1000\r\n" +
                                  installer.substr(0, 4096) + "\r\n")},

@@ -28,6 +28,7 @@ namespace
 thread_local int32_t t_errorCode;
 thread_local char t_errorText[512];
 thread_local char t_serverText[128];
+thread_local char t_contentType[128];
 // The loopback-only switch refused a socket (a redirect led elsewhere).
 thread_local bool t_socketRefused;
 
@@ -715,6 +716,7 @@ PlatInetTransferResult ResultFromCurl(CURLcode code)
 PlatInetTransferResult PlatInetTransfer(const PlatInetTransferParms *parms, int32_t *httpStatus)
 {
     ClearError();
+    t_contentType[0] = 0;
     if (httpStatus)
         *httpStatus = 0;
     if (!parms || !parms->url || !*parms->url)
@@ -766,6 +768,9 @@ PlatInetTransferResult PlatInetTransfer(const PlatInetTransferParms *parms, int3
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         if (httpStatus)
             *httpStatus = (int32_t)status;
+        const char *type = nullptr;
+        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+            snprintf(t_contentType, sizeof(t_contentType), "%s", type);
         if (code == CURLE_OK && parms->markedEndOnly && !ReplyEndWasMarked(easy))
         {
             result = PLAT_INET_TRANSFER_FAILED;
@@ -776,6 +781,11 @@ PlatInetTransferResult PlatInetTransfer(const PlatInetTransferParms *parms, int3
     curl_easy_cleanup(easy);
     RemoveUser();
     return result;
+}
+
+const char *PlatInetGetContentType()
+{
+    return t_contentType;
 }
 
 const char *PlatInetGetTransferResultText(PlatInetTransferResult result)

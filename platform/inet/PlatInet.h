@@ -114,6 +114,9 @@ struct PlatInetTransferParms
 PlatInetTransferResult PlatInetTransfer(const PlatInetTransferParms *parms, int32_t *httpStatus);
 // A readable text of a transfer result.
 const char *PlatInetGetTransferResultText(PlatInetTransferResult result);
+// The Content-Type the last transfer of the calling thread was answered with ("" when
+// none was given), cut to 127 characters.
+const char *PlatInetGetContentType();
 
 // ---- Errors of the calling thread ----------------------------------------------------------
 int32_t PlatInetGetErrorCode();
