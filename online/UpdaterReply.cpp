@@ -6,6 +6,7 @@
 
 #include "EngDebug.h"
 #include "EngMemory.h"
+#include "EngTextFile.h"
 
 namespace
 {
@@ -19,6 +20,20 @@ bool IsFileNameCharacter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
            c == '-' || c == '+';
+}
+
+// The message is shown in a window that takes Windows-1252 text: a byte that is no
+// character there (a control byte, one of the five the code page leaves undefined)
+// would leave the whole message unshown, so it is shown as '?'. Line ends and tabs stay.
+void ShowableText(char *text)
+{
+    for (char *p = text; *p; p++)
+    {
+        const uint32_t code = TextFileCodePageToUnicode((unsigned char)*p);
+        const bool layout = *p == '\n' || *p == '\r' || *p == '\t';
+        if (!layout && (code < 0x20 || (code >= 0x7F && code < 0xA0)))
+            *p = '?';
+    }
 }
 
 } // namespace
@@ -63,6 +78,7 @@ bool UpdaterParseReply(const char *data, uint32_t size, _UpdaterReply *out)
         *start = 0;
     }
     out->newVersion = strstr(out->message, kNewVersionText) ? 1 : 0;
+    ShowableText(out->message);
     return true;
 }
 

@@ -21,7 +21,9 @@ struct _UpdaterReply
 // Reads `size` bytes of a reply (zero bytes end it early). False (logged) for an error
 // reply: empty, or beginning with " X". Otherwise the message is everything before
 // "#DL:<"; the link is the text after it up to '>' (or the end), kept only when it has
-// at least six characters and fits UPDATER_LINK_SIZE - 1.
+// at least six characters and fits UPDATER_LINK_SIZE - 1. A byte of the message that is
+// no Windows-1252 character (control bytes but line ends and tabs, the five undefined
+// ones) becomes '?'.
 bool UpdaterParseReply(const char *data, uint32_t size, _UpdaterReply *out);
 
 // Whether `link` may be downloaded: an https address (or http on 127.0.0.1, the

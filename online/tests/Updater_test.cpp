@@ -42,6 +42,10 @@ TEST(UpdaterReplyTest, RepliesAreJudgedAndTheLinkIsNeverShown)
         // Fewer than six characters after the marker: no link, still cut there.
         {"is out of date.#DL:<abc>", true, true, "is out of date.", ""},
         {"Text #DL:<https://h.example/noend", true, false, "Text ", "https://h.example/noend"},
+        // Bytes that are no Windows-1252 character would leave the whole message
+        // unshown: they show as '?', accented letters and line ends stay.
+        {"Plinx 2.50 is out of date.\r\n\tCaf\xe9 \x81\x8d\x8f\x90\x9d \x01\x1b[0m\x7f", true, true,
+         "Plinx 2.50 is out of date.\r\n\tCaf\xe9 ????? ??[0m?", ""},
         {" X 12 server error", false, false, "", ""},
         {"", false, false, "", ""},
     };
