@@ -449,9 +449,22 @@ void RenderDrawTurret()
         return;
     // The barrel's quad reaches 0.31 up from the pivot and 0.1 across; the cap is 32 x 24.
     const float unit = PLAY_PIXELS_PER_UNIT * gs.fieldScale;
-    SetSquareTransform(gs.turretX, gs.turretY, 0.1f * unit, 0.31f * unit, -gs.turretAngle);
+    // The barrel points where the shot goes and reaches the loaded ball as the screen shows
+    // them. A field too wide to fit (STRATEGIC's largest) is narrowed across more than the
+    // screen's shape asks, so field x shrinks against field y: the path turns steeper than
+    // the turret's angle and the loaded ball stands off the barrel's end. On a field that
+    // fits this is the turret's own angle and length.
+    const float squeeze = PlayScreenSqueeze();
+    float shown = gs.turretAngle, stretch = 1.0f;
+    if (gs.fieldScale > 0.0f && gs.fieldScale < squeeze)
+    {
+        const float across = gs.fieldScale * sinf(gs.turretAngle), up = squeeze * cosf(gs.turretAngle);
+        shown = atan2f(across, up);
+        stretch = std::hypot(across, up) / gs.fieldScale;
+    }
+    SetSquareTransform(gs.turretX, gs.turretY, 0.1f * unit, 0.31f * unit * stretch, -shown);
     s_play.turret->Draw();
-    SetSquareTransform(gs.turretX, gs.turretY, 32.0f * gs.fieldScale, 24.0f * gs.fieldScale, -gs.turretAngle);
+    SetSquareTransform(gs.turretX, gs.turretY, 32.0f * gs.fieldScale, 24.0f * gs.fieldScale, -shown);
     s_play.turretEnd->Draw();
 }
 

@@ -226,6 +226,80 @@ TEST_F(PlayScreenTest, BallsAndTheTurretKeepTheirShapeOnEveryScreenShape)
     EngMainDevice->ResetTransformMatrix();
 }
 
+TEST_F(PlayScreenTest, TheBarrelPointsAlongTheShotAndReachesTheLoadedBallOnAFieldTooWideToFit)
+{
+    CreateGraphics();
+    StartArcade();
+    const _EngScreenSettings saved = EngScreenSettings;
+    // Screen pixels of a field position, through the transform a ball is drawn with.
+    auto ballPixels = [](float x, float y, float *px, float *py) {
+        RenderDrawBall(x, y, 1.0f, 2, 0.0f, 0.0f, 0);
+        EngMatrix m;
+        EngMainDevice->GetTransformMatrix(&m);
+        *px = m.m[12] * EngScreenSettings.width * 0.5f;
+        *py = -m.m[13] * EngScreenSettings.height * 0.5f;
+    };
+    // The barrel's world transform: the first drawing of the turret.
+    auto barrelAxis = [&](float *ax, float *ay) {
+        recorder->Clear();
+        RenderDrawTurret();
+        const PlatD3dRecord *world = nullptr;
+        for (const PlatD3dRecord &record : recorder->records)
+        {
+            if (record.kind == PLAT_REC_TRANSFORM && record.a == PLAT_TS_WORLD)
+                world = &record;
+            if (record.kind == PLAT_REC_DRAW)
+                break;
+        }
+        ASSERT_NE(nullptr, world);
+        *ax = world->matrix.m[4] * EngScreenSettings.width * 0.5f;
+        *ay = -world->matrix.m[5] * EngScreenSettings.height * 0.5f;
+    };
+    struct Screen
+    {
+        int width, height;
+    } screens[] = {{1024, 768}, {1920, 1080}};
+    for (const Screen &screen : screens)
+    {
+        EngScreenSettings.width = screen.width;
+        EngScreenSettings.height = screen.height;
+        EngScreenSettings.widthCorrection = std::min(1.0f, (float)screen.height / screen.width * 4.0f / 3.0f);
+        GridComputeLayout();
+        const float fits = GameState.fieldScale;
+        // On a field that fits, the barrel's length against the loaded ball's distance from
+        // the pivot; a field too wide to fit (STRATEGIC's largest) is narrowed further across.
+        float reference = 0.0f;
+        for (float narrowing : {1.0f, 0.66f})
+        {
+            GameState.fieldScale = fits * narrowing;
+            for (float angle : {-1.3f, -0.6f, 0.4f, 1.1f})
+            {
+                SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height << " narrowed " << narrowing
+                                                << " angle " << angle);
+                GameState.turretAngle = angle;
+                GameState.turretLoad = 1.0f;
+                PlinxUpdateTurretBall();
+                float pivotX, pivotY, ballX, ballY, axisX = 0, axisY = 0;
+                ballPixels(GameState.turretX, GameState.turretY, &pivotX, &pivotY);
+                ballPixels(GameState.turretBallX, GameState.turretBallY, &ballX, &ballY);
+                barrelAxis(&axisX, &axisY);
+                const float toBallX = ballX - pivotX, toBallY = ballY - pivotY;
+                const float toBall = std::hypot(toBallX, toBallY), axis = std::hypot(axisX, axisY);
+                ASSERT_GT(toBall, 0.0f);
+                ASSERT_GT(axis, 0.0f);
+                // Parallel: the shot leaves along the barrel.
+                EXPECT_NEAR(0.0f, (toBallX * axisY - toBallY * axisX) / (toBall * axis), 0.001f);
+                if (reference == 0.0f)
+                    reference = axis / toBall;
+                EXPECT_NEAR(reference, axis / toBall, 0.001f * reference) << "the ball sits at the barrel's end";
+            }
+        }
+    }
+    EngScreenSettings = saved;
+    GridComputeLayout();
+    EngMainDevice->ResetTransformMatrix();
+}
+
 TEST_F(PlayScreenTest, AFrameDrawsEveryPart)
 {
     CreateGraphics();
