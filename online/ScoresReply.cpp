@@ -121,12 +121,7 @@ bool ScoresReplyParseLine(const char *line, const char *end, ScoresCountryCheckF
         p = blank + 1;
     }
     if (count < FIELDS)
-    {
-        char shown[kLogCut + 1];
-        CutForLog(line, end, kLogCut, shown, sizeof(shown));
-        DebugError(ENG_FUNC, "Invalid line received: <%s>", shown);
         return false;
-    }
     memset(row, 0, sizeof(*row));
     int32_t uid = 0;
     if (!ParseSigned(starts[0], ends[0], &row->v1) || row->v1 < 0)
@@ -179,17 +174,30 @@ void ReadList(const char *text, const char *end, _ScoresReplyTarget *target)
 {
     target->numRows = 0;
     const char *line = text;
+    int lines = 0;
+    int dropped = 0;
     while (line < end && *line && *line != '*' && target->numRows < target->listSize)
     {
         const char *lineEnd = (const char *)memchr(line, '\n', (size_t)(end - line));
         // A last line without its line feed may have been cut: it is not read.
         if (!lineEnd)
             break;
+        lines++;
         _ScoresScore row;
         if (ScoresReplyParseLine(line, lineEnd, target->countryCheck, &row) && (!target->valid || target->valid(&row)))
             target->rows[target->numRows++] = row;
+        else if (++dropped == 1)
+        {
+            // The first unreadable line says what is wrong; the rest are only counted,
+            // so that a list of thousands of them is a few lines of the log, not thousands.
+            char shown[kLogCut + 1];
+            CutForLog(line, lineEnd, kLogCut, shown, sizeof(shown));
+            DebugError("ScoresReplyRead", "Invalid line received: <%s>", shown);
+        }
         line = lineEnd + 1;
     }
+    if (dropped > 0)
+        DebugError("ScoresReplyRead", "%d of %d lines of the list dropped", dropped, lines);
 }
 
 int ReadVersion(const char *text, const char *end, _ScoresReplyTarget *target)

@@ -256,6 +256,27 @@ TEST_F(ScoresMainTest, LinesWithABadFieldAreDropped)
     EXPECT_EQ(list.GetScore(1)->v1, 4);
     EXPECT_STREQ(list.GetScore(1)->cc, "UK");
     EXPECT_EQ(list.GetScore(2)->v1, 6);
+    EXPECT_TRUE(LogHas("Invalid line received: <2 0 0 65538 7 nnnn")) << LogText();
+    EXPECT_TRUE(LogHas("12 of 15 lines of the list dropped")) << LogText();
+}
+
+// A list of thousands of unreadable lines costs the log two lines, not one per line.
+TEST_F(ScoresMainTest, AListOfUnreadableLinesIsLoggedOnce)
+{
+    std::string reply = "Y \n";
+    while (reply.size() < SCORES_REPLY_BYTES - 64)
+        reply += "x\n";
+    reply += Line(4) + "*\n";
+    Outcome outcome = Fetch(HttpReply::Ok(reply));
+    EXPECT_EQ(outcome.answer, 1);
+    EXPECT_EQ(list.GetNumScores(), 1);
+    const std::string log = LogText();
+    size_t invalid = 0;
+    for (size_t at = log.find("Invalid line received"); at != std::string::npos;
+         at = log.find("Invalid line received", at + 1))
+        invalid++;
+    EXPECT_EQ(invalid, 1u) << log.substr(0, 2000);
+    EXPECT_TRUE(LogHas("lines of the list dropped")) << log.substr(0, 2000);
 }
 
 TEST_F(ScoresMainTest, NamesAreUpperCasedWithoutTouchingOtherBytes)
