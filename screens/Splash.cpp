@@ -361,6 +361,15 @@ void SplashLayout()
             aspect = 4.0f / 3.0f;
         float centreY = r.y + r.h * 0.5f;
         r.h *= aspect;
+        // On a screen taller than wide the menus' windows are squeezed down about the
+        // screen's middle: the picture between their buttons goes with them, where it kept
+        // its full height and its caption ran into Load Player.
+        const float squeeze = EngScreenSettings.heightCorrection;
+        if (squeeze > 0.0f && squeeze < 1.0f)
+        {
+            centreY = 240.0f + (centreY - 240.0f) * squeeze;
+            r.h *= squeeze;
+        }
         r.y = centreY - r.h * 0.5f;
     }
     // Square on the real screen whatever its shape.

@@ -3,6 +3,7 @@
 // start refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "DeviceFixture.h"
@@ -147,17 +148,19 @@ TEST_F(SplashTest, RefusedSetUpsAndStartsLeaveTheSplashAsItWas)
 } // namespace
 
 // The picture behind the players screen keeps its shape on every screen, and is never taller
-// than on a 4:3 screen, where it fits between the title and the buttons.
+// than on a 4:3 screen, where it fits between the title and the buttons. On a screen taller
+// than wide it is squeezed down about the middle with the menus' buttons around it.
 TEST_F(SplashTest, APictureKeepingItsAspectIsSquareAndNoTallerThanOnAFourByThreeScreen)
 {
     const _EngScreenSettings saved = EngScreenSettings;
     struct Case
     {
         int width, height;
-        float designHeight;
+        float designHeight, centreY;
     } cases[] = {
-        {640, 480, 320.0f}, {1024, 768, 320.0f}, {1280, 1024, 300.0f}, // 4:3 and 5:4 as the shape says
-        {1280, 800, 320.0f}, {1280, 720, 320.0f}, {1366, 768, 320.0f}, // wider ones as 4:3
+        {640, 480, 320.0f, 260.0f},  {1024, 768, 320.0f, 260.0f}, {1280, 1024, 300.0f, 260.0f}, // 4:3 and 5:4
+        {1280, 800, 320.0f, 260.0f}, {1280, 720, 320.0f, 260.0f}, {1366, 768, 320.0f, 260.0f}, // wider as 4:3
+        {768, 1024, 180.0f, 255.0f},                                                          // portrait
     };
     for (const Case &c : cases)
     {
@@ -165,10 +168,11 @@ TEST_F(SplashTest, APictureKeepingItsAspectIsSquareAndNoTallerThanOnAFourByThree
         EngScreenSettings.width = c.width;
         EngScreenSettings.height = c.height;
         EngScreenSettings.aspectWidthOverHeight = (float)c.width / (float)c.height;
+        EngScreenSettings.heightCorrection = std::min(1.0f, (float)c.width / (float)c.height);
         SplashSetPictureRect(200.0f, 140.0f, 240.0f, 240.0f, 1);
         _Dimension area = SplashGetPictureArea();
         EXPECT_NEAR(area.h, c.designHeight, 0.01f);
-        EXPECT_NEAR(area.y + area.h * 0.5f, 260.0f, 0.01f);
+        EXPECT_NEAR(area.y + area.h * 0.5f, c.centreY, 0.01f);
         EXPECT_NEAR(area.x + area.w * 0.5f, 320.0f, 0.01f);
         EXPECT_NEAR(area.w / 640.0f * c.width, area.h / 480.0f * c.height, 0.1f);
     }
