@@ -456,8 +456,15 @@ const uint64_t kNeverLoaded = ~(uint64_t)0;
 // (GL_MESA_pack_invert).
 const GLenum kPackInvert = 0x8758;
 
-// Streaming vertex memory; refilled from the start (orphaned) when full.
+// Streaming vertex memory: buffers of kStreamSize used in turn, each filled from its start
+// again once the draws that read it are done. A buffer's storage is made once: a software
+// renderer's fresh storage (as an orphaned buffer gets) is zeroed by the processor, and in
+// a virtual machine its first writes cost a page fault a page, some milliseconds a buffer.
 const GLsizeiptr kStreamSize = 4 << 20;
+const int kStreamBuffers = 2;
+// The longest wait for the draws that read a buffer, in nanoseconds: they were sent a
+// whole buffer of vertices ago.
+const GLuint64 kStreamWait = 2000000000ull;
 
 // The back buffer has no alpha: factors that read the destination alpha become the
 // constant they equal with an alpha of 1.
@@ -610,7 +617,11 @@ private:
     uint32_t currentKey = 0xFFFFFFFFu;
     bool currentGeneralOnly = false;
     GLuint vertexArray = 0;
-    GLuint streamBuffer = 0;
+    // The stream's buffers (0: not made yet), the one being filled, how far, and for each
+    // of the others the fence after the last draw that read it (0: none waiting).
+    GLuint streamBuffers[kStreamBuffers] = {};
+    GLsync streamDone[kStreamBuffers] = {};
+    int streamIndex = 0;
     GLsizeiptr streamUsed = 0;
     GLuint sampler = 0;
     GLuint frameBuffer = 0, colourBuffer = 0, depthBuffer = 0;
@@ -696,8 +707,13 @@ GLExecutor::~GLExecutor()
                 gl.DeleteShader(shader);
         if (vertexArray)
             gl.DeleteVertexArrays(1, &vertexArray);
-        if (streamBuffer)
-            gl.DeleteBuffers(1, &streamBuffer);
+        for (int i = 0; i < kStreamBuffers; i++)
+        {
+            if (streamBuffers[i])
+                gl.DeleteBuffers(1, &streamBuffers[i]);
+            if (streamDone[i])
+                gl.DeleteSync(streamDone[i]);
+        }
         if (sampler)
             gl.DeleteSamplers(1, &sampler);
         GLuint frameBuffers[] = {frameBuffer, resolveFrameBuffer, layerFrameBuffer};
@@ -807,8 +823,8 @@ bool GLExecutor::Open(const PlatD3dPresentParameters &given)
 
     gl.GenVertexArrays(1, &vertexArray);
     gl.BindVertexArray(vertexArray);
-    gl.GenBuffers(1, &streamBuffer);
-    gl.BindBuffer(GL_ARRAY_BUFFER, streamBuffer);
+    gl.GenBuffers(1, &streamBuffers[0]);
+    gl.BindBuffer(GL_ARRAY_BUFFER, streamBuffers[0]);
     gl.BufferData(GL_ARRAY_BUFFER, kStreamSize, nullptr, GL_STREAM_DRAW);
     gl.GenSamplers(1, &sampler);
     gl.ActiveTexture(GL_TEXTURE0);
@@ -1499,7 +1515,25 @@ GLintptr GLExecutor::Stream(const void *vertices, GLsizeiptr size, uint32_t stri
     GLsizeiptr base = (streamUsed + stride - 1) / stride * stride;
     if (base + size > kStreamSize)
     {
-        gl.BufferData(GL_ARRAY_BUFFER, kStreamSize, nullptr, GL_STREAM_DRAW);
+        // The next buffer, once what read it is done; the draws still waiting to read this
+        // one are fenced. Attribute pointers name their buffer: they are set again.
+        streamDone[streamIndex] = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        streamIndex = (streamIndex + 1) % kStreamBuffers;
+        // A buffer not made yet, or whose draws never finished, gets new storage.
+        bool fresh = streamBuffers[streamIndex] == 0;
+        if (streamDone[streamIndex])
+        {
+            const GLenum waited = gl.ClientWaitSync(streamDone[streamIndex], GL_SYNC_FLUSH_COMMANDS_BIT, kStreamWait);
+            fresh = fresh || (waited != GL_ALREADY_SIGNALED && waited != GL_CONDITION_SATISFIED);
+            gl.DeleteSync(streamDone[streamIndex]);
+            streamDone[streamIndex] = 0;
+        }
+        if (!streamBuffers[streamIndex])
+            gl.GenBuffers(1, &streamBuffers[streamIndex]);
+        gl.BindBuffer(GL_ARRAY_BUFFER, streamBuffers[streamIndex]);
+        if (fresh)
+            gl.BufferData(GL_ARRAY_BUFFER, kStreamSize, nullptr, GL_STREAM_DRAW);
+        layoutFvf = 0xFFFFFFFFu;
         base = 0;
     }
     void *target = gl.MapBufferRange(GL_ARRAY_BUFFER, base, size,

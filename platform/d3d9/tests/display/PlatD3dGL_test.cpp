@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -186,6 +187,58 @@ TEST(PlatD3dGLTest, AntiAliasedBackBufferResolvesForReadBack)
     for (uint32_t pixel : edge)
         mixed = mixed || (pixel != 0xFF000000u && pixel != 0xFFFFFFFFu);
     EXPECT_TRUE(mixed);
+}
+
+// Vertices streamed through many times the driver's buffers: draws of a few megabytes
+// each, every frame, still draw their own vertices once the stream goes round its buffers
+// and starts again in one that earlier draws read.
+TEST(PlatD3dGLTest, DrawsKeepTheirVerticesWhenTheStreamGoesRoundItsBuffers)
+{
+    GLDevice gl;
+    ASSERT_TRUE(gl.Open(32, 32));
+    PlatD3dDevice *device = gl.device;
+    struct Vertex
+    {
+        float x, y, z, rhw;
+        uint32_t colour;
+    };
+    // A list of about 2.4 MB whose triangles cover nothing but its last quad, of `colour`.
+    auto list = [](float x, float y, float w, float h, uint32_t colour) {
+        std::vector<Vertex> vertices(120000, Vertex{0, 0, 0, 1, 0xFFFF00FFu});
+        const Vertex quad[6] = {{x, y, 0, 1, colour},     {x + w, y, 0, 1, colour}, {x, y + h, 0, 1, colour},
+                                {x + w, y, 0, 1, colour}, {x + w, y + h, 0, 1, colour}, {x, y + h, 0, 1, colour}};
+        std::copy(quad, quad + 6, vertices.end() - 6);
+        return vertices;
+    };
+    std::vector<uint32_t> pixels(32 * 32);
+    for (int frame = 0; frame < 8; frame++)
+    {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const uint32_t left = 0xFF000000u | (0x201000u * (uint32_t)(frame + 1));
+        const uint32_t right = 0xFF000000u | (0x000C18u * (uint32_t)(frame + 1));
+        const float top = (float)(frame * 3);
+        std::vector<Vertex> first = list(0, top, 16, 4, left), second = list(16, top, 16, 4, right);
+        PlatD3dDeviceBeginScene(device);
+        PlatD3dDeviceClear(device, 0, nullptr, PLAT_CLEAR_TARGET | PLAT_CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        PlatD3dDeviceSetRenderState(device, PLAT_RS_LIGHTING, 0);
+        PlatD3dDeviceSetFVF(device, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE);
+        for (const std::vector<Vertex> *vertices : {&first, &second})
+            ASSERT_EQ(PlatD3dDeviceDrawPrimitiveUP(device, PLAT_PT_TRIANGLELIST, (uint32_t)vertices->size() / 3,
+                                                   vertices->data(), sizeof(Vertex)),
+                      PLAT_D3D_OK);
+        PlatD3dDeviceEndScene(device);
+        EXPECT_EQ(PlatD3dDevicePresent(device), PLAT_D3D_OK);
+        ASSERT_EQ(PlatD3dDeviceReadBackBuffer(device, pixels.data(), 32, 32), PLAT_D3D_OK);
+        size_t wrong = 0;
+        for (int y = 0; y < 32; y++)
+            for (int x = 0; x < 32; x++)
+            {
+                const bool inside = y >= frame * 3 && y < frame * 3 + 4;
+                const uint32_t expected = !inside ? 0xFF000000u : x < 16 ? left : right;
+                wrong += pixels[(size_t)y * 32 + x] != expected;
+            }
+        EXPECT_EQ(wrong, 0u);
+    }
 }
 
 // One stage state of the table, with the render states that pick a program.
