@@ -5,8 +5,11 @@
 // Sections: names, the message table and log file, reporters, queries.
 #include "EngDebug.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -110,9 +113,22 @@ void DebugWriteLine(const char *prefix, const char *line)
         DebugWriteLineToStderr(prefix, line);
         return;
     }
-    FILE *file = fopen(s_debug.logName, s_debug.writtenThisRun ? "ab" : "wb");
-    if (!file)
+    // A link in the log's place is never followed, so the log writes nothing outside the
+    // folder it names. The first line of a run, which starts the log anew anyway, puts a
+    // file of its own in the link's place; later lines are dropped while a link is there.
+    const bool append = s_debug.writtenThisRun;
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    int descriptor = open(s_debug.logName, flags, 0666);
+    if (descriptor < 0 && errno == ELOOP && !append && unlink(s_debug.logName) == 0)
+        descriptor = open(s_debug.logName, flags | O_EXCL, 0666);
+    if (descriptor < 0)
         return;
+    FILE *file = fdopen(descriptor, append ? "ab" : "wb");
+    if (!file)
+    {
+        close(descriptor);
+        return;
+    }
     fprintf(file, "%s%s\n", prefix, line);
     fclose(file);
     s_debug.writtenThisRun = true;

@@ -1,5 +1,6 @@
 #include "EngDebug.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -204,6 +205,32 @@ TEST_F(DebugTest, ARelativeLogCanBeKeptOffTheWorkingFolder)
     EXPECT_TRUE(DebugSetLogFilename(logPath.c_str(), true));
     DebugError("Some::Place", "to the file");
     EXPECT_TRUE(LogHas("to the file"));
+}
+
+// A link in the log's place (to a file elsewhere) is never written through: a new run's
+// log replaces the link with its own file, and a link put there during the run takes
+// no lines. The file it leads to stays as it was.
+TEST_F(DebugTest, TheLogNeverWritesThroughALink)
+{
+    testkit::TempDir elsewhere;
+    const std::string outside = elsewhere.File("outside.txt");
+    testkit::WriteFile(outside, "not the game's\n");
+    DebugShutdown();
+    unlink(logPath.c_str());
+    ASSERT_EQ(symlink(outside.c_str(), logPath.c_str()), 0);
+    DebugSetLogFilename(logPath.c_str(), false);
+    DebugError("Some::Place", "first line of the run");
+    EXPECT_NE(LogText().find("first line of the run"), std::string::npos);
+    struct stat info;
+    ASSERT_EQ(lstat(logPath.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+
+    unlink(logPath.c_str());
+    ASSERT_EQ(symlink(outside.c_str(), logPath.c_str()), 0);
+    DebugError("Some::Place", "a later line");
+    EXPECT_TRUE(LogHas("a later line"));
+    EXPECT_EQ(testkit::ReadFile(outside), "not the game's\n");
+    unlink(logPath.c_str());
 }
 
 TEST_F(DebugTest, InfoTimedLogsOncePerInterval)
