@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "EngDebug.h"
 #include "EngFile.h"
@@ -495,6 +496,14 @@ static bool UpdaterDownload(const char *link)
     }
     else
         EngSafeStrcpy(s_updater.link, source, sizeof(s_updater.link));
+    // A plain-http link to this machine serves a scores server on this machine (the
+    // tests'); for any other site's services it is no download of the maker's.
+    const bool plain = strncasecmp(s_updater.link, "http://", 7) == 0;
+    if (plain && strncasecmp(OnlineGetBaseAddress(), "http://127.0.0.1", 16) != 0)
+    {
+        DebugError(ENG_FUNC, "Not a secure address <%.255s>", s_updater.link);
+        s_updater.link[0] = 0;
+    }
     if (!UpdaterGetDownloadFileName(s_updater.link, s_updater.fileName, sizeof(s_updater.fileName)))
     {
         DebugError(ENG_FUNC, "Invalid link name");

@@ -66,7 +66,8 @@ bool UpdaterTestInternetConnection(char *text, int size);
 // Downloads `link` (NULL: the link of the last version check) with a progress window to
 // "Download.part" in the per-user folder, then moves it to the desktop folder under its
 // own name ("Latest_" in front when that is taken; an existing file is never replaced).
-// Shows the outcome in a message box; true when the file is on the desktop.
+// Shows the outcome in a message box; true when the file is on the desktop. A plain-http
+// link (to 127.0.0.1) is taken only while the online services are on 127.0.0.1 too.
 bool UpdaterStartDownload(const char *link);
 // Where the last completed download was placed ("" when none).
 const char *UpdaterGetDownloadedPath();

@@ -309,11 +309,16 @@ TEST_F(UpdaterTest, AFailedDownloadLeavesNothingBehind)
         EXPECT_FALSE(testkit::FileExists(desktop + "/Setup.bin"));
         EXPECT_TRUE(BoxShown("Error"));
     }
-    // A link that is not secure is never fetched.
+    // A link that is not secure is never fetched; a plain one to this machine only while
+    // the online services are on this machine themselves.
     size_t before = server.RequestCount();
     EXPECT_FALSE(UpdaterStartDownload("http://www.example.com/Setup.bin"));
     EXPECT_FALSE(UpdaterStartDownload("https://www.example.com/../Setup.bin"));
+    OnlineSetBaseAddress("https://scores.example.org");
+    EXPECT_FALSE(UpdaterStartDownload(link.c_str()));
+    OnlineSetBaseAddress(server.BaseUrl().c_str());
     EXPECT_EQ(before, server.RequestCount());
+    EXPECT_FALSE(testkit::FileExists(desktop + "/Setup.bin"));
 
     // 2,047 bytes are enough; they go to the desktop of the user's folder settings.
     std::string xdgDesktop = Home() + "/Schreibtisch";
