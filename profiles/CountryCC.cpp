@@ -101,13 +101,18 @@ void CountryCC::StartingCB(void *data)
         DebugErrorCode(ENG_FUNC, EngFourCC("DNEX"));
         return;
     }
-    // No row is chosen until the user's own country is found or a row is pressed.
+    // No row is chosen until the user's own country is found or a row is pressed. A
+    // country already chosen for the new player is the one chosen again: going back to the
+    // list to look leaves it as it was, and Continue keeps it.
     list->PanelAllowNoSelection();
     list->PanelSetStringsCallback(COUNTRY_NUM_COUNTRIES, 0, CountryRowCB, nullptr);
-    const int local = CountryGetLocalCountryPos();
-    if (local >= 0)
+    const char *chosen = CountryGetNewPlayerCountryCode();
+    int row = chosen[0] && strcmp(chosen, "??") != 0 ? CountryGetCountryNumFromCode(chosen, true) : -1;
+    if (row < 0 || row >= COUNTRY_NUM_COUNTRIES)
+        row = CountryGetLocalCountryPos();
+    if (row >= 0)
     {
-        list->PanelSetPos(local, 0, 0);
+        list->PanelSetPos(row, 0, 0);
         list->PanelCenterOnPos();
     }
 

@@ -350,6 +350,15 @@ TEST_F(ProfileScreensTest, TheCountryScreenStartsOnTheLocalCountry)
     EXPECT_EQ(Current(), user_screen_new);
     EXPECT_EQ(Text(New(USER_NEW_COUNTRY)), "Germany");
     EXPECT_STREQ(CountryGetNewPlayerCountryCode(), "DE");
+    // Opened again to look, the list starts on the country chosen, and Continue keeps it
+    // without asking for a choice.
+    Click(New(USER_NEW_COUNTRY));
+    ASSERT_EQ(Current(), country_screen);
+    EXPECT_EQ(CountryGetWidget(COUNTRY_LIST)->PanelGetPos(), 71);
+    Click(CountryGetWidget(COUNTRY_CONTINUE));
+    EXPECT_FALSE(mwin->IsPopupOn());
+    EXPECT_EQ(Current(), user_screen_new);
+    EXPECT_STREQ(CountryGetNewPlayerCountryCode(), "DE");
 }
 
 TEST_F(ProfileScreensTest, TheLoadScreenLoadsAndDeletesPlayers)
