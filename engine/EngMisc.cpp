@@ -34,8 +34,9 @@ static struct
     EngMiscMessageBoxFn messageBoxHook;
     EngMiscNoticeHookFn noticeHook;
     uint32_t noticesTold[MAX_NOTICES]; // hashes of the notices told in this run
+    uint32_t noticeTitles[MAX_NOTICES]; // hashes of their titles alone
     int noticeCount;
-} s_misc = {nullptr, nullptr, {}, 0};
+} s_misc = {nullptr, nullptr, {}, {}, 0};
 
 // ---- Message boxes and popups --------------------------------------------------------------
 
@@ -116,6 +117,21 @@ static uint32_t EngMiscHashNotice(const char *title, const char *text)
     return hash;
 }
 
+void EngMiscForgetNoticesTitled(const char *title)
+{
+    const uint32_t titleHash = EngMiscHashNotice(title ? title : "", "");
+    int kept = 0;
+    for (int i = 0; i < s_misc.noticeCount; i++)
+    {
+        if (s_misc.noticeTitles[i] == titleHash)
+            continue;
+        s_misc.noticesTold[kept] = s_misc.noticesTold[i];
+        s_misc.noticeTitles[kept] = s_misc.noticeTitles[i];
+        kept++;
+    }
+    s_misc.noticeCount = kept;
+}
+
 bool EngMiscShowNotice(int type, const char *title, const char *text)
 {
     title = title ? title : "";
@@ -129,8 +145,10 @@ bool EngMiscShowNotice(int type, const char *title, const char *text)
     if (s_misc.noticeCount == MAX_NOTICES)
     {
         memmove(s_misc.noticesTold, s_misc.noticesTold + 1, sizeof(s_misc.noticesTold[0]) * (MAX_NOTICES - 1));
+        memmove(s_misc.noticeTitles, s_misc.noticeTitles + 1, sizeof(s_misc.noticeTitles[0]) * (MAX_NOTICES - 1));
         s_misc.noticeCount--;
     }
+    s_misc.noticeTitles[s_misc.noticeCount] = EngMiscHashNotice(title, "");
     s_misc.noticesTold[s_misc.noticeCount++] = hash;
 
     if (s_misc.noticeHook && s_misc.noticeHook(type, title, text))

@@ -219,6 +219,10 @@ typedef bool (*EngMiscNoticeHookFn)(int type, const char *title, const char *tex
 void EngMiscSetNoticeHook(EngMiscNoticeHookFn hook);
 // Forgets which notices were told (a new run of the program in tests).
 void EngMiscForgetNotices();
+// Forgets that the notices with this title were told: called when the work they tell of
+// has gone right again (a file saved after its save failed), so that a later failure
+// is told to the player again rather than passed over as a repeat.
+void EngMiscForgetNoticesTitled(const char *title);
 
 // ---- Platform services (back ends: EngMisc_PC.cpp in eng; the window-system ones in
 // eng_program's EngMiscProgram_PC.cpp and eng_render's EngMiscDesktop_PC.cpp) ------

@@ -372,7 +372,11 @@ char UserClass::Save(char stamp)
     const bool encrypt = s_user.info.userFileEncryption != USER_FILE_PLAIN;
     _GameFileResult result = GameFileWriteWhole(fileName, info, sizeof(*info), encrypt);
     if (result == GAME_FILE_OK)
+    {
+        // Saved again: a later failure is news to the player.
+        EngMiscForgetNoticesTitled("Problem Saving Player");
         return 1;
+    }
     if (encrypt)
         DebugError(ENG_FUNC, "Error writing to user file");
     else if (result == GAME_FILE_OPEN_FAILED)

@@ -380,6 +380,9 @@ bool ResolutionSaveSettings()
         EngMiscShowNotice(ENG_POPUP_ERROR, "Problem Writing to Resolution File", s_resolution.message);
         return false;
     }
+    // Saved again: a later failure is news to the player.
+    EngMiscForgetNoticesTitled("Problem Creating to Resolution File");
+    EngMiscForgetNoticesTitled("Problem Writing to Resolution File");
     return true;
 }
 

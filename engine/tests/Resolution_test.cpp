@@ -327,6 +327,17 @@ TEST_F(ResolutionTest, SaveFailureShowsItsMessageAndKeepsTheOldFile)
         rmdir(temporary.c_str());
         unlink(temporary.c_str());
         LimitFileSizes(RLIM_INFINITY);
+        // Once a save has worked again, the failure coming back is told again.
+        EXPECT_TRUE(ResolutionSaveSettings());
+        old = testkit::ReadFile(path);
+        ASSERT_TRUE(c.prepare(temporary));
+        EXPECT_FALSE(ResolutionSaveSettings());
+        ASSERT_EQ(boxes->calls.size(), 2u);
+        EXPECT_EQ(boxes->calls[1].title, c.title);
+        EXPECT_EQ(testkit::ReadFile(path), old);
+        rmdir(temporary.c_str());
+        unlink(temporary.c_str());
+        LimitFileSizes(RLIM_INFINITY);
     }
 }
 

@@ -337,9 +337,22 @@ TEST_F(UserTest, AFailedSaveKeepsTheOldFile)
     const std::string before = testkit::ReadFile(UserFile("KEEP"));
     ASSERT_EQ(mkdir((UserFile("KEEP") + ".tmp").c_str(), 0755), 0);
     user.GetOptions()->gameSoundsVolume = 1;
+    boxes->calls.clear();
     EXPECT_FALSE(user.Save(1));
     EXPECT_TRUE(LogHas("Error writing to user file"));
     EXPECT_EQ(testkit::ReadFile(UserFile("KEEP")), before);
+    ASSERT_EQ(boxes->calls.size(), 1u);
+    EXPECT_EQ(boxes->calls[0].title, "Problem Saving Player");
+    // The same failure again is not told twice; once a save has worked in between, the
+    // failure coming back (at the quit that saves the player last) is told again.
+    EXPECT_FALSE(user.Save(1));
+    EXPECT_EQ(boxes->calls.size(), 1u);
+    rmdir((UserFile("KEEP") + ".tmp").c_str());
+    ASSERT_TRUE(user.Save(1));
+    ASSERT_EQ(mkdir((UserFile("KEEP") + ".tmp").c_str(), 0755), 0);
+    EXPECT_FALSE(user.Save(1));
+    ASSERT_EQ(boxes->calls.size(), 2u);
+    EXPECT_EQ(boxes->calls[1].title, "Problem Saving Player");
     rmdir((UserFile("KEEP") + ".tmp").c_str());
 }
 
