@@ -1,9 +1,12 @@
 // Switching between the menus and the game inside the fade, the end of the splash, and
 // the player's save and after-load step.
+#include <cstdio>
 #include <cstring>
 
 #include "EngDebug.h"
+#include "EngFile.h"
 #include "EngGlobals.h"
+#include "EngMisc.h"
 #include "EngProgram.h"
 #include "EngWindow.h"
 #include "Game.h"
@@ -95,8 +98,17 @@ void GameSaveUser(char warn)
     // is no game, and saving one would overwrite the player's real saved game. A run
     // already completed on its way to the level done screen is over, not left for later.
     if (game_program.gameRunning && !GameIsGuiOn() && GameState.gameType < GAME_TYPE_MY_PUZZLES &&
-        !GameState.gameOver && !GameState.testMode && !GameIsCompletedRunOnItsWay())
-        SaveGameToBeResumed(0);
+        !GameState.gameOver && !GameState.testMode && !GameIsCompletedRunOnItsWay() && !SaveGameToBeResumed(0))
+    {
+        // Closed in play, the game has no pause screen to say so on: the player hears
+        // that it was not kept (once the window has gone, when it closes the program).
+        char message[ENG_FILE_PATH_SIZE + 128];
+        snprintf(message, sizeof(message),
+                 "Could not save the game in play to  %s  . \n\n Ensure the disk is not full and has writing "
+                 "permission.",
+                 SaveGameGetFilename(0));
+        EngMiscShowNotice(ENG_POPUP_ERROR, "Problem Saving Game", message);
+    }
     UserStoreWorkingOptions(user);
     user->Save(1);
     ResolutionUpdateSettingsFromCurrent();

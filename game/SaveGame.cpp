@@ -14,6 +14,7 @@
 #include "EngDebug.h"
 #include "EngFile.h"
 #include "EngMemory.h"
+#include "EngMisc.h"
 #include "EngPrefFolder.h"
 #include "EngRandom.h"
 #include "GameFiles.h"
@@ -671,6 +672,8 @@ char SaveGameToBeResumed(int slot)
         return 0;
     }
     gs.userOptions.savedGame[gameType] = 1;
+    // Saved again: a later failure is news to the player.
+    EngMiscForgetNoticesTitled("Problem Saving Game");
     return 1;
 }
 

@@ -1,15 +1,22 @@
 // What a game coming back from the menus starts with.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <vector>
 
+#include "EngPrefFolder.h"
 #include "Game.h"
 #include "GameFade.h"
 #include "GameState.h"
 #include "PlinxScreens.h"
 #include "ViewHooks.h"
+#include "SaveGame.h"
 #include "Scores.h"
+#include "Testkit.h"
+#include "User.h"
 
 namespace
 {
@@ -137,6 +144,63 @@ TEST(GameSwitchTest, ARunCompletedDuringTheFadeToLevelDoneKeepsItsScoreAndIsNotS
     gs.userOptions = savedOptions;
     gs.score = 0;
     gs.gameType = GAME_TYPE_ARCADE;
+    game_program = savedProgram;
+}
+
+// The program closed while a game is in play saves that game for later; when it cannot
+// (its file's place taken by a folder) the player is told, once, and told again only when
+// the failure comes back after a save that worked.
+class GameSwitchSaveTest : public testkit::TempHomeTest
+{
+};
+
+TEST_F(GameSwitchSaveTest, AGameInPlayThatCannotBeSavedAtTheCloseIsTold)
+{
+    _GameState &gs = GameState;
+    _GameProgramState savedProgram = game_program;
+    const _UserOptions savedOptions = gs.userOptions;
+    PrefFolderSetup("Plinx", false, nullptr, false);
+    ModulesSetupInfo info = {};
+    info.userFileEncryption = USER_FILE_PLAIN;
+    ModulesSetup(&info, nullptr);
+    UserClass user(nullptr, "Plinx", 0);
+    ASSERT_TRUE(user.CreateNewUser("ANN", "GB", 0));
+    GameSetUser(&user);
+    gs.userOptions.gameType = GAME_TYPE_ARCADE;
+    gs.gameType = GAME_TYPE_ARCADE;
+    gs.gameOver = 0;
+    gs.testMode = 0;
+    gs.levelState = LEVEL_STATE_PLAY;
+    game_program.gameRunning = 1;
+    const std::string savedGame = SaveGameGetFilename(0);
+    const std::string blocker = savedGame + ".tmp";
+    auto toldGame = [&] {
+        int told = 0;
+        for (const testkit::MessageBoxCall &call : boxes->calls)
+            told += call.title == "Problem Saving Game";
+        return told;
+    };
+
+    ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
+    GameSaveUser(0);
+    ASSERT_EQ(toldGame(), 1) << LogText();
+    EXPECT_NE(boxes->calls.back().text.find(savedGame), std::string::npos) << boxes->calls.back().text;
+    EXPECT_FALSE(testkit::FileExists(savedGame));
+    GameSaveUser(0);
+    EXPECT_EQ(toldGame(), 1) << "the same failure is told once";
+    rmdir(blocker.c_str());
+    GameSaveUser(0);
+    EXPECT_TRUE(testkit::FileExists(savedGame));
+    EXPECT_EQ(toldGame(), 1);
+    ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
+    GameSaveUser(0);
+    EXPECT_EQ(toldGame(), 2) << "back after a save that worked, it is told again";
+    rmdir(blocker.c_str());
+
+    GameSetUser(nullptr);
+    ModulesShutdown();
+    PrefFolderShutdown();
+    gs.userOptions = savedOptions;
     game_program = savedProgram;
 }
 
