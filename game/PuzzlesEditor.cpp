@@ -7,11 +7,14 @@
 #include "Puzzles.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "AppHooks.h"
 #include "EngDebug.h"
+#include "EngFile.h"
 #include "EngGlobals.h"
+#include "EngMisc.h"
 #include "GameState.h"
 #include "Grid.h"
 #include "Levels.h"
@@ -217,7 +220,17 @@ void PuzzlesSaveOpenPuzzle()
     if (!s_editor.editing || GameState.puzzle.type != GAME_TYPE_MY_PUZZLES || !GameState.puzzle.name[0])
         return;
     if (PuzzlesSaveToFile())
+    {
         PuzzlesSaveTestingFile();
+        return;
+    }
+    // The program is ending: the player hears that the puzzle's last changes were not
+    // kept (its file on disk stays as it was saved last).
+    char message[ENG_FILE_PATH_SIZE + 128];
+    snprintf(message, sizeof(message),
+             "Could not save the puzzle  %s  . \n\n Ensure the disk is not full and has writing permission.",
+             PuzzlesGetFilename());
+    EngMiscShowNotice(ENG_POPUP_ERROR, "Problem Saving Puzzle", message);
 }
 
 void PuzzlesGetEditorCursor(int *column, int *row, int *nextSlot, bool *nextListTarget)
