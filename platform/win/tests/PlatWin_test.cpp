@@ -404,6 +404,17 @@ protected:
         return event;
     }
 
+    SDL_Event KeyEvent(uint32_t type, SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod)
+    {
+        SDL_Event event = {};
+        event.type = type;
+        event.key.windowID = PlatWinGetWindowId(window);
+        event.key.keysym.sym = sym;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.mod = mod;
+        return event;
+    }
+
     // Dispatches everything queued; answers the messages that had no window.
     std::vector<int32_t> Drain()
     {
@@ -514,13 +525,7 @@ TEST_F(PlatWinWindowTest, MouseLeaveOncePerRequest)
 
 TEST_F(PlatWinWindowTest, AltF4AsksToClose)
 {
-    SDL_Event event = {};
-    event.type = SDL_KEYDOWN;
-    event.key.windowID = PlatWinGetWindowId(window);
-    event.key.keysym.sym = SDLK_F4;
-    event.key.keysym.scancode = SDL_SCANCODE_F4;
-    event.key.keysym.mod = KMOD_LALT;
-    Feed(event);
+    Feed(KeyEvent(SDL_KEYDOWN, SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT));
     PlatMessage message;
     ASSERT_TRUE(PlatWinPeekMessage(&message, true));
     EXPECT_EQ(message.message, PLAT_WM_SYSKEYDOWN);
@@ -532,15 +537,6 @@ TEST_F(PlatWinWindowTest, AltF4AsksToClose)
 // release made while it is away, and Alt held on leaving swallows no text afterwards.
 TEST_F(PlatWinWindowTest, KeysHeldOnLosingTheKeyboardAreLetGo)
 {
-    auto keyEvent = [this](uint32_t type, SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod) {
-        SDL_Event event = {};
-        event.type = type;
-        event.key.windowID = PlatWinGetWindowId(window);
-        event.key.keysym.sym = sym;
-        event.key.keysym.scancode = scancode;
-        event.key.keysym.mod = mod;
-        return event;
-    };
     auto take = []() {
         std::vector<std::pair<int32_t, int32_t>> messages;
         PlatMessage message;
@@ -549,11 +545,11 @@ TEST_F(PlatWinWindowTest, KeysHeldOnLosingTheKeyboardAreLetGo)
         return messages;
     };
     using Messages = std::vector<std::pair<int32_t, int32_t>>;
-    Feed(keyEvent(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT));
-    Feed(keyEvent(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LSHIFT | KMOD_LCTRL));
-    Feed(keyEvent(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LSHIFT | KMOD_LCTRL | KMOD_LALT));
-    Feed(keyEvent(SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X, 0));
-    Feed(keyEvent(SDL_KEYUP, SDLK_x, SDL_SCANCODE_X, 0));
+    Feed(KeyEvent(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT));
+    Feed(KeyEvent(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LSHIFT | KMOD_LCTRL));
+    Feed(KeyEvent(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LSHIFT | KMOD_LCTRL | KMOD_LALT));
+    Feed(KeyEvent(SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X, 0));
+    Feed(KeyEvent(SDL_KEYUP, SDLK_x, SDL_SCANCODE_X, 0));
     take();
     Feed(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
     EXPECT_EQ(take(), (Messages{{PLAT_WM_KEYUP, PLAT_VK_SHIFT},
