@@ -12,6 +12,7 @@
 #include "AppHooks.h"
 #include "CpProps.h"
 #include "EngDebug.h"
+#include "EngFile.h"
 #include "EngMemory.h"
 #include "GameState.h"
 #include "LevelDone.h"
@@ -448,8 +449,10 @@ void DeletePuzzleConfirmed(MWin *mwin, char button, void *user)
         return;
     char copy[PUZZLE_NAME_SIZE];
     EngSafeStrcpy(copy, name, sizeof(copy));
-    if (!PuzzleDeleteFile(GAME_TYPE_MY_PUZZLES, copy))
-        return;
+    // A file that cannot be removed (a folder that cannot be written) stays listed, and
+    // the player is told why; one already gone from the disk just leaves the list.
+    if (!PuzzleDeleteFile(GAME_TYPE_MY_PUZZLES, copy) && EngFileExists(PuzzlesGetFilename(), false))
+        mwin->PopupMessage(nullptr, "COULD NOT DELETE PUZZLE FILE");
     PuzzlesLoadPuzzlesType(GAME_TYPE_MY_PUZZLES);
     MainUpdateGameSetupButtons();
 }

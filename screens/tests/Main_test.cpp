@@ -3,10 +3,18 @@
 // with and without the online service, starting, resuming and ending games, and the own
 // puzzles. Presses are mouse clicks delivered on the stack's next tick.
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "EngMemory.h"
 #include "EngWindow.h"
@@ -730,6 +738,95 @@ TEST_F(MainTest, OwnPuzzlesListStartAndDelete)
     registry->Tick();
     EXPECT_EQ(registry->GetCurrentScreen(), plinx_screen_cp_props) << LogText();
     EXPECT_STREQ(GameState.puzzle.name, "GAMMA");
+}
+
+// A file the program cannot delete, as in a folder that cannot be written: the folder is
+// made read-only, or, for root (whom that does not stop), the file immutable. Undone when it
+// goes out of scope.
+struct UndeletableFile
+{
+    std::string path, folder;
+    bool immutable = false, readOnly = false;
+
+    explicit UndeletableFile(const std::string &file) : path(file), folder(file.substr(0, file.rfind('/')))
+    {
+        if (geteuid() != 0)
+        {
+            readOnly = chmod(folder.c_str(), 0500) == 0;
+            return;
+        }
+        immutable = SetImmutable(true);
+    }
+    ~UndeletableFile()
+    {
+        if (readOnly)
+            chmod(folder.c_str(), 0700);
+        if (immutable)
+            SetImmutable(false);
+    }
+    bool Works() const
+    {
+        return readOnly || immutable;
+    }
+    bool SetImmutable(bool on)
+    {
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            return false;
+        int flags = 0;
+        bool done = ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+        close(descriptor);
+        return done;
+    }
+};
+
+// DELETE of a file the disk refuses to remove keeps the puzzle listed and tells the player;
+// a file already gone from the disk leaves the list without a word.
+TEST_F(MainTest, ADeleteThatFailsSaysSoAndAGoneFileLeavesTheList)
+{
+    for (bool refused : {true, false})
+    {
+        SCOPED_TRACE(refused ? "refused" : "gone");
+        const char *name = refused ? "STUCK" : "GONE";
+        ASSERT_TRUE(PuzzlesReset(GAME_TYPE_MY_PUZZLES, name));
+        ASSERT_TRUE(PuzzlesSaveToFile()) << LogText();
+        const std::string path = PuzzlesGetFilename();
+        EngSafeStrcpy(GameState.puzzle.name, name, sizeof(GameState.puzzle.name));
+        ShowSetUp(GAME_TYPE_MY_PUZZLES);
+        ASSERT_EQ(Choice(MAIN_MY_PUZZLE), name);
+        std::unique_ptr<UndeletableFile> lock;
+        if (refused)
+        {
+            lock = std::make_unique<UndeletableFile>(path);
+            if (!lock->Works())
+                GTEST_SKIP() << "this file system cannot refuse a deletion";
+        }
+        else
+        {
+            ASSERT_EQ(remove(path.c_str()), 0);
+        }
+
+        Press(MAIN_PUZZLE_DELETE);
+        MWinButton *ok = mwin->PopupGetButton("OK");
+        ASSERT_NE(ok, nullptr) << LogText();
+        _Dimension area = *ok->GetScreenAreaP();
+        Click(area.x + area.w / 2, area.y + area.h / 2);
+        registry->Tick();
+        registry->Tick();
+        EXPECT_EQ(mwin->IsPopupOn(), refused) << LogText();
+        EXPECT_EQ(PuzzlesGetNumPuzzles(GAME_TYPE_MY_PUZZLES), refused ? 1 : 0) << LogText();
+        if (refused)
+        {
+            EXPECT_EQ(Choice(MAIN_MY_PUZZLE), name);
+            mwin->PopupClose();
+            registry->Tick();
+            lock.reset();
+            ASSERT_EQ(remove(path.c_str()), 0);
+        }
+        PuzzlesLoadPuzzlesType(GAME_TYPE_MY_PUZZLES);
+    }
 }
 
 // CREATE asks for a name; one that is empty once cleaned or that another own puzzle has
