@@ -22,6 +22,14 @@ static struct
     char workPath[PREF_FOLDER_PATH_SIZE];   // the last sub-folder or file path
 } s_pref = {"", "", ""};
 
+// The folder this program claimed: held for the program's whole life, past Shutdown, as
+// the lock itself is.
+static struct
+{
+    char folder[PREF_FOLDER_PATH_SIZE];   // the main folder at the claim; "" before it
+    char lockPath[PREF_FOLDER_PATH_SIZE]; // its "Running.lock"
+} s_claim = {"", ""};
+
 // ---- Application-data sub-folders ---------------------------------------------------------
 
 // True when `out` (of `size`) got "<out>/<name>".
@@ -113,9 +121,6 @@ char *PrefFolderSetup(const char *productFolder, bool setLogFile, const char *lo
 
 int PrefFolderClaimForThisProgram(const char **error)
 {
-    // Claimed once per folder: the lock is the open file's, and a second opening by this
-    // same program would find it held.
-    static char s_claimed[PREF_FOLDER_PATH_SIZE];
     // Without a folder of its own the program writes nothing more for the claim.
     if (strcmp(PrefFolderGetMainFolder(), ".") == 0)
     {
@@ -124,12 +129,33 @@ int PrefFolderClaimForThisProgram(const char **error)
         return -1;
     }
     const char *path = PrefFolderGetMainFolderWithFileAppended(kLockFile);
-    if (strcmp(path, s_claimed) == 0)
+    // Claimed once per folder: the lock is the open file's, and a second opening by this
+    // same program would find it held.
+    if (strcmp(path, s_claim.lockPath) == 0)
         return 1;
     int claimed = EngMiscHoldLockFile_PC(path, error);
     if (claimed > 0)
-        EngSafeStrcpy(s_claimed, path, sizeof(s_claimed));
+    {
+        EngSafeStrcpy(s_claim.folder, s_pref.folderPath, sizeof(s_claim.folder));
+        EngSafeStrcpy(s_claim.lockPath, path, sizeof(s_claim.lockPath));
+    }
     return claimed;
+}
+
+// The claimed folder was deleted while the program ran (its lock file with it) and has just
+// been made again: the lock is taken again on the new file, so that a second start of the
+// game is still refused and does not write the same player's files.
+static void ClaimAgain()
+{
+    const char *error = nullptr;
+    const int claimed = EngMiscHoldLockFile_PC(s_claim.lockPath, &error);
+    if (claimed > 0)
+        DebugInfo("Folder <%s> was made again and claimed again", s_claim.folder);
+    else if (claimed == 0)
+        DebugError(ENG_FUNC, "Folder <%s> was made again and another program has claimed it", s_claim.folder);
+    else
+        DebugError(ENG_FUNC, "Folder <%s> was made again and cannot be claimed: %s", s_claim.folder,
+                   error ? error : "");
 }
 
 void PrefFolderShutdown()
@@ -145,12 +171,15 @@ char *PrefFolderGetMainFolder()
         strcpy(s_pref.folderPath, ".");
         return s_pref.folderPath;
     }
+    const bool claimedFolderGone = s_claim.folder[0] && !EngFileDirectoryExists(s_claim.folder);
     if (!EngMiscCreateUserApplicationDataSubSubDirectoryIfNeeded(kMakerFolder, s_pref.productFolder,
                                                                  s_pref.folderPath, sizeof(s_pref.folderPath)))
     {
         DebugError(ENG_FUNC, "Could not create/get directory");
         strcpy(s_pref.folderPath, ".");
     }
+    else if (claimedFolderGone && strcmp(s_pref.folderPath, s_claim.folder) == 0)
+        ClaimAgain();
     return s_pref.folderPath;
 }
 

@@ -44,6 +44,23 @@ TEST_F(PrefFolderTest, TheFolderIsClaimedOncePerProgram)
     EXPECT_EQ(PrefFolderClaimForThisProgram(nullptr), 1);
 }
 
+// The folder deleted while the program runs takes its lock file with it; the folder made
+// again carries the lock again, so that a second start (here: a second holder of the file)
+// is still refused.
+TEST_F(PrefFolderTest, AFolderMadeAgainIsClaimedAgain)
+{
+    PrefFolderSetup("Plinx", false, nullptr, false);
+    ASSERT_EQ(PrefFolderClaimForThisProgram(nullptr), 1);
+    const std::string lock = UserFolder() + "/Running.lock";
+    ASSERT_EQ(EngMiscHoldLockFile_PC(lock.c_str(), nullptr), 0) << "held by the claim";
+    std::filesystem::remove_all(UserFolder());
+
+    EXPECT_EQ(std::string(PrefFolderGetSubFolder("Users", true)), UserFolder() + "/Users");
+    ASSERT_TRUE(testkit::FileExists(lock));
+    EXPECT_EQ(EngMiscHoldLockFile_PC(lock.c_str(), nullptr), 0) << "held again";
+    EXPECT_EQ(PrefFolderClaimForThisProgram(nullptr), 1);
+}
+
 TEST_F(PrefFolderTest, SubFoldersAreMadeOnceAndOnRequest)
 {
     PrefFolderSetup("Plinx", false, nullptr, false);
