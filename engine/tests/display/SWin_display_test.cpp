@@ -60,3 +60,46 @@ TEST_F(SWinDisplayTest, OpensAndClosesOnEscape)
     EXPECT_FALSE(window.IsCreated());
     EXPECT_TRUE(Shell("xdotool search --name '^SWin Escape Test$'").empty());
 }
+
+// A text box's line longer than the box wraps at its words onto the lines below, where it
+// ran on past the box's right edge on one line, cut mid-word with no sign of the rest.
+TEST_F(SWinDisplayTest, ALongLineInATextBoxWrapsInsideTheBox)
+{
+    PlatDialogsForceHeadless(false);
+    ASSERT_TRUE(PlatDialogsHaveDisplay()) << "needs a display (run under Xvfb)";
+    SWin window;
+    SWinCreateInfo info = {"SWin Wrap Test", -1, -1, 640, 420, 0.94f, 0.94f, 0.94f, nullptr, 0};
+    ASSERT_TRUE(window.CreateMainWindow(&info));
+    std::string text = "Your version is out of date.";
+    for (int sentence = 0; sentence < 8; sentence++)
+        text += " The new version brings many changes that players asked for.";
+    window.AddButtonToWindow(SWIN_EDIT, 20, 20, 600, 320, text.c_str());
+    window.AddButtonToWindow(SWIN_PUSH_BUTTON, 480, 360, 140, 20, "Close");
+
+    std::string id = Shell("xdotool search --name '^SWin Wrap Test$' | head -1");
+    id.erase(id.find_last_not_of("\n") + 1);
+    // The darkest and lightest pixels of the box's third line of text (rows 58 to 72 of the
+    // window): dark text on white once the long line has wrapped, plain white where it has
+    // not (a window not yet drawn is neither).
+    std::string measured;
+    double dark = 1, light = 0;
+    for (int turn = 0; turn < 200; turn++)
+    {
+        PumpFor(window, 50);
+        if (id.empty())
+        {
+            id = Shell("xdotool search --name '^SWin Wrap Test$' | head -1");
+            id.erase(id.find_last_not_of("\n") + 1);
+            continue;
+        }
+        measured = Shell("import -display \"$DISPLAY\" -window " + id +
+                        " png:- 2>/dev/null | convert png:- -crop 560x14+40+58 -colorspace Gray "
+                        "-format '%[fx:minima] %[fx:maxima]' info: 2>/dev/null");
+        if (sscanf(measured.c_str(), "%lf %lf", &dark, &light) == 2 && dark < 0.5 && light > 0.9)
+            break;
+    }
+    ASSERT_FALSE(id.empty()) << "the window is not on the display";
+    EXPECT_LT(dark, 0.5) << "the third line of the box holds text: " << measured;
+    EXPECT_GT(light, 0.9) << "the box is drawn: " << measured;
+    window.DestroyMainWindow();
+}
