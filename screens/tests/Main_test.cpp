@@ -179,6 +179,19 @@ protected:
         registry->Tick();
     }
 
+    // DELETE of the chosen own puzzle, answered OK in its popup.
+    void DeleteConfirmed()
+    {
+        Press(MAIN_PUZZLE_DELETE);
+        ASSERT_TRUE(mwin->IsPopupOn());
+        MWinButton *ok = mwin->PopupGetButton("OK");
+        ASSERT_NE(ok, nullptr) << LogText();
+        _Dimension area = *ok->GetScreenAreaP();
+        Click(area.x + area.w / 2, area.y + area.h / 2);
+        registry->Tick();
+        registry->Tick();
+    }
+
     // The right arrow of a choice: the next item.
     void NextItem(int widget)
     {
@@ -711,14 +724,7 @@ TEST_F(MainTest, OwnPuzzlesListStartAndDelete)
 
     // DELETE asks first; OK removes the file and the list follows.
     ShowSetUp(GAME_TYPE_MY_PUZZLES);
-    Press(MAIN_PUZZLE_DELETE);
-    ASSERT_TRUE(mwin->IsPopupOn());
-    MWinButton *ok = mwin->PopupGetButton("OK");
-    ASSERT_NE(ok, nullptr) << LogText();
-    _Dimension area = *ok->GetScreenAreaP();
-    Click(area.x + area.w / 2, area.y + area.h / 2);
-    registry->Tick();
-    registry->Tick();
+    ASSERT_NO_FATAL_FAILURE(DeleteConfirmed());
     EXPECT_EQ(PuzzlesGetNumPuzzles(GAME_TYPE_MY_PUZZLES), 1) << LogText();
     EXPECT_EQ(Choice(MAIN_MY_PUZZLE), "ALPHA");
 
@@ -808,13 +814,7 @@ TEST_F(MainTest, ADeleteThatFailsSaysSoAndAGoneFileLeavesTheList)
             ASSERT_EQ(remove(path.c_str()), 0);
         }
 
-        Press(MAIN_PUZZLE_DELETE);
-        MWinButton *ok = mwin->PopupGetButton("OK");
-        ASSERT_NE(ok, nullptr) << LogText();
-        _Dimension area = *ok->GetScreenAreaP();
-        Click(area.x + area.w / 2, area.y + area.h / 2);
-        registry->Tick();
-        registry->Tick();
+        ASSERT_NO_FATAL_FAILURE(DeleteConfirmed());
         EXPECT_EQ(mwin->IsPopupOn(), refused) << LogText();
         EXPECT_EQ(PuzzlesGetNumPuzzles(GAME_TYPE_MY_PUZZLES), refused ? 1 : 0) << LogText();
         if (refused)
