@@ -275,6 +275,8 @@ void SaveGameRestoreSnapshot(const _GameSnapshot *snapshot)
     GridComputeLayout();
     GridFindLowestBall();
     SaveGameSeedGenerators(s);
+    // The score bar shows the score put back (an undone shot's points go with it).
+    ViewRefreshScoreText();
 }
 
 // ---- Checks -----------------------------------------------------------------------------------------

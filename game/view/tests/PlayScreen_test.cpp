@@ -8,6 +8,7 @@
 #include "Grid.h"
 #include "Levels.h"
 #include "Puzzles.h"
+#include "SaveGame.h"
 #include "ScriptedPlay.h"
 #include "ViewLooks.h"
 
@@ -157,6 +158,23 @@ TEST_F(PlayScreenTest, LongScoresShrink)
         EXPECT_FLOAT_EQ(c.scale, PlayScreenGetScoreScale()) << c.score;
     }
     EXPECT_STREQ("2147483640", PlayScreenGetScoreText());
+}
+
+// The score bar follows the score a snapshot puts back: the test run's undo takes the
+// undone shot's points off the bar as well as off the score.
+TEST_F(PlayScreenTest, TheScoreBarShowsTheScoreAnUndoPutsBack)
+{
+    StartArcade();
+    GameState.score = 0;
+    PlinxRefreshScoreText();
+    SaveGameUndoClear();
+    SaveGameUndoPush();
+    PlinxAddScore(60);
+    ASSERT_STREQ("60", PlayScreenGetScoreText());
+    SaveGameUndoPop();
+    EXPECT_EQ(0, GameState.score);
+    EXPECT_STREQ("0", PlayScreenGetScoreText());
+    SaveGameUndoClear();
 }
 
 TEST_F(PlayScreenTest, TheTopBorderFollowsTheGridAndNeverGoesAboveTheScreen)
