@@ -97,7 +97,9 @@ struct _OnlineScoresHooks
 void OnlineScoresSetHooks(const _OnlineScoresHooks *hooks);
 
 // How the last fetch of the menus' online list ended (as listIsUpdateFinished's
-// result; 0 before any ended) and the service's message of it ("" when none).
+// result; 0 before any ended) and the service's message of it ("" when none), kept whole
+// up to ONLINE_LIST_MESSAGE_SIZE - 1 characters (a list reply holds no more).
 int32_t ScoresGetOnlineListResult(char *message, int size);
+const int ONLINE_LIST_MESSAGE_SIZE = 8192;
 // That result when the service said the game is too old for its lists.
 const int32_t ONLINE_LIST_RESULT_OUT_OF_DATE = -5;

@@ -17,7 +17,7 @@ static struct
     bool listOpen;     // ScoresSetupOnlineScores succeeded and nothing freed the list since
     void *list;        // the service's list; NULL without the service
     int32_t lastResult; // how the list's last fetch ended (0: none ended yet)
-    char lastMessage[256];
+    char lastMessage[ONLINE_LIST_MESSAGE_SIZE];
 } s_online = {};
 
 void OnlineScoresSetHooks(const _OnlineScoresHooks *hooks)

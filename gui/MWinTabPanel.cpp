@@ -18,8 +18,8 @@ MWinTabPanel::MWinTabPanel(MWin *mwin, const char *id, MWinGroup *group, const c
                            float w, float h)
     : MWinButton(mwin, id, group, MWIN_BUTTON_TAB_PANEL, texButId, "", x, y, w, h), columns(nullptr),
       numColumns(0), selected(nullptr), numRows(0), cellText(nullptr), rowColour(nullptr), textScaleCallback(nullptr),
-      cellDraw(nullptr), rowsPerPage(1), perPageMode(1), scroll(0), rowHeight(0), rowsArea{}, headingHeight(0),
-      scrollbar(nullptr), sortColumn(-1), prevSortColumn(-1), sortAscending(0), prevSortAscending(0), heading(false),
+      cellDraw(nullptr), rowSpan(nullptr), rowsPerPage(1), perPageMode(1), scroll(0), rowHeight(0), rowsArea{},
+      headingHeight(0), scrollbar(nullptr), sortColumn(-1), prevSortColumn(-1), sortAscending(0), prevSortAscending(0), heading(false),
       emptyRows(true), sortable(true), selectionMode(0), ownBackground(1), dividers(1), rowBackgrounds(1),
       headingBackground(1), sideMargin(2), topBottomMargin(2), headingOffset(0), rowAlpha(0.75f), headingAlpha(1)
 {
@@ -635,9 +635,11 @@ void MWinTabPanel::RenderTexts()
     {
         float y = (row - first - fraction) * rowHeight + rowsArea.y;
         int odd = row & 1;
+        const int span = rowSpan ? rowSpan(row, this) : -1;
+        const bool spanning = span >= 0 && span < numColumns;
         for (int c = 0; c < numColumns && row < numRows; c++)
         {
-            if (columns[c].hidden || columns[c].width <= 0)
+            if (spanning ? c != span : columns[c].hidden || columns[c].width <= 0)
                 continue;
             float sx = rowScale[odd][0], sy = rowScale[odd][1];
             float colour[4];
@@ -662,6 +664,11 @@ void MWinTabPanel::RenderTexts()
                             colour[3] * textColour[3]);
             _Dimension box = {rowsArea.x + columns[c].x, y, columns[c].width, rowHeight};
             int align = columns[c].align >= 0 ? columns[c].align : textAlign;
+            if (spanning)
+            {
+                box = {rowsArea.x, y, rowsArea.w, rowHeight};
+                align = MWIN_ALIGN_LEFT;
+            }
             const char *text = cellText(row, c, this);
             mwin->DrawFontText(fontNum, (_MWinTextAlign)align, textMargin, &box, nullptr, text ? text : "", 0, true,
                                true);

@@ -15,6 +15,9 @@ typedef const char *(*MWinTabCellTextFn)(int row, int column, MWinTabPanel *pane
 typedef const float *(*MWinTabCellColourFn)(int row, int column);
 typedef const float *(*MWinTabCellScaleFn)(int row, int column);
 typedef void (*MWinTabCellDrawFn)(int row, int column, const _Dimension *cell, MWinTabPanel *panel);
+// The column whose text a row shows across the table's whole width (left-aligned, in that
+// column's style), or -1 for a row of ordinary cells.
+typedef int (*MWinTabRowSpanFn)(int row, MWinTabPanel *panel);
 
 #define MWIN_TP_VS_ID "MWIN_TP_VS_ID"
 
@@ -69,6 +72,7 @@ public:
     void SetRowColourCallback(MWinTabCellColourFn callback) { rowColour = callback; }
     void SetTextScaleCallback(MWinTabCellScaleFn callback) { textScaleCallback = callback; }
     void SetCellDrawHook(MWinTabCellDrawFn hook) { cellDraw = hook; }
+    void SetRowSpanCallback(MWinTabRowSpanFn callback) { rowSpan = callback; }
     void SetHeadingStyle(float scaleX, float scaleY, const float *colour);
     void SetRowStyle(bool odd, float scaleX, float scaleY, const float *colour);
     bool SelectRow(int row, char select, bool fire, char event);
@@ -110,6 +114,7 @@ private:
     MWinTabCellColourFn rowColour;
     MWinTabCellScaleFn textScaleCallback;
     MWinTabCellDrawFn cellDraw;
+    MWinTabRowSpanFn rowSpan;
     int rowsPerPage;
     int perPageMode; // 0 fixed, 1 fit, 2 and 3 tighter
     float scroll;

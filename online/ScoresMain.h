@@ -42,7 +42,7 @@ enum
     SCORES_URL_SIZE = 512,
     SCORES_FILE_NAME_SIZE = 512,
     SCORES_READER_RING = 20,
-    SCORES_MESSAGE_SIZE = 256,
+    SCORES_MESSAGE_SIZE = SCORES_REPLY_BYTES, // the service's " M " word, kept whole
 };
 
 // "ALL TIME", "YEAR", "MONTH", "WEEK", "DAY"; "?" outside 0-4.

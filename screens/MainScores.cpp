@@ -10,6 +10,7 @@
 #include "Country.h"
 #include "EngDebug.h"
 #include "EngDevice.h"
+#include "EngFont.h"
 #include "EngGlobals.h"
 #include "EngMisc.h"
 #include "EngProgram.h"
@@ -38,6 +39,11 @@ enum _MainColumn
 
 const char *const kRangeNames[5] = {"ALL TIME", "YEARLY", "MONTHLY", "WEEKLY", "DAILY"};
 
+// A status longer than this many table rows ends in "..." on the last one.
+const int STATUS_MAX_LINES = 400;
+// Characters of a status line where no font measures them (no display).
+const int STATUS_LINE_CHARS = 48;
+
 struct MainScoresState
 {
     bool online;              // the table shows the online list
@@ -51,9 +57,15 @@ struct MainScoresState
     float highlight[4];       // white, alpha 0.5 to 1
     bool updateRunning;       // a fetch started here has not been shown yet
     char text[64];            // the cell texts; each lasts until the next call
-    char statusText[64];      // the service's word on an empty list
+    char statusText[ONLINE_LIST_MESSAGE_SIZE]; // the service's word on an empty list
+    // The status word-wrapped to the table's width: lines end in a zero in statusLines,
+    // each starting at its statusLineStart.
+    char statusLines[ONLINE_LIST_MESSAGE_SIZE + STATUS_MAX_LINES + 4];
+    int statusLineStart[STATUS_MAX_LINES];
+    int numStatusLines;
 };
-MainScoresState s_scores = {false, 0, {-1, -1, -1, -1, -1, -1, -1}, 0, 0, nullptr, -1, 0, {1, 1, 1, 1}, false, {}, {}};
+MainScoresState s_scores = {false, 0, {-1, -1, -1, -1, -1, -1, -1}, 0, 0, nullptr, -1, 0, {1, 1, 1, 1}, false, {}, {},
+                            {}, {}, 0};
 
 MWinButton *W(int widget)
 {
@@ -172,6 +184,113 @@ const char *OnlineStatus()
     if (result == ONLINE_LIST_RESULT_OUT_OF_DATE)
         return "THIS GAME IS OUT OF DATE";
     return result < 0 ? "ONLINE SCORES ARE NOT AVAILABLE" : "NO ONLINE SCORES YET";
+}
+
+// Whether `count` characters of `text` fit the room of a status line: measured in the
+// table's own font and scale when there is one, else counted.
+bool StatusLineFits(EngFont *font, float room, const char *text, int count)
+{
+    if (!font || room <= 0)
+        return count <= STATUS_LINE_CHARS;
+    char line[ONLINE_LIST_MESSAGE_SIZE];
+    memcpy(line, text, (size_t)count);
+    line[count] = 0;
+    return font->GetStringWidth(line) <= room;
+}
+
+// Word-wraps the status into the rows of the table: each line fits across the table's
+// width, a line feed starts a new line, a word too long for a line is broken, control
+// bytes read as blanks and runs of empty lines count as one. A short status is one line,
+// as before; a long message from the service is read whole, down the table.
+void WrapStatus(const char *status, MWinTabPanel *panel)
+{
+    char clean[ONLINE_LIST_MESSAGE_SIZE];
+    int length = 0;
+    for (const char *c = status; *c && length < (int)sizeof(clean) - 1; c++)
+        clean[length++] = *c == '\n' || (unsigned char)*c >= 32 ? *c : ' ';
+    clean[length] = 0;
+
+    EngFont *font = panel ? panel->GetEngFont() : nullptr;
+    float room = 0;
+    float savedX = 1, savedY = 1;
+    _ColourRGBA savedColour = {};
+    if (font && font->IsCreated() && panel->GetRowsArea()->w > 0)
+    {
+        font->GetScale(&savedX, &savedY);
+        font->GetColour(&savedColour);
+        panel->ApplyFontScale();
+        // Room for the scrollbar that a long status brings, and the text's margins.
+        room = panel->GetRowsArea()->w * 0.94f - 2.0f * panel->GetTextMargin();
+    }
+    else
+        font = nullptr;
+
+    s_scores.numStatusLines = 0;
+    int out = 0, at = 0;
+    bool lastEmpty = false;
+    while (at < length && s_scores.numStatusLines < STATUS_MAX_LINES)
+    {
+        while (at < length && clean[at] == ' ')
+            at++;
+        int end = at;
+        while (end < length && clean[end] != '\n')
+            end++;
+        // The longest run from `at` that fits, ending before a blank when it can.
+        int take = end - at;
+        if (take > 0 && !StatusLineFits(font, room, clean + at, take))
+        {
+            int fit = 1;
+            while (fit < take && StatusLineFits(font, room, clean + at, fit + 1))
+                fit++;
+            int blank = fit;
+            while (blank > 0 && clean[at + blank] != ' ')
+                blank--;
+            take = blank > 0 ? blank : fit;
+        }
+        int shown = take;
+        while (shown > 0 && clean[at + shown - 1] == ' ')
+            shown--;
+        const bool empty = shown == 0;
+        if (!empty || (!lastEmpty && s_scores.numStatusLines > 0))
+        {
+            s_scores.statusLineStart[s_scores.numStatusLines++] = out;
+            memcpy(s_scores.statusLines + out, clean + at, (size_t)shown);
+            out += shown;
+            s_scores.statusLines[out++] = 0;
+        }
+        lastEmpty = empty;
+        at += take;
+        if (at < length && clean[at] == '\n')
+            at++;
+    }
+    // Nothing but the lines above fits: the last one says there was more.
+    if (at < length && s_scores.numStatusLines > 0)
+    {
+        char *last = s_scores.statusLines + s_scores.statusLineStart[s_scores.numStatusLines - 1];
+        const size_t kept = strlen(last) > 3 ? strlen(last) - 3 : 0;
+        memcpy(last + kept, "...", 4);
+    }
+    // Empty lines the message ended with are not shown.
+    while (s_scores.numStatusLines > 1 &&
+           !s_scores.statusLines[s_scores.statusLineStart[s_scores.numStatusLines - 1]])
+        s_scores.numStatusLines--;
+    if (s_scores.numStatusLines == 0)
+    {
+        s_scores.statusLineStart[0] = 0;
+        s_scores.statusLines[0] = 0;
+        s_scores.numStatusLines = 1;
+    }
+    if (font)
+    {
+        font->SetScale(savedX, savedY);
+        font->SetColourRGBA(&savedColour);
+    }
+}
+
+// The status rows show their text across the whole table.
+int StatusRowSpan(int row, MWinTabPanel *panel)
+{
+    return s_scores.status && row >= 0 && row < s_scores.numStatusLines ? s_scores.column[COLUMN_NAME] : -1;
 }
 
 const float *RowColour(int row, int column)
@@ -325,8 +444,10 @@ void MainSetupScoresTable(bool fetch)
     else
         LocalTable(&s_scores.numRows);
     s_scores.highlightRow = FindHighlightedRow();
+    if (s_scores.status)
+        WrapStatus(s_scores.status, panel);
 
-    const int shownRows = s_scores.status ? 1 : s_scores.numRows;
+    const int shownRows = s_scores.status ? s_scores.numStatusLines : s_scores.numRows;
     panel->SetEntryCallback(shownRows, s_scores.numColumns, -1, MainGetScoresCellText);
     panel->SetColumnTextAlign(s_scores.column[COLUMN_POS], MWIN_ALIGN_CENTRE);
     panel->SetColumnTextAlign(s_scores.column[COLUMN_NAME], MWIN_ALIGN_LEFT);
@@ -348,6 +469,7 @@ void MainSetupScoresTable(bool fetch)
             panel->SetColumnWidthPercentage(s_scores.column[kind], percent[kind]);
     panel->SetRowColourCallback(RowColour);
     panel->SetCellDrawHook(DrawCell);
+    panel->SetRowSpanCallback(StatusRowSpan);
 }
 
 const char *MainGetScoresCellText(int row, int column, MWinTabPanel *panel)
@@ -372,7 +494,9 @@ const char *MainGetScoresCellText(int row, int column, MWinTabPanel *panel)
         }
     }
     if (s_scores.status)
-        return row == 0 && kind == COLUMN_NAME ? s_scores.status : "";
+        return row < s_scores.numStatusLines && kind == COLUMN_NAME
+                   ? s_scores.statusLines + s_scores.statusLineStart[row]
+                   : "";
     // Rows beyond the data show empty cells.
     if (row >= s_scores.numRows)
         return "";

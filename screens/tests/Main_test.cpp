@@ -2,6 +2,7 @@
 // and the options they are bound to, the local score table at its edges, the online list
 // with and without the online service, starting, resuming and ending games, and the own
 // puzzles. Presses are mouse clicks delivered on the stack's next tick.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -557,6 +558,79 @@ TEST_F(MainTest, OnlineTableOverTheServiceOnALoopbackServer)
     EXPECT_EQ(Text(MAIN_SCORES_RANGE), "WEEKLY");
     EXPECT_EQ(MainGetScoresTable()->GetNumRows(), 1);
     EXPECT_EQ(Cell(0, 1), "THIS GAME IS OUT OF DATE");
+    ScoresFreeOnlineScores();
+    OnlineSetBaseAddress(nullptr);
+}
+
+// The service's message on an empty list (" M ") is read whole, word-wrapped down the
+// table's rows; a list fetched after it shows its rows as ever.
+TEST_F(MainTest, TheServicesMessageOnAnEmptyListIsShownWholeOverTheTablesRows)
+{
+    testkit::LoopbackHttpServer server;
+    ASSERT_TRUE(server.Running());
+    PlatInetSetLoopbackOnly(true);
+    OnlineSetBaseAddress(server.BaseUrl().c_str());
+    OnlineRegisterScoreHooks(nullptr);
+    std::string sentence;
+    for (int i = 0; sentence.size() < 700; i++)
+        sentence += "THE SCORES OF THIS TABLE ARE BEING CHECKED, WORD" + std::to_string(i) + " ";
+    sentence.pop_back();
+    const std::string longWord(150, 'W');
+    struct Case
+    {
+        const char *what;
+        std::string message;
+        std::string shown;      // the rows' texts joined by blanks
+        bool wordBroken = false; // a word longer than a row is broken: blanks aside
+    };
+    const Case cases[] = {
+        {"short", "SCORES ARE RESTING TODAY", "SCORES ARE RESTING TODAY"},
+        {"long sentence", sentence, sentence},
+        {"one long word", "SEE " + longWord + " END", "SEE" + longWord + "END", true},
+        {"lines and control bytes", "FIRST LINE\n\n\n\nSECOND\tLINE\x01X\n\n", "FIRST LINE  SECOND LINE X"},
+    };
+    std::string message;
+    server.SetResponder([&](const testkit::HttpRequest &request) {
+        if (request.target.find("&ra=2&") != std::string::npos)
+            return testkit::HttpReply::Ok("Y \n4500 0 0 65541 9 anna AT x 2026-05-04 W\n*\n");
+        return testkit::HttpReply::Ok(" M " + message);
+    });
+    auto fetchEnds = [&] {
+        for (int i = 0; i < 1000 && !On(MAIN_UPDATE_SCORES); i++)
+        {
+            registry->Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    ShowSetUp(GAME_TYPE_ARCADE);
+    Press(MAIN_ONLINE_SCORES);
+    fetchEnds();
+    for (const Case &row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        message = row.message;
+        Press(MAIN_UPDATE_SCORES);
+        fetchEnds();
+        MWinTabPanel *table = MainGetScoresTable();
+        ASSERT_GE(table->GetNumRows(), 1) << LogText();
+        std::string joined;
+        for (int r = 0; r < table->GetNumRows(); r++)
+        {
+            const std::string line = Cell(r, 1);
+            EXPECT_LE(line.size(), 48u) << "row " << r << " fits across the table";
+            EXPECT_EQ(Cell(r, 0), "");
+            joined += (r ? " " : "") + line;
+        }
+        if (row.wordBroken)
+            joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
+        EXPECT_EQ(joined, row.shown);
+    }
+    // MONTHLY: a list again, one row per score.
+    Press(MAIN_SCORES_RANGE);
+    fetchEnds();
+    ASSERT_EQ(MainGetScoresTable()->GetNumRows(), 1) << LogText();
+    EXPECT_EQ(Cell(0, 1), "ANNA");
+    EXPECT_EQ(Cell(0, 6), "4500");
     ScoresFreeOnlineScores();
     OnlineSetBaseAddress(nullptr);
 }

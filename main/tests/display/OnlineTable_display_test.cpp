@@ -40,6 +40,11 @@ TEST_F(OnlineTableTest, EachRowOfTheOnlineTableShowsItsFlagAndPlatformIcon)
 {
     ASSERT_TRUE(server.Running());
     server.SetResponder([](const testkit::HttpRequest &request) {
+        // MONTHLY: no list, the service's word instead, longer than a row.
+        if (request.target.find("/scores/") != std::string::npos && request.target.find("&ra=2&") != std::string::npos)
+            return testkit::HttpReply::Ok(" M THE MONTHLY LISTS ARE BEING CHECKED AFTER THE SERVER MOVE. "
+                                          "SCORES SENT MEANWHILE ARE KEPT AND WILL SHOW HERE AGAIN SOON. "
+                                          "THANK YOU FOR PLAYING, AND FOR YOUR PATIENCE WHILE WE WORK.");
         if (request.target.find("/scores/") != std::string::npos && request.method == "GET")
             return testkit::HttpReply::Ok(ScoresList());
         return testkit::HttpReply::Ok("");
@@ -62,6 +67,18 @@ TEST_F(OnlineTableTest, EachRowOfTheOnlineTableShowsItsFlagAndPlatformIcon)
         << "the platform icons are drawn";
     EXPECT_GT(ColoursDesign(online, 235, 262, 40, 140), 8) << "the flags are drawn";
     EXPECT_EQ(LogCount("Unknown platform"), 0) << testkit::ReadFile(logPath);
+
+    // RANGE to MONTHLY: the message reads across the whole table, over several rows,
+    // where it was squeezed into the name column and cut after 64 characters.
+    ClickDesign(582, 276);
+    ASSERT_TRUE(WaitForLog("Main scores message received", 15)) << testkit::ReadFile(logPath);
+    Shot message = WaitForShot("table_message", 15, [&](const Shot &shot) {
+        return ColoursDesign(shot, 380, 290, 100, 40) > ColoursDesign(local, 380, 290, 100, 40) + 3;
+    });
+    EXPECT_GT(ColoursDesign(message, 380, 262, 100, 25), ColoursDesign(local, 380, 262, 100, 25) + 3)
+        << "the first row's text reaches the score column";
+    EXPECT_GT(ColoursDesign(message, 380, 290, 100, 40), ColoursDesign(local, 380, 290, 100, 40) + 3)
+        << "the message goes on over the next rows";
     EXPECT_EQ(LogCount("Could not create texture"), 0) << testkit::ReadFile(logPath);
 }
 
