@@ -156,9 +156,7 @@ bool EngEncryptionEncryptAndWriteToFile(const char *fileName, const void *data, 
     void *block = EngEncryptionEncrypt(data, n);
     if (!block)
         return false;
-    EngFile file;
-    bool written = file.CreateForWriting(fileName, false) && file.Write(block, n + ENCRYPTION_COUNTER_SIZE);
-    written = file.Close() && written;
+    bool written = EngFileWriteWhole(fileName, block, n + ENCRYPTION_COUNTER_SIZE);
     EngFree(block, true, ENG_FUNC);
     return written;
 }

@@ -17,7 +17,8 @@ void *EngEncryptionEncrypt(const void *data, unsigned int n);
 // followed by a NUL at offset n.
 bool EngEncryptionDecrypt(void *block, unsigned int n);
 
-// Encrypts and writes exactly n + 16 bytes to a new or truncated file.
+// Encrypts and writes exactly n + 16 bytes as the whole of the file, through a temporary
+// file that replaces it (see EngFileWriteWhole): the old file stays whole on a failure.
 bool EngEncryptionEncryptAndWriteToFile(const char *fileName, const void *data, unsigned int n);
 // Reads a file of exactly n + 16 bytes and puts its n plaintext bytes into `out`; a file
 // of any other size is never decrypted and leaves `out` untouched.

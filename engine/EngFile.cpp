@@ -44,7 +44,15 @@ bool EngFileNormalisePath(const char *path, char *out, int size)
 static struct
 {
     bool relativeReadOnly; // relative paths are the game folder's: never written
-} s_file = {false};
+    // Told each step of a whole-file save before it is taken; a false answer fails it.
+    bool (*replaceStepHook)(const char *step, const char *path);
+} s_file = {false, nullptr};
+
+// Declared in the test kit only.
+void EngFileSetReplaceStepHookForTests(bool (*hook)(const char *step, const char *path))
+{
+    s_file.replaceStepHook = hook;
+}
 
 void EngFileSetRelativePathsReadOnly(bool readOnly)
 {
@@ -191,11 +199,15 @@ EngFile::~EngFile()
     Close();
 }
 
-bool EngFile::OpenStream(const char *function, const char *name, const char *mode, bool text, bool forReading)
+bool EngFile::OpenStream(const char *function, const char *name, const char *mode, bool text, bool forReading,
+                         bool exclusive)
 {
     char systemPath[ENG_FILE_PATH_SIZE];
     if (!SystemPath(function, name, systemPath))
+    {
+        errno = ENAMETOOLONG;
         return false;
+    }
     FILE *opened = nullptr;
     if (forReading)
         opened = fopen(systemPath, mode);
@@ -203,13 +215,17 @@ bool EngFile::OpenStream(const char *function, const char *name, const char *mod
     {
         // A link where the file goes is not followed: what the program writes stays in
         // the folder it names (a link to a file elsewhere is refused, and left as it is).
-        const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (mode[0] == 'a' ? O_APPEND : O_TRUNC);
+        // An exclusive one is only ever a file of its own, made here.
+        const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (mode[0] == 'a' ? O_APPEND : O_TRUNC) |
+                          (exclusive ? O_EXCL : 0);
         const int descriptor = ::open(systemPath, flags, 0666);
         if (descriptor < 0 && errno == ELOOP)
             DebugError(function, "Not writing through the link <%s>", name);
         else if (descriptor >= 0 && !(opened = fdopen(descriptor, mode)))
             ::close(descriptor);
     }
+    else
+        errno = EROFS;
     if (opened && forReading)
     {
         // A folder opens as a stream here but is not a file.
@@ -285,6 +301,22 @@ bool EngFile::OpenForWritingMode(const char *function, const char *name, bool te
 bool EngFile::CreateForWriting(const char *name, bool text)
 {
     return OpenForWritingMode(ENG_FUNC, name, text, false, "Could not create file <%s>", true);
+}
+
+bool EngFile::CreateNew(const char *name, bool text)
+{
+    if (!name || !name[0])
+    {
+        DebugError(ENG_FUNC, "No filename specified");
+        errno = EINVAL;
+        return false;
+    }
+    if (open)
+    {
+        DebugError(ENG_FUNC, "File was already opened [%s]", name);
+        Close();
+    }
+    return OpenStream(ENG_FUNC, name, text ? "wt" : "wb", text, false, true);
 }
 
 bool EngFile::OpenForWriting(const char *name, bool text)
@@ -428,6 +460,18 @@ bool EngFile::Printf(const char *format, ...)
     if (!Write(text, (uint32_t)strlen(text)))
     {
         DebugError(ENG_FUNC, "Could not write to file");
+        return false;
+    }
+    return true;
+}
+
+bool EngFile::Sync()
+{
+    if (!CheckWritable(ENG_FUNC, this))
+        return false;
+    if (fflush(stream) != 0 || fsync(fileno(stream)) != 0)
+    {
+        EngFileOutputLastError(ENG_FUNC, "fsync", false, 0, false);
         return false;
     }
     return true;
@@ -673,6 +717,169 @@ bool EngFileReplaceFile(const char *from, const char *to)
         return false;
     }
     return true;
+}
+
+// ---- Whole-file saves -----------------------------------------------------------------------
+
+bool EngFileGetTemporaryName(const char *path, int index, char *out, int size)
+{
+    if (!out || size < 1)
+        return false;
+    out[0] = 0;
+    if (!path || !path[0] || index < 0 || index >= ENG_FILE_TEMPORARY_NAMES)
+        return false;
+    int length = index == 0 ? snprintf(out, size, "%s.tmp", path) : snprintf(out, size, "%s.tmp%d", path, index);
+    if (length <= 0 || length >= size)
+    {
+        out[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+// What stands at a temporary name: a plain file of its own (one a save cut short left), or
+// something the program did not make there (a folder, a link), or nothing.
+enum _TemporarySpot
+{
+    TEMPORARY_FREE,
+    TEMPORARY_LEFTOVER,
+    TEMPORARY_TAKEN,
+};
+
+static _TemporarySpot TemporarySpot(const char *name)
+{
+    char systemPath[ENG_FILE_PATH_SIZE];
+    struct stat info;
+    if (!EngFileNormalisePath(name, systemPath, sizeof(systemPath)) || lstat(systemPath, &info) != 0)
+        return TEMPORARY_FREE;
+    return S_ISREG(info.st_mode) ? TEMPORARY_LEFTOVER : TEMPORARY_TAKEN;
+}
+
+bool EngFileCreateReplacement(EngFile &file, const char *path, char (&temporary)[ENG_FILE_PATH_SIZE])
+{
+    temporary[0] = 0;
+    if (!path || !path[0])
+    {
+        DebugError(ENG_FUNC, "No filename specified");
+        return false;
+    }
+    for (int index = 0; index < ENG_FILE_TEMPORARY_NAMES; index++)
+    {
+        char name[ENG_FILE_PATH_SIZE];
+        if (!EngFileGetTemporaryName(path, index, name, sizeof(name)))
+        {
+            DebugError(ENG_FUNC, "Path too long <%.200s...>", path);
+            return false;
+        }
+        if (TemporarySpot(name) == TEMPORARY_LEFTOVER)
+        {
+            DebugInfoInFunction(ENG_FUNC, "Removing <%s>, left by a save cut short", name);
+            EngFileDelete(name, false);
+        }
+        if (file.CreateNew(name, false))
+        {
+            strcpy(temporary, name);
+            return true;
+        }
+        if (errno != EEXIST)
+        {
+            if (errno != EROFS)
+                EngFileOutputLastError(ENG_FUNC, "open", false, 0, false);
+            DebugError(ENG_FUNC, "Could not create file <%s>", name);
+            return false;
+        }
+        DebugInfoInFunction(ENG_FUNC, "<%s> is taken by something else: left as it is", name);
+    }
+    DebugError(ENG_FUNC, "No free temporary name beside <%s>", path);
+    return false;
+}
+
+// A step of a whole-file save may go ahead (a test can make it fail as the system would).
+static bool ReplaceStepAllowed(const char *step, const char *path)
+{
+    return !s_file.replaceStepHook || s_file.replaceStepHook(step, path);
+}
+
+// Forces the folder's entries (a rename just made in it) to the disk; a failure is only
+// logged: the file is whole under one name or the other either way.
+static void SyncFolderOf(const char *path)
+{
+    char folder[ENG_FILE_PATH_SIZE];
+    if (!EngFileNormalisePath(path, folder, sizeof(folder)))
+        return;
+    char *slash = strrchr(folder, '/');
+    if (!slash)
+        strcpy(folder, ".");
+    else if (slash == folder)
+        folder[1] = 0;
+    else
+        *slash = 0;
+    int descriptor = ReplaceStepAllowed("sync folder", folder) ? ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                                               : -1;
+    if (descriptor < 0 || fsync(descriptor) != 0)
+        DebugInfoInFunction("EngFileCommitReplacement", "The folder <%s> could not be synced", folder);
+    if (descriptor >= 0)
+        ::close(descriptor);
+}
+
+bool EngFileCommitReplacement(EngFile &file, const char *temporary, const char *path)
+{
+    if (!temporary || !temporary[0] || !path || !path[0])
+    {
+        DebugError(ENG_FUNC, "Invalid parameters");
+        file.Close();
+        return false;
+    }
+    bool written = file.IsOpen() && !file.IsReading();
+    if (written && !(ReplaceStepAllowed("sync", temporary) && file.Sync()))
+    {
+        DebugError(ENG_FUNC, "Could not put <%s> on the disk", temporary);
+        written = false;
+    }
+    // The bytes may reach the disk only at the close: a full disk shows there too.
+    written = file.Close() && written;
+    if (written && !(ReplaceStepAllowed("rename", path) && EngFileReplaceFile(temporary, path)))
+    {
+        DebugError(ENG_FUNC, "File was not replaced: <%s>", path);
+        written = false;
+    }
+    if (!written)
+    {
+        if (TemporarySpot(temporary) == TEMPORARY_LEFTOVER)
+            EngFileDelete(temporary, false);
+        return false;
+    }
+    SyncFolderOf(path);
+    return true;
+}
+
+bool EngFileWriteWhole(const char *path, const void *data, uint32_t size)
+{
+    EngFile file;
+    char temporary[ENG_FILE_PATH_SIZE];
+    if (!EngFileCreateReplacement(file, path, temporary))
+        return false;
+    bool written = !size || file.Write(data, size);
+    if (!written)
+    {
+        file.Close();
+        EngFileDelete(temporary, false);
+        return false;
+    }
+    return EngFileCommitReplacement(file, temporary, path);
+}
+
+void EngFileRemoveTemporaries(const char *path)
+{
+    for (int index = 0; index < ENG_FILE_TEMPORARY_NAMES; index++)
+    {
+        char name[ENG_FILE_PATH_SIZE];
+        if (EngFileGetTemporaryName(path, index, name, sizeof(name)) && TemporarySpot(name) == TEMPORARY_LEFTOVER)
+        {
+            DebugInfoInFunction(ENG_FUNC, "Removing <%s>, left by a save cut short", name);
+            EngFileDelete(name, false);
+        }
+    }
 }
 
 void EngFileOutputLastError(const char *function, const char *context, bool useGivenCode, int code,

@@ -29,6 +29,9 @@ public:
     bool OpenForReadingQuietly(const char *name, bool textMode);
     // Both create or truncate the file.
     bool CreateForWriting(const char *name, bool textMode);
+    // Creates a file that is not there yet; false (errno EEXIST) when anything stands at
+    // `name`, which is left as it is. Quiet: the caller decides what a failure means.
+    bool CreateNew(const char *name, bool textMode);
     bool OpenForWriting(const char *name, bool textMode);
     bool OpenForAppending(const char *name, bool textMode);
 
@@ -44,6 +47,9 @@ public:
     // Formatted write; texts longer than ENG_FILE_PRINTF_SIZE - 1 are cut to fit.
     bool Printf(const char *format, ...) __attribute__((format(printf, 2, 3)));
     bool MoveToEnd();
+    // Hands the written bytes to the system and waits until they are on the disk. False
+    // when they could not be put there (the file is then not to be trusted).
+    bool Sync();
     // The file's length in bytes; the position is left where it was. 0 on failure.
     uint32_t GetSize();
     // Closes the stream if open. False when the last buffered bytes of a written file could
@@ -55,7 +61,8 @@ public:
     bool IsTextMode() const { return textMode != 0; }
 
 private:
-    bool OpenStream(const char *function, const char *name, const char *mode, bool textMode, bool forReading);
+    bool OpenStream(const char *function, const char *name, const char *mode, bool textMode, bool forReading,
+                    bool exclusive = false);
     // The three ways of opening for writing; `failure` is the report format (one %s).
     bool OpenForWritingMode(const char *function, const char *name, bool textMode, bool append, const char *failure,
                             bool reportFailure);
@@ -86,6 +93,31 @@ bool EngFileMoveFile(const char *from, const char *to);
 // Puts `from` in the place of `to` in one step, replacing an existing `to`: how a file
 // written under a temporary name replaces the old one.
 bool EngFileReplaceFile(const char *from, const char *to);
+
+// ---- Whole-file saves
+// A file that replaces an existing one is written whole under a temporary name beside it,
+// its bytes forced to the disk, then renamed over the old one, and the folder's entry forced
+// too: a crash or a power loss at any moment leaves the old copy or the new one, whole.
+enum
+{
+    // "<path>.tmp", then "<path>.tmp1" ... for when something that is not ours sits there.
+    ENG_FILE_TEMPORARY_NAMES = 1,
+};
+// The index-th temporary name of `path`; false when it does not fit `size`.
+bool EngFileGetTemporaryName(const char *path, int index, char *out, int size);
+// Opens `file` for a new copy of `path` on the first temporary name where nothing stands
+// (a plain file left there by a save cut short is removed first; a folder, a link or
+// anything else is left as it is and the next name tried). The name goes to `temporary`.
+bool EngFileCreateReplacement(EngFile &file, const char *path, char (&temporary)[ENG_FILE_PATH_SIZE]);
+// Closes `file`, written whole under `temporary`, forces its bytes to the disk and puts it
+// in the place of `path`. On any failure the temporary file goes and the old `path` stays.
+bool EngFileCommitReplacement(EngFile &file, const char *temporary, const char *path);
+// Both of the above for `size` bytes of `data`.
+bool EngFileWriteWhole(const char *path, const void *data, uint32_t size);
+// Removes the plain files that saves of `path` cut short (a kill, a power loss) left at its
+// temporary names; folders and links there are left alone.
+void EngFileRemoveTemporaries(const char *path);
+
 // Logs the text of a system error code (errno; the calling thread's last one unless
 // `useGivenCode`). With `asInformation` nothing is logged.
 void EngFileOutputLastError(const char *function, const char *context, bool useGivenCode, int code,

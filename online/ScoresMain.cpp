@@ -482,16 +482,19 @@ void ScoresMain::WriteCache()
     memcpy(header + kCacheCountOffset, &numScores, 4);
     // Written beside the old file and moved over it, so a cut write never leaves half a
     // list behind. A folder that cannot be written is skipped without a word.
-    char temporary[SCORES_FILE_NAME_SIZE + 8];
-    snprintf(temporary, sizeof(temporary), "%s.tmp", cacheFileName);
+    char temporary[ENG_FILE_PATH_SIZE];
     EngFile file;
-    if (!file.CreateForWriting(temporary, false))
+    if (!EngFileCreateReplacement(file, cacheFileName, temporary))
         return;
     bool written = file.Write(header, sizeof(header)) &&
                    (numScores == 0 || file.Write(scores, (uint32_t)(numScores * sizeof(_ScoresScore))));
-    written = file.Close() && written;
-    if (!written || !EngFileReplaceFile(temporary, cacheFileName))
+    if (!written)
+    {
+        file.Close();
         EngFileDelete(temporary, false);
+        return;
+    }
+    EngFileCommitReplacement(file, temporary, cacheFileName);
 }
 
 bool ScoresMain::LoadCache()

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "EngDebug.h"
+#include "EngFile.h"
 #include "EngMain.h"
 #include "EngMisc.h"
 #include "PlatShell.h"
@@ -67,6 +68,30 @@ bool FileExists(const std::string &path)
 {
     std::error_code error;
     return std::filesystem::exists(path, error);
+}
+
+bool BlockTemporaryNames(const std::string &path)
+{
+    for (int index = 0; index < ENG_FILE_TEMPORARY_NAMES; index++)
+    {
+        char name[ENG_FILE_PATH_SIZE];
+        std::error_code error;
+        if (!EngFileGetTemporaryName(path.c_str(), index, name, sizeof(name)) ||
+            !std::filesystem::create_directory(name, error))
+            return false;
+    }
+    return true;
+}
+
+void FreeTemporaryNames(const std::string &path)
+{
+    for (int index = 0; index < ENG_FILE_TEMPORARY_NAMES; index++)
+    {
+        char name[ENG_FILE_PATH_SIZE];
+        std::error_code error;
+        if (EngFileGetTemporaryName(path.c_str(), index, name, sizeof(name)))
+            std::filesystem::remove(name, error);
+    }
 }
 
 std::string Shell(const std::string &command)

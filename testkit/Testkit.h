@@ -26,6 +26,11 @@ private:
 std::string ReadFile(const std::string &path);
 void WriteFile(const std::string &path, const std::string &bytes);
 bool FileExists(const std::string &path);
+// Folders stand at every name a whole-file save of `path` may write its new copy under,
+// so that the save cannot be made (as on a full disk) and `path` keeps what it holds;
+// FreeTemporaryNames takes them away again. Whether they could be made.
+bool BlockTemporaryNames(const std::string &path);
+void FreeTemporaryNames(const std::string &path);
 // Runs `command` through the shell (commands of the tests' own making, such as xdotool
 // calls); answers what it wrote to its standard output.
 std::string Shell(const std::string &command);

@@ -7,6 +7,11 @@
 // ones after fail as out of memory; -1 lifts the limit.
 void EngPictureLimitStagesForTests(int allowed);
 
+// EngFile (eng): `hook` is told each step of a whole-file save before it is taken ("sync"
+// with the temporary file, "rename" with the file it replaces, "sync folder" with that
+// file's folder); a false answer makes the step fail as the system would. NULL for none.
+void EngFileSetReplaceStepHookForTests(bool (*hook)(const char *step, const char *path));
+
 // Resolution (eng_program): `hook` runs after the new settings file is written and before
 // it replaces the old one (a crash there must leave the old file); NULL for none.
 // ResolutionShutdown forgets it.

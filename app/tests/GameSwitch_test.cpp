@@ -173,7 +173,6 @@ TEST_F(GameSwitchSaveTest, AGameInPlayThatCannotBeSavedAtTheCloseIsTold)
     gs.levelState = LEVEL_STATE_PLAY;
     game_program.gameRunning = 1;
     const std::string savedGame = SaveGameGetFilename(0);
-    const std::string blocker = savedGame + ".tmp";
     auto toldGame = [&] {
         int told = 0;
         for (const testkit::MessageBoxCall &call : boxes->calls)
@@ -181,21 +180,21 @@ TEST_F(GameSwitchSaveTest, AGameInPlayThatCannotBeSavedAtTheCloseIsTold)
         return told;
     };
 
-    ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
+    ASSERT_TRUE(testkit::BlockTemporaryNames(savedGame));
     GameSaveUser(0);
     ASSERT_EQ(toldGame(), 1) << LogText();
     EXPECT_NE(boxes->calls.back().text.find(savedGame), std::string::npos) << boxes->calls.back().text;
     EXPECT_FALSE(testkit::FileExists(savedGame));
     GameSaveUser(0);
     EXPECT_EQ(toldGame(), 1) << "the same failure is told once";
-    rmdir(blocker.c_str());
+    testkit::FreeTemporaryNames(savedGame);
     GameSaveUser(0);
     EXPECT_TRUE(testkit::FileExists(savedGame));
     EXPECT_EQ(toldGame(), 1);
-    ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
+    ASSERT_TRUE(testkit::BlockTemporaryNames(savedGame));
     GameSaveUser(0);
     EXPECT_EQ(toldGame(), 2) << "back after a save that worked, it is told again";
-    rmdir(blocker.c_str());
+    testkit::FreeTemporaryNames(savedGame);
 
     GameSetUser(nullptr);
     ModulesShutdown();

@@ -358,10 +358,9 @@ bool ResolutionSaveSettings()
     // A failure is a notice: the player hears of it once and the program goes on with
     // the settings it has (a popup here would close the program, whose shut-down saves
     // again).
-    char temporary[RESOLUTION_PATH_SIZE + 8];
-    snprintf(temporary, sizeof(temporary), "%s.new", path);
+    char temporary[ENG_FILE_PATH_SIZE];
     EngFile file;
-    if (!file.CreateForWriting(temporary, false))
+    if (!EngFileCreateReplacement(file, path, temporary))
     {
         snprintf(s_resolution.message, sizeof(s_resolution.message),
                  "Could not create file  %s  . \n\n Ensure the disk is not full and has writing permission.", path);
@@ -369,13 +368,17 @@ bool ResolutionSaveSettings()
         return false;
     }
     bool written = file.Write(&s, RESOLUTION_FILE_SIZE);
-    // The bytes may reach the disk only at the close: a full disk shows there.
-    written = file.Close() && written;
     if (written && s_resolution.beforeReplaceHook)
         s_resolution.beforeReplaceHook();
-    if (!written || !EngFileReplaceFile(temporary, path))
+    if (written)
+        written = EngFileCommitReplacement(file, temporary, path);
+    else
     {
+        file.Close();
         EngFileDelete(temporary, false);
+    }
+    if (!written)
+    {
         snprintf(s_resolution.message, sizeof(s_resolution.message), "Could not write to file  %s  .", path);
         EngMiscShowNotice(ENG_POPUP_ERROR, "Problem Writing to Resolution File", s_resolution.message);
         return false;

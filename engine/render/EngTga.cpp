@@ -169,44 +169,33 @@ bool EngTga::DoSaveToFile(const char *file, EngTexture *texture)
     // The file appears under its own name only once it is whole, so a failed save
     // never leaves a cut-off image that later loads would take as good.
     char temporary[ENG_FILE_PATH_SIZE];
-    if (snprintf(temporary, sizeof(temporary), "%s.tmp", file) >= (int)sizeof(temporary))
-    {
-        DebugError(ENG_FUNC, "Could not create file <%s>", file);
-        free(textureCopy);
-        return false;
-    }
+    EngFile out;
     bool ok = false;
+    if (!EngFileCreateReplacement(out, file, temporary))
+        DebugError(ENG_FUNC, "Could not create file <%s>", file);
+    else if (!out.Write(header, sizeof(header)))
+        DebugError(ENG_FUNC, "Problems [0] creating file <%s>", file);
+    else
     {
-        EngFile out;
-        if (!out.CreateForWriting(temporary, false))
-            DebugError(ENG_FUNC, "Could not create file <%s>", file);
-        else if (!out.Write(header, sizeof(header)))
-            DebugError(ENG_FUNC, "Problems [0] creating file <%s>", file);
-        else
-        {
-            ok = true;
-            size_t rowBytes = (size_t)saveWidth * 4;
-            for (int row = saveHeight - 1; row >= 0 && ok; row--)
-                if (!out.Write(pixels + (size_t)row * rowBytes, (uint32_t)rowBytes))
-                {
-                    DebugError(ENG_FUNC, "Problems creating data [DP] in file <%s>", file);
-                    ok = false;
-                }
-        }
-        out.Close();
+        ok = true;
+        size_t rowBytes = (size_t)saveWidth * 4;
+        for (int row = saveHeight - 1; row >= 0 && ok; row--)
+            if (!out.Write(pixels + (size_t)row * rowBytes, (uint32_t)rowBytes))
+            {
+                DebugError(ENG_FUNC, "Problems creating data [DP] in file <%s>", file);
+                ok = false;
+            }
     }
     free(textureCopy);
-    // The stream's last block is written at close, which reports nothing: the size on
-    // disk tells whether everything arrived.
-    uint32_t expected = ENG_TGA_HEADER_SIZE + (uint32_t)saveWidth * (uint32_t)saveHeight * 4u;
-    if (ok && EngFileGetFileSize(temporary, false) != expected)
+    if (ok && !EngFileCommitReplacement(out, temporary, file))
     {
         DebugError(ENG_FUNC, "Problems creating data [DP] in file <%s>", file);
         ok = false;
     }
-    if (ok && !EngFileReplaceFile(temporary, file))
-        ok = false;
-    if (!ok && EngFileExists(temporary, false))
+    if (!ok && out.IsOpen())
+    {
+        out.Close();
         EngFileDelete(temporary, false);
+    }
     return ok;
 }

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 
 #include "EngDebug.h"
 #include "Testkit.h"
+#include "TestkitSeams.h"
 
 using testkit::ReadFile;
 using testkit::WriteFile;
@@ -434,6 +436,114 @@ TEST_F(FileTest, MoveNeverOverwrites)
     EXPECT_TRUE(EngFileReplaceFile(from.c_str(), to.c_str()));
     EXPECT_EQ(ReadFile(to), "new");
     EXPECT_FALSE(testkit::FileExists(from));
+}
+
+// ---- Whole-file saves
+
+// What a whole-file save did, step by step: "<step> <path>" and what the files held then.
+static struct
+{
+    std::vector<std::string> steps;
+    std::string target, targetAtSync, temporaryAtRename;
+    std::string failing; // the step that fails, "" for none
+} s_save;
+
+static bool RecordSaveStep(const char *step, const char *path)
+{
+    s_save.steps.push_back(std::string(step) + " " + path);
+    if (std::string(step) == "sync")
+        s_save.targetAtSync = ReadFile(s_save.target);
+    if (std::string(step) == "rename")
+        s_save.temporaryAtRename = ReadFile(s_save.target + ".tmp");
+    return s_save.failing != step;
+}
+
+class WholeFileTest : public FileTest
+{
+protected:
+    void SetUp() override
+    {
+        FileTest::SetUp();
+        s_save = {};
+        // A folder of its own: the log goes beside it.
+        std::filesystem::create_directory(Path("saves"));
+        s_save.target = Path("saves/player.usr");
+        EngFileSetReplaceStepHookForTests(RecordSaveStep);
+    }
+    void TearDown() override
+    {
+        EngFileSetReplaceStepHookForTests(nullptr);
+        FileTest::TearDown();
+    }
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(Path("saves")))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// The new copy is on the disk before it takes the old one's place (a power loss after the
+// rename finds it whole), and the folder's new entry is put there after it.
+TEST_F(WholeFileTest, TheNewCopyReachesTheDiskBeforeItReplacesTheOldOne)
+{
+    const std::string &path = s_save.target;
+    WriteFile(path, "old copy");
+    std::string bytes(100000, 'n');
+    ASSERT_TRUE(EngFileWriteWhole(path.c_str(), bytes.data(), (uint32_t)bytes.size()));
+    EXPECT_EQ(ReadFile(path), bytes);
+    EXPECT_THAT(s_save.steps, testing::ElementsAre("sync " + path + ".tmp", "rename " + path,
+                                                   "sync folder " + Path("saves")));
+    EXPECT_EQ(s_save.targetAtSync, "old copy");
+    EXPECT_EQ(s_save.temporaryAtRename, bytes);
+    EXPECT_THAT(Entries(), testing::ElementsAre("player.usr"));
+}
+
+// A step that fails (the disk cannot take the bytes, the rename is refused) leaves the old
+// file as it was and no temporary file; a folder that cannot be synced after the rename
+// still counts as saved (the file is whole under either name).
+TEST_F(WholeFileTest, AFailedSaveLeavesTheOldFileWhole)
+{
+    const std::string &path = s_save.target;
+    struct Row
+    {
+        const char *failing;
+        bool saved;
+        const char *logged;
+    } rows[] = {
+        {"sync", false, "Could not put <"},
+        {"rename", false, "File was not replaced: <"},
+        {"sync folder", true, "could not be synced"},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.failing);
+        WriteFile(path, "old copy");
+        s_save.failing = row.failing;
+        EXPECT_EQ(EngFileWriteWhole(path.c_str(), "new copy", 8), row.saved);
+        EXPECT_EQ(ReadFile(path), row.saved ? "new copy" : "old copy");
+        EXPECT_TRUE(LogHas(row.logged)) << LogText();
+        EXPECT_THAT(Entries(), testing::ElementsAre("player.usr"));
+    }
+}
+
+// A save cut short (a kill, a power loss) leaves its temporary file: the next save takes
+// its name again, and removing the leftovers takes it without touching anything else.
+TEST_F(WholeFileTest, ALeftoverOfASaveCutShortIsReplacedOrRemoved)
+{
+    const std::string &path = s_save.target;
+    WriteFile(path, "old copy");
+    WriteFile(path + ".tmp", "half a co");
+    ASSERT_TRUE(EngFileWriteWhole(path.c_str(), "new copy", 8));
+    EXPECT_EQ(ReadFile(path), "new copy");
+    EXPECT_THAT(Entries(), testing::ElementsAre("player.usr"));
+
+    WriteFile(path + ".tmp", "half a co");
+    EngFileRemoveTemporaries(path.c_str());
+    EXPECT_THAT(Entries(), testing::ElementsAre("player.usr"));
+    EXPECT_EQ(ReadFile(path), "new copy");
 }
 
 TEST_F(FileTest, WindowsSeparatorsReachTheSameFile)

@@ -181,7 +181,7 @@ TEST_F(ResolutionTest, StoreThenLoadRoundTrips)
     ASSERT_TRUE(ResolutionSaveSettings());
     std::string saved = RecordBytes();
     EXPECT_EQ(testkit::ReadFile(path), saved);
-    EXPECT_FALSE(testkit::FileExists(path + ".new"));
+    EXPECT_FALSE(testkit::FileExists(path + ".tmp"));
 
     memset(s, 0, sizeof(*s));
     ASSERT_TRUE(ResolutionLoadSettings());
@@ -291,16 +291,15 @@ static bool LimitFileSizes(rlim_t bytes)
 // file as it was and says so once.
 TEST_F(ResolutionTest, SaveFailureShowsItsMessageAndKeepsTheOldFile)
 {
-    const std::string temporary = path + ".new";
     struct Case
     {
         const char *what;
-        bool (*prepare)(const std::string &temporary);
+        bool (*prepare)(const std::string &path);
         const char *title;
         std::string text;
     } cases[] = {
-        {"a folder where the temporary file would go",
-         [](const std::string &t) { return mkdir(t.c_str(), 0700) == 0; }, "Problem Creating to Resolution File",
+        {"folders where the temporary file would go",
+         [](const std::string &p) { return testkit::BlockTemporaryNames(p); }, "Problem Creating to Resolution File",
          "Could not create file  " + path + "  . \n\n Ensure the disk is not full and has writing permission."},
         {"a full disk", [](const std::string &) { return LimitFileSizes(100); }, "Problem Writing to Resolution File",
          "Could not write to file  " + path + "  ."},
@@ -310,7 +309,7 @@ TEST_F(ResolutionTest, SaveFailureShowsItsMessageAndKeepsTheOldFile)
         SCOPED_TRACE(c.what);
         std::string old = ValidFile();
         testkit::WriteFile(path, old);
-        ASSERT_TRUE(c.prepare(temporary));
+        ASSERT_TRUE(c.prepare(path));
         boxes->calls.clear();
         EXPECT_FALSE(ResolutionSaveSettings());
         ASSERT_EQ(boxes->calls.size(), 1u);
@@ -320,23 +319,21 @@ TEST_F(ResolutionTest, SaveFailureShowsItsMessageAndKeepsTheOldFile)
         EXPECT_EQ(testkit::ReadFile(path), old);
         // The same failure again is not told again (the failed temporary file is gone:
         // the full disk is set up again).
-        c.prepare(temporary);
+        c.prepare(path);
         EXPECT_FALSE(ResolutionSaveSettings());
         EXPECT_EQ(boxes->calls.size(), 1u);
         EXPECT_EQ(testkit::ReadFile(path), old);
-        rmdir(temporary.c_str());
-        unlink(temporary.c_str());
+        testkit::FreeTemporaryNames(path);
         LimitFileSizes(RLIM_INFINITY);
         // Once a save has worked again, the failure coming back is told again.
         EXPECT_TRUE(ResolutionSaveSettings());
         old = testkit::ReadFile(path);
-        ASSERT_TRUE(c.prepare(temporary));
+        ASSERT_TRUE(c.prepare(path));
         EXPECT_FALSE(ResolutionSaveSettings());
         ASSERT_EQ(boxes->calls.size(), 2u);
         EXPECT_EQ(boxes->calls[1].title, c.title);
         EXPECT_EQ(testkit::ReadFile(path), old);
-        rmdir(temporary.c_str());
-        unlink(temporary.c_str());
+        testkit::FreeTemporaryNames(path);
         LimitFileSizes(RLIM_INFINITY);
     }
 }

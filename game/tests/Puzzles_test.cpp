@@ -567,17 +567,17 @@ TEST_F(PuzzleEditorTest, AnOpenPuzzleIsKeptWhenTheProgramEnds)
     PuzzlesSaveOpenPuzzle();
     ASSERT_TRUE(testkit::FileExists(puzzlePath));
     EXPECT_TRUE(testkit::FileExists(testPath));
-    // One that cannot be stored (a full disk, here a folder where its new copy goes) is
+    // One that cannot be stored (a full disk, here folders where its new copy goes) is
     // told to the player, and the copy stored before stays whole.
     const std::string stored = testkit::ReadFile(puzzlePath);
-    ASSERT_EQ(mkdir((puzzlePath + ".tmp").c_str(), 0700), 0);
+    ASSERT_TRUE(testkit::BlockTemporaryNames(puzzlePath));
     boxes->calls.clear();
     PuzzlesSaveOpenPuzzle();
     ASSERT_EQ(boxes->calls.size(), 1u) << LogText();
     EXPECT_EQ(boxes->calls[0].title, "Problem Saving Puzzle");
     EXPECT_NE(boxes->calls[0].text.find("EDIT.qpz"), std::string::npos) << boxes->calls[0].text;
     EXPECT_EQ(testkit::ReadFile(puzzlePath), stored);
-    rmdir((puzzlePath + ".tmp").c_str());
+    testkit::FreeTemporaryNames(puzzlePath);
     PuzzlesClearCurrentPuzzle();
     ASSERT_TRUE(PuzzlesLoadFromFile(GAME_TYPE_MY_PUZZLES, "EDIT"));
     EXPECT_EQ(GameState.puzzle.grid[1][0], BALL_STONE);

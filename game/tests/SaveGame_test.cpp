@@ -587,13 +587,13 @@ TEST_F(SaveGameTest, AFailedWriteKeepsTheOldFileAndTheMarkUnchanged)
     const std::string path = SavedGamePath(GAME_TYPE_ARCADE);
     const std::string before = testkit::ReadFile(path);
     GameState.userOptions.savedGame[GAME_TYPE_ARCADE] = 0;
-    // The temporary file cannot be made: a folder stands in its place.
-    ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0755), 0);
+    // The temporary file cannot be made: folders stand at its names.
+    ASSERT_TRUE(testkit::BlockTemporaryNames(path));
     GameState.score += 1000;
     EXPECT_FALSE(SaveGameToBeResumed(0));
     EXPECT_EQ(testkit::ReadFile(path), before);
     EXPECT_EQ(GameState.userOptions.savedGame[GAME_TYPE_ARCADE], 0);
-    rmdir((path + ".tmp").c_str());
+    testkit::FreeTemporaryNames(path);
 }
 
 TEST_F(SaveGameTest, RemovingTheSavedGameClearsMarkFileAndUndoHistory)

@@ -335,7 +335,7 @@ TEST_F(UserTest, AFailedSaveKeepsTheOldFile)
     ASSERT_TRUE(user.CreateNewUser("KEEP", "FR", 0));
     ASSERT_TRUE(user.Save(1));
     const std::string before = testkit::ReadFile(UserFile("KEEP"));
-    ASSERT_EQ(mkdir((UserFile("KEEP") + ".tmp").c_str(), 0755), 0);
+    ASSERT_TRUE(testkit::BlockTemporaryNames(UserFile("KEEP")));
     user.GetOptions()->gameSoundsVolume = 1;
     boxes->calls.clear();
     EXPECT_FALSE(user.Save(1));
@@ -347,13 +347,13 @@ TEST_F(UserTest, AFailedSaveKeepsTheOldFile)
     // failure coming back (at the quit that saves the player last) is told again.
     EXPECT_FALSE(user.Save(1));
     EXPECT_EQ(boxes->calls.size(), 1u);
-    rmdir((UserFile("KEEP") + ".tmp").c_str());
+    testkit::FreeTemporaryNames(UserFile("KEEP"));
     ASSERT_TRUE(user.Save(1));
-    ASSERT_EQ(mkdir((UserFile("KEEP") + ".tmp").c_str(), 0755), 0);
+    ASSERT_TRUE(testkit::BlockTemporaryNames(UserFile("KEEP")));
     EXPECT_FALSE(user.Save(1));
     ASSERT_EQ(boxes->calls.size(), 2u);
     EXPECT_EQ(boxes->calls[1].title, "Problem Saving Player");
-    rmdir((UserFile("KEEP") + ".tmp").c_str());
+    testkit::FreeTemporaryNames(UserFile("KEEP"));
 }
 
 TEST_F(UserTest, UserIdsLieInRange)

@@ -1,5 +1,5 @@
 // Faults a player meets, on the real Plinx_DX9 under the display: settings and a player
-// file that cannot be written (a folder stands where the temporary file goes), at the
+// file that cannot be written (folders stand at the names its new copy could take), at the
 // first start, during a session and at the end; quick clicks on the set-up screen's arrow;
 // Return after Escape led back to a screen, the pointer not moved;
 // and the time the process takes to end once its window is closed, also while an online
@@ -134,7 +134,7 @@ TEST_F(FaultsDisplayTest, UnwritableSettingsAreToldOnceAndTheGameGoesOnAndEndsCl
     testkit::WriteWindowedSettings(home.Path(), false);
     const std::string before = testkit::ReadFile(SettingsPath());
     ASSERT_EQ(before.size(), (size_t)RESOLUTION_FILE_SIZE);
-    ASSERT_EQ(mkdir((SettingsPath() + ".new").c_str(), 0700), 0);
+    ASSERT_TRUE(testkit::BlockTemporaryNames(SettingsPath()));
 
     ASSERT_TRUE(Start());
     // Before the game's window the box is one of the desktop, which waits for its answer.
@@ -162,7 +162,7 @@ TEST_F(FaultsDisplayTest, AnUnwritablePlayerFileIsToldAtTheEndAndTheLastGoodFile
     const std::string playerPath = userFolder + "/Users/Tester.usr";
     const std::string before = testkit::ReadFile(playerPath);
     ASSERT_FALSE(before.empty());
-    ASSERT_EQ(mkdir((playerPath + ".tmp").c_str(), 0700), 0);
+    ASSERT_TRUE(testkit::BlockTemporaryNames(playerPath));
 
     unsigned long window = strtoul(Shell("timeout 20 xdotool search --sync --name '^Plinx!$'").c_str(), nullptr, 10);
     ASSERT_NE(window, 0u);
@@ -185,7 +185,7 @@ TEST_F(FaultsDisplayTest, SettingsThatCannotBeSavedDuringASessionAreToldOnceAndT
     ASSERT_NO_FATAL_FAILURE(NewPlayerToMainMenu("faults_session_"));
     const std::string before = testkit::ReadFile(SettingsPath());
     ASSERT_EQ(before.size(), (size_t)RESOLUTION_FILE_SIZE);
-    ASSERT_EQ(mkdir((SettingsPath() + ".new").c_str(), 0700), 0);
+    ASSERT_TRUE(testkit::BlockTemporaryNames(SettingsPath()));
     const std::string told = "Told the player: Problem Creating to Resolution File";
 
     // OPTIONS, then STARTUP: its question's answer (No) is saved at once.
