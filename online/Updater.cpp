@@ -429,7 +429,8 @@ static bool UpdaterDoDownload()
     }
     s_updater.lastReceived = 0;
     s_updater.lastProgressTime = 0;
-    _UpdaterTransferResult result = UpdaterTransferToFile_PC(s_updater.link, &file, UpdaterDownloadProgressCB, nullptr);
+    _UpdaterTransferResult result = UpdaterTransferToFile_PC(s_updater.link, &file, UPDATER_DOWNLOAD_MAX_BYTES,
+                                                              UpdaterDownloadProgressCB, nullptr);
     bool closed = file.Close();
     // Whatever went wrong, no half-loaded file stays behind.
     if (result != UPDATER_TRANSFER_DONE || !closed)

@@ -25,7 +25,9 @@ struct TransferContext
 {
     EngFile *file;
     uint64_t written;
+    uint64_t maxBytes;
     uint8_t writeFailed;
+    uint8_t tooLarge; // announced or grown past maxBytes
     UpdaterProgressFn progress;
     void *user;
 };
@@ -35,6 +37,11 @@ size_t WriteCB(void *user, const char *data, size_t size)
     TransferContext *context = (TransferContext *)user;
     if (size == 0)
         return 0;
+    if (size > context->maxBytes - context->written)
+    {
+        context->tooLarge = 1;
+        return 0;
+    }
     uint32_t written = context->file->FWrite(data, (uint32_t)size);
     if (written != size)
     {
@@ -48,6 +55,11 @@ size_t WriteCB(void *user, const char *data, size_t size)
 int ProgressCB(void *user, uint64_t totalBytes, uint64_t receivedBytes)
 {
     TransferContext *context = (TransferContext *)user;
+    if (totalBytes > context->maxBytes)
+    {
+        context->tooLarge = 1;
+        return 1;
+    }
     return context->progress ? context->progress(context->user, totalBytes, receivedBytes) : 0;
 }
 
@@ -59,15 +71,15 @@ bool IsDirectory(const char *path)
 
 } // namespace
 
-_UpdaterTransferResult UpdaterTransferToFile_PC(const char *link, EngFile *file, UpdaterProgressFn progress,
-                                                void *user)
+_UpdaterTransferResult UpdaterTransferToFile_PC(const char *link, EngFile *file, uint64_t maxBytes,
+                                                UpdaterProgressFn progress, void *user)
 {
     if (!link || !*link || !file || !file->IsOpen())
     {
         DebugErrorCode(ENG_FUNC, EngFourCC("BAPA"));
         return UPDATER_TRANSFER_FAILED;
     }
-    TransferContext context = {file, 0, 0, progress, user};
+    TransferContext context = {file, 0, maxBytes, 0, 0, progress, user};
     PlatInetTransferParms parms = {};
     parms.url = link;
     parms.connectTimeoutSeconds = kConnectTimeoutSeconds;
@@ -80,6 +92,12 @@ _UpdaterTransferResult UpdaterTransferToFile_PC(const char *link, EngFile *file,
     parms.markedEndOnly = 1;
     int32_t status = 0;
     PlatInetTransferResult result = PlatInetTransfer(&parms, &status);
+    if (context.tooLarge)
+    {
+        DebugError(ENG_FUNC, "The download is larger than %llu bytes: stopped after %llu",
+                   (unsigned long long)maxBytes, (unsigned long long)context.written);
+        return UPDATER_TRANSFER_FAILED;
+    }
     if (result == PLAT_INET_TRANSFER_ABORTED)
         return UPDATER_TRANSFER_CANCELLED;
     if (context.writeFailed)

@@ -15,9 +15,14 @@ enum _UpdaterTransferResult
 // Called as the download goes (total 0 while unknown); nonzero stops it.
 typedef int (*UpdaterProgressFn)(void *user, uint64_t totalBytes, uint64_t receivedBytes);
 
-// Fetches `link` into the open file, checking the reply's status and every write.
-_UpdaterTransferResult UpdaterTransferToFile_PC(const char *link, EngFile *file, UpdaterProgressFn progress,
-                                                void *user);
+// The most a download may bring: far above any installer of the maker's, so that a
+// server sending without end stops long before the player's disk is full.
+const uint64_t UPDATER_DOWNLOAD_MAX_BYTES = 1024ull * 1024 * 1024;
+
+// Fetches `link` into the open file, checking the reply's status and every write. A
+// reply announced or grown past `maxBytes` fails (reported) as soon as that is known.
+_UpdaterTransferResult UpdaterTransferToFile_PC(const char *link, EngFile *file, uint64_t maxBytes,
+                                                UpdaterProgressFn progress, void *user);
 // The folder downloads are placed in: the XDG desktop folder when it exists, else
 // ~/Desktop when that exists, else the home folder. False (reported) when none is known.
 bool UpdaterGetDesktopFolder_PC(char *out, size_t size);

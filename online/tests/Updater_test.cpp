@@ -11,10 +11,12 @@
 #include <cstring>
 #include <string>
 
+#include "EngFile.h"
 #include "EngMisc.h"
 #include "OnlineFixture.h"
 #include "PlatDialogs.h"
 #include "TestkitProgram.h"
+#include "UpdaterInternal.h"
 #include "UpdaterReply.h"
 
 namespace
@@ -298,6 +300,10 @@ TEST_F(UpdaterTest, AFailedDownloadLeavesNothingBehind)
         {"chunks cut before the last one",
          testkit::HttpReply::Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1000\r\n" +
                                  installer.substr(0, 4096) + "\r\n")},
+        // Far larger than any installer: stopped as soon as it is announced.
+        {"a length of five gigabytes",
+         testkit::HttpReply::Raw("HTTP/1.1 200 OK\r\nContent-Length: 5000000000\r\nConnection: close\r\n\r\n" +
+                                 installer)},
     };
     for (const Row &row : rows)
     {
@@ -309,6 +315,7 @@ TEST_F(UpdaterTest, AFailedDownloadLeavesNothingBehind)
         EXPECT_FALSE(testkit::FileExists(desktop + "/Setup.bin"));
         EXPECT_TRUE(BoxShown("Error"));
     }
+    EXPECT_TRUE(LogHas("The download is larger than 1073741824 bytes")) << LogText();
     // A link that is not secure is never fetched; a plain one to this machine only while
     // the online services are on this machine themselves.
     size_t before = server.RequestCount();
@@ -329,6 +336,48 @@ TEST_F(UpdaterTest, AFailedDownloadLeavesNothingBehind)
     EXPECT_TRUE(UpdaterStartDownload(link.c_str()));
     EXPECT_EQ(xdgDesktop + "/Setup.bin", UpdaterGetDownloadedPath());
     EXPECT_EQ(2047u, testkit::ReadFile(xdgDesktop + "/Setup.bin").size());
+}
+
+// A server that sends without end (or says it will send more than the limit) is stopped
+// at the limit, however the reply marks its end; the file holds no more than the limit.
+TEST_F(UpdaterTest, ADownloadStopsAtItsLimit)
+{
+    const uint64_t limit = 256 * 1024;
+    const std::string endless(3 * limit, 'e');
+    std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (int chunk = 0; chunk < 12; chunk++)
+        chunked += "10000\r\n" + std::string(0x10000, 'c') + "\r\n";
+    struct Row
+    {
+        const char *what;
+        testkit::HttpReply reply;
+    } rows[] = {
+        {"no length, ended by the closing", testkit::HttpReply::Raw("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" +
+                                                                    endless)},
+        {"chunks without a last one", testkit::HttpReply::Raw(chunked)},
+        {"a length above the limit", testkit::HttpReply::Ok(endless)},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        server.Queue(row.reply);
+        EngFile file;
+        ASSERT_TRUE(file.CreateForWriting(PartFile().c_str(), false));
+        EXPECT_EQ(UPDATER_TRANSFER_FAILED,
+                  UpdaterTransferToFile_PC(InstallerUrl("Setup.bin").c_str(), &file, limit, nullptr, nullptr));
+        EXPECT_TRUE(file.Close());
+        EXPECT_LE(testkit::ReadFile(PartFile()).size(), limit);
+        EXPECT_TRUE(LogHas("The download is larger than 262144 bytes")) << LogText();
+        EngFileDelete(PartFile().c_str(), false);
+    }
+    // Exactly the limit is whole.
+    server.Queue(testkit::HttpReply::Ok(endless.substr(0, limit)));
+    EngFile file;
+    ASSERT_TRUE(file.CreateForWriting(PartFile().c_str(), false));
+    EXPECT_EQ(UPDATER_TRANSFER_DONE,
+              UpdaterTransferToFile_PC(InstallerUrl("Setup.bin").c_str(), &file, limit, nullptr, nullptr));
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(testkit::ReadFile(PartFile()).size(), limit);
 }
 
 TEST_F(UpdaterTest, WithoutADesktopFolderTheDownloadGoesHome)
