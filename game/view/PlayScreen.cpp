@@ -55,7 +55,7 @@ struct
     float nextFrame, nextAngle, pulseAngle;
 
     EngTexture *menuBg, *menuTitle, *menuLogo;
-    _Dimension menuBgBox, menuTitleBox, menuLogoBox;
+    _Dimension menuBgBox, menuTitleBox, menuTitleLetters, menuLogoBox;
 
     _PlaceFinder finder;
     void (*playTone)(int a, int b, float pitch);
@@ -697,10 +697,21 @@ void PlinxMenuLayout()
         float scale = std::min(maxWidth / (w * widthCorrection), maxHeight / h);
         return _Dimension{0.0f, 0.0f, w * scale * widthCorrection, h * scale};
     };
-    _Dimension title = fit(s_play.menuTitle, 440.0f, 110.0f);
-    s_play.menuTitleBox = {320.0f - title.w * 0.5f, 18.0f, title.w, title.h};
+    // The title's letters (rows 43 to 223 of its 256, the rest is their glow) end above the
+    // highest of the menus' widgets: the main menu's Player button at y 90. The picture's
+    // empty top may run off the screen.
+    const float lettersTop = 43.0f / 256.0f, lettersBottom = 223.0f / 256.0f;
+    _Dimension title = fit(s_play.menuTitle, 400.0f, 100.0f);
+    s_play.menuTitleBox = {320.0f - title.w * 0.5f, 85.0f - title.h * lettersBottom, title.w, title.h};
+    s_play.menuTitleLetters = {s_play.menuTitleBox.x, s_play.menuTitleBox.y + title.h * lettersTop, title.w,
+                               title.h * (lettersBottom - lettersTop)};
     _Dimension logo = fit(s_play.menuLogo, 110.0f, 40.0f);
     s_play.menuLogoBox = {320.0f - logo.w * 0.5f, 480.0f - logo.h - 6.0f, logo.w, logo.h};
+}
+
+const _Dimension *PlinxMenuGetTitleLettersBox()
+{
+    return &s_play.menuTitleLetters;
 }
 
 const _Dimension *PlinxMenuGetLogoBox()

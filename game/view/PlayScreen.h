@@ -32,6 +32,9 @@ void PlinxMenuLayout();
 void PlinxMenuRender(float alpha, bool withLogo = true);
 // Where the logo goes (design units), as placed by the last layout.
 const _Dimension *PlinxMenuGetLogoBox();
+// Where the title's letters are drawn (design units, without their glow), as placed by the
+// last layout: the menus keep their widgets out of it.
+const _Dimension *PlinxMenuGetTitleLettersBox();
 
 // ---- Game font --------------------------------------------------------------------------------
 // The font of the score, captions and banners: the one handed over (see below), else one

@@ -61,8 +61,8 @@ TEST_F(SelectTest, NamesThePlayerAndEveryWayOnIsOn)
 
 TEST_F(SelectTest, ThePlayerButtonSitsBetweenTheTitleAndTheHeading)
 {
-    // The background's title reaches down to y 118: the button overlaps its lower edge and
-    // ends above the "SELECT GAME TYPE" heading at 160.
+    // Below the background's title (its letters end above y 90) and above the "SELECT GAME
+    // TYPE" heading at 160.
     _Dimension area = *SelectGetWidget(SELECT_PLAYER)->GetAreaP();
     EXPECT_FLOAT_EQ(area.y, 90.0f);
     EXPECT_FLOAT_EQ(area.h, 33.0f);
