@@ -101,7 +101,7 @@ bool EngFileReplaceFile(const char *from, const char *to);
 enum
 {
     // "<path>.tmp", then "<path>.tmp1" ... for when something that is not ours sits there.
-    ENG_FILE_TEMPORARY_NAMES = 1,
+    ENG_FILE_TEMPORARY_NAMES = 4,
 };
 // The index-th temporary name of `path`; false when it does not fit `size`.
 bool EngFileGetTemporaryName(const char *path, int index, char *out, int size);

@@ -546,6 +546,49 @@ TEST_F(WholeFileTest, ALeftoverOfASaveCutShortIsReplacedOrRemoved)
     EXPECT_EQ(ReadFile(path), "new copy");
 }
 
+// Something the program did not make where a save's temporary file goes (a folder, a link
+// to a file elsewhere, a link to nowhere) is left as it is, never written through, and the
+// save takes a free name of its own; only with every name taken does it fail.
+TEST_F(WholeFileTest, AnOccupiedTemporaryNameIsPassedByAndLeftAsItIs)
+{
+    const std::string &path = s_save.target;
+    const std::string elsewhere = Path("elsewhere.txt");
+    struct Row
+    {
+        const char *what;
+        void (*occupy)(const std::string &name, const std::string &elsewhere);
+    } rows[] = {
+        {"a folder", [](const std::string &n, const std::string &) { ASSERT_EQ(mkdir(n.c_str(), 0700), 0); }},
+        {"a link to a file",
+         [](const std::string &n, const std::string &e) { ASSERT_EQ(symlink(e.c_str(), n.c_str()), 0); }},
+        {"a link to nowhere",
+         [](const std::string &n, const std::string &) { ASSERT_EQ(symlink("/nonexistent/x", n.c_str()), 0); }},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        WriteFile(path, "old copy");
+        WriteFile(elsewhere, "not ours");
+        row.occupy(path + ".tmp", elsewhere);
+        EXPECT_TRUE(EngFileWriteWhole(path.c_str(), "new copy", 8)) << LogText();
+        EXPECT_EQ(ReadFile(path), "new copy");
+        EXPECT_EQ(s_save.steps.front(), "sync " + path + ".tmp1");
+        EXPECT_EQ(ReadFile(elsewhere), "not ours");
+        // Leftovers are plain files only: what occupies the name stays.
+        EngFileRemoveTemporaries(path.c_str());
+        EXPECT_THAT(Entries(), testing::ElementsAre("player.usr", "player.usr.tmp"));
+        std::filesystem::remove(path + ".tmp");
+        s_save.steps.clear();
+    }
+
+    WriteFile(path, "old copy");
+    ASSERT_TRUE(testkit::BlockTemporaryNames(path));
+    EXPECT_FALSE(EngFileWriteWhole(path.c_str(), "new copy", 8));
+    EXPECT_TRUE(LogHas("No free temporary name beside <" + path + ">")) << LogText();
+    EXPECT_EQ(ReadFile(path), "old copy");
+    testkit::FreeTemporaryNames(path);
+}
+
 TEST_F(FileTest, WindowsSeparatorsReachTheSameFile)
 {
     struct Row
