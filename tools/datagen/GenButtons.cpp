@@ -4,8 +4,8 @@
 //   (0.5-1, 0-0.19), left/right/up/down arrow buttons and the text field (row 0.25-0.5),
 //   dark box (0-0.25, 0.375-0.44), check boxes and the slider knob (0-0.125, 0.44-0.5),
 //   list selection (0.5-0.75, 0.44-0.5), the push button in its four states (0.5-0.75)
-//   and the big start button in its four states (0.75-1); the disabled start button is
-//   plain white where the sheet's white patch (0.774-0.851) is cut from it.
+//   and the big start button in its four states (0.75-1), and a plain white patch
+//   (0.79-0.867 across, 0.29-0.367 down) for the GUI's white texture.
 #include <algorithm>
 #include <cmath>
 
@@ -191,13 +191,13 @@ void GenButtons()
         }
         DrawButtonBody(img, s * q + 6, kSize * 0.75f + 6, q - 12, q - 12, 44.0f, 44.0f, start[s], s == 2);
     }
-    // Disabled: pale, fading from white to grey below the middle. Its upper part stays
-    // plain white: the GUI cuts its white patch ("StdWhite", 0.774 to 0.851 of the sheet)
-    // from there.
-    float dx = 3 * q + 6, dy = kSize * 0.75f + 6, side = q - 12;
-    ImageFillShape(img, ShapeRoundRect(dx, dy, side, side, 40.0f), PaintSolid(ColourRgb(0.45f, 0.48f, 0.56f, 1.0f)));
-    ImageFillShape(img, ShapeRoundRect(dx + 3, dy + 3, side - 6, side - 6, 37.0f),
-                   PaintLinear(0, kSize * 0.86f, 0, dy + side - 3, ColourRgb(1, 1, 1), ColourRgb(0.5f, 0.53f, 0.6f, 1.0f)));
+    // Disabled: the slate grey of the disabled push button, so that a START that cannot
+    // be pressed looks like every other button that cannot.
+    DrawButtonBody(img, 3 * q + 6, kSize * 0.75f + 6, q - 12, q - 12, 44.0f, 44.0f, states[3], false);
+
+    // The white patch, apart from every button.
+    ImageFillShape(img, ShapeRoundRect(kSize * 0.785f, kSize * 0.285f, kSize * 0.087f, kSize * 0.087f, 4.0f),
+                   PaintSolid(ColourRgb(1, 1, 1)));
 
     OutPicture("PlinxButtons.tga", img);
 }

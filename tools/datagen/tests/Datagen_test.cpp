@@ -322,17 +322,27 @@ TEST(DataFiles, ButtonSheetHasArtWhereTheButtonsAreCut)
         EXPECT_LT(p.At(std::max(0, left - 1), cy)[3], 255);
     }
     // "StdWhite" is plain opaque white.
-    for (int y = (int)(0.774f * 1024) + 1; y < (int)(0.851f * 1024); y++)
-        for (int x = (int)(0.774f * 1024) + 1; x < (int)(0.851f * 1024); x++)
+    for (int y = (int)(0.29f * 1024) + 1; y < (int)(0.367f * 1024); y++)
+        for (int x = (int)(0.79f * 1024) + 1; x < (int)(0.867f * 1024); x++)
         {
             const uint8_t *q = p.At(x, y);
             ASSERT_TRUE(q[0] == 255 && q[1] == 255 && q[2] == 255 && q[3] == 255) << x << "," << y;
         }
-    // The disabled start button around it is shaded, not a white box: its label, white
-    // and faint, must show on its lower half.
-    const uint8_t *low = p.At((int)(0.875f * 1024), (int)(0.96f * 1024));
-    EXPECT_EQ(255, low[3]);
-    EXPECT_LT(low[0], 200);
+    // The disabled start button is the disabled push button's dark slate all over, where
+    // it was a pale white box with its faint white label lost on it.
+    for (float v : {0.8f, 0.875f, 0.95f})
+        for (float u : {0.8f, 0.875f, 0.95f})
+        {
+            SCOPED_TRACE(std::to_string(u) + "," + std::to_string(v));
+            const uint8_t *start = p.At((int)(u * 1024), (int)(v * 1024));
+            const uint8_t *push = p.At((int)(u * 1024), (int)((v - 0.25f) * 1024));
+            EXPECT_GT(start[3], 150);
+            for (int c = 0; c < 3; c++)
+            {
+                EXPECT_LT(start[c], 140) << "channel " << c;
+                EXPECT_NEAR(start[c], push[c], 40) << "channel " << c;
+            }
+        }
 }
 
 TEST(DataFiles, CursorIsPreparedForAdditiveDrawing)
