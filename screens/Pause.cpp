@@ -12,6 +12,7 @@
 #include "PlinxScreens.h"
 #include "SaveGame.h"
 #include "ScreensBuild.h"
+#include "ScreensHost.h"
 #include "ViewHooks.h"
 
 namespace
@@ -143,9 +144,14 @@ bool PauseCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)
     }
     if (button == W(PAUSE_SAVE))
     {
-        // On failure the screen stays, so the player can resume or quit.
+        // On failure the screen stays, so the player can resume or quit. The player's
+        // file, whose mark offers the game again, is saved at once: a program killed (or a
+        // power loss) before its normal end still finds the game left for later.
         if (SaveGameToBeResumed(0))
+        {
+            ScreensHostSaveUser(1);
             Goto(screens, plinx_screen_select);
+        }
         else if (MWin *mwin = screens ? screens->GetMWin() : nullptr)
             mwin->PopupMessage("ERROR", "PROBLEM SAVING GAME");
         return true;

@@ -99,6 +99,13 @@ TEST_F(PlayRoadTest, ContinueLaterSavesAndTheSavedGameComesBackOnThePauseScreenO
     EXPECT_EQ(registry->GetCurrentScreen(), plinx_screen_select) << LogText();
     EXPECT_EQ(GameState.userOptions.savedGame[GAME_TYPE_ARCADE], 1);
     ASSERT_TRUE(SaveGameDoesSavedGameExist(0));
+    // The player's file on the disk has the mark that offers it again at once: a program
+    // killed now (before its normal end saves the player) keeps the game left for later.
+    {
+        UserClass stored(nullptr, nullptr, 0);
+        ASSERT_TRUE(stored.LoadUser("Tester", 0, nullptr, nullptr)) << LogText();
+        EXPECT_EQ(stored.GetOptions()->savedGame[GAME_TYPE_ARCADE], 1);
+    }
 
     // Choosing ARCADE again restores it on the set-up screen and asks for the pause screen.
     GameState.score = 0;
