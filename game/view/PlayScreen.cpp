@@ -690,7 +690,11 @@ void PlinxMenuLayout()
     // The title across the top, the logo at the foot of the screen in the middle (the
     // corners hold the menus' buttons), each keeping its picture's proportions on the
     // screen whatever its shape.
-    const float widthCorrection = EngScreenSettings.widthCorrection > 0.0f ? EngScreenSettings.widthCorrection : 1.0f;
+    // The design units' shape on the real screen: narrower than tall on a wide one, wider
+    // on one taller than wide (where the screen's own correction stays at 1).
+    float widthCorrection = EngScreenSettings.widthCorrection > 0.0f ? EngScreenSettings.widthCorrection : 1.0f;
+    if (EngScreenSettings.width > 0 && EngScreenSettings.height > 0)
+        widthCorrection = (float)EngScreenSettings.height / (float)EngScreenSettings.width * 4.0f / 3.0f;
     auto fit = [&](EngTexture *texture, float maxWidth, float maxHeight) {
         float w = texture && texture->GetWidth() > 0 ? (float)texture->GetWidth() : maxWidth;
         float h = texture && texture->GetHeight() > 0 ? (float)texture->GetHeight() : maxHeight;

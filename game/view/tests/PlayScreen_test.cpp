@@ -515,6 +515,37 @@ TEST_F(PlayScreenTest, TheEditorDrawsItsBarListCursorAndKeyHelp)
     PuzzlesReleaseEditor();
 }
 
+TEST_F(PlayScreenTest, TheMenuTitleAndLogoKeepTheirShapeOnEveryScreenShape)
+{
+    // Without their pictures the title and the logo fill their largest boxes: the title
+    // four times as wide as tall, the logo 110 by 40 (on a 4:3 screen).
+    const _EngScreenSettings saved = EngScreenSettings;
+    struct Screen
+    {
+        int width, height;
+    } screens[] = {{640, 480}, {1024, 768}, {1366, 768}, {1920, 1080}, {1280, 1024}, {768, 1024}};
+    for (const Screen &screen : screens)
+    {
+        SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height);
+        EngScreenSettings.width = screen.width;
+        EngScreenSettings.height = screen.height;
+        EngScreenSettings.widthCorrection = std::min(1.0f, (float)screen.height / screen.width * 4.0f / 3.0f);
+        PlinxMenuLayout();
+        // On the screen, in pixels.
+        auto shape = [&](const _Dimension &box) {
+            return (box.w * screen.width / 640.0f) / (box.h * screen.height / 480.0f);
+        };
+        const _Dimension title = *PlinxMenuGetTitleLettersBox();
+        EXPECT_NEAR(shape(title), 4.0f * 256.0f / 180.0f, 0.01f) << "the letters' band of the title";
+        EXPECT_NEAR(title.x + title.w * 0.5f, 320.0f, 0.01f);
+        EXPECT_LE(title.w, 400.0f + 1e-3f);
+        EXPECT_NEAR(title.y + title.h, 85.0f, 0.01f) << "the letters end above the menus' widgets";
+        EXPECT_NEAR(shape(*PlinxMenuGetLogoBox()), 110.0f / 40.0f, 0.01f);
+    }
+    EngScreenSettings = saved;
+    PlinxMenuLayout();
+}
+
 TEST_F(PlayScreenTest, TheMenuBackgroundDrawsItsThreePictures)
 {
     ASSERT_TRUE(PlinxMenuCreateGraphics()) << LogText();
