@@ -34,8 +34,6 @@ const int32_t kReadTimeoutSeconds = 5;
 const double kNoticeSeconds = 2.0;
 // A smaller download is an error page, not an installer.
 const uint32_t kSmallestDownloadBytes = 2047;
-// A download that receives nothing for this long is given up.
-const double kStallSeconds = 60.0;
 // "Latest_" then "Latest_2_" .. "Latest_9_" in front of a name already on the desktop.
 const int kMostLatestNames = 9;
 
@@ -64,8 +62,7 @@ struct UpdaterState
     uint8_t busy; // a check or a download runs (its windows pump the desktop's events)
     SWin *window;
     int textIndex;
-    uint64_t lastReceived;
-    double lastProgressTime;
+    _UpdaterStallWatch stall;
 };
 UpdaterState s_updater = {};
 
@@ -352,6 +349,19 @@ bool UpdaterCheckForNewVersion(int programName, float version, int programType)
 
 // ---- The download -------------------------------------------------------------------------------
 
+bool UpdaterIsDownloadStalled(_UpdaterStallWatch *watch, double nowSeconds, uint64_t receivedBytes)
+{
+    if (!watch->started || receivedBytes < watch->markBytes ||
+        receivedBytes - watch->markBytes >= UPDATER_STALL_BYTES)
+    {
+        watch->started = 1;
+        watch->markSeconds = nowSeconds;
+        watch->markBytes = receivedBytes;
+        return false;
+    }
+    return nowSeconds - watch->markSeconds > UPDATER_STALL_SECONDS;
+}
+
 namespace
 {
 
@@ -359,15 +369,10 @@ int UpdaterDownloadProgressCB(void *, uint64_t totalBytes, uint64_t receivedByte
 {
     if (!s_updater.window || s_updater.window->IsQuitting())
         return 1;
-    double now = EngMiscGetClock_PC();
-    if (receivedBytes != s_updater.lastReceived || s_updater.lastProgressTime == 0)
+    if (UpdaterIsDownloadStalled(&s_updater.stall, EngMiscGetClock_PC(), receivedBytes))
     {
-        s_updater.lastReceived = receivedBytes;
-        s_updater.lastProgressTime = now;
-    }
-    else if (now - s_updater.lastProgressTime > kStallSeconds)
-    {
-        DebugError(ENG_FUNC, "Nothing received for %.0f seconds", kStallSeconds);
+        DebugError(ENG_FUNC, "Less than %llu bytes received in %.0f seconds", (unsigned long long)UPDATER_STALL_BYTES,
+                   UPDATER_STALL_SECONDS);
         return 1;
     }
     double percent = totalBytes > 0 ? std::round((double)receivedBytes * 1000.0 / (double)totalBytes) / 10.0 : 0.0;
@@ -427,8 +432,7 @@ static bool UpdaterDoDownload()
         DebugError(ENG_FUNC, "Could not create file for downloading <%s>", part);
         return false;
     }
-    s_updater.lastReceived = 0;
-    s_updater.lastProgressTime = 0;
+    s_updater.stall = {};
     _UpdaterTransferResult result = UpdaterTransferToFile_PC(s_updater.link, &file, UPDATER_DOWNLOAD_MAX_BYTES,
                                                               UpdaterDownloadProgressCB, nullptr);
     bool closed = file.Close();

@@ -1,4 +1,5 @@
-// What the updater's portable part asks of its platform back end (UpdaterDownload_PC.cpp).
+// What the updater's portable part asks of its platform back end (UpdaterDownload_PC.cpp),
+// and the rules by which a download is given up.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -32,3 +33,18 @@ bool UpdaterPathTaken_PC(const char *path);
 // file system, else a copy into a newly made file. False (reported; nothing left at `to`)
 // on failure; `from` is removed only on success.
 bool UpdaterMoveFileNoReplace_PC(const char *from, const char *to);
+
+// A download that brings fewer than UPDATER_STALL_BYTES in UPDATER_STALL_SECONDS (nothing
+// at all, or a byte now and then from a server that drips) is given up: the player's
+// window would otherwise say "Downloading" for hours.
+const double UPDATER_STALL_SECONDS = 60.0;
+const uint64_t UPDATER_STALL_BYTES = 1024;
+struct _UpdaterStallWatch
+{
+    uint8_t started;
+    double markSeconds;  // when the bytes below were counted
+    uint64_t markBytes;
+};
+// Notes `receivedBytes` at `nowSeconds` (a zeroed watch starts at the first call); true
+// once the download has stalled.
+bool UpdaterIsDownloadStalled(_UpdaterStallWatch *watch, double nowSeconds, uint64_t receivedBytes);

@@ -380,6 +380,39 @@ TEST_F(UpdaterTest, ADownloadStopsAtItsLimit)
     EXPECT_EQ(testkit::ReadFile(PartFile()).size(), limit);
 }
 
+// A download is given up once a minute brings less than a kilobyte, whether nothing
+// comes at all or a server drips a byte at a time; a slow but steady one goes on.
+TEST(UpdaterStallTest, AMinuteWithLessThanAKilobyteStopsTheDownload)
+{
+    struct Row
+    {
+        const char *what;
+        double bytesPerSecond;
+        bool stalls; // within ten minutes of progress reports, one a second
+    } rows[] = {
+        {"nothing after the headers", 0, true},
+        {"a byte every half second", 2, true},
+        {"sixteen bytes a second", 16, true},
+        {"twenty bytes a second", 20, false},
+        {"a modem's pace", 5000, false},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        _UpdaterStallWatch watch = {};
+        bool stalled = false;
+        double stalledAt = 0;
+        for (int second = 0; second <= 600 && !stalled; second++)
+        {
+            stalled = UpdaterIsDownloadStalled(&watch, 1000.0 + second, (uint64_t)(row.bytesPerSecond * second));
+            stalledAt = second;
+        }
+        EXPECT_EQ(stalled, row.stalls);
+        if (row.stalls)
+            EXPECT_LE(stalledAt, 61);
+    }
+}
+
 TEST_F(UpdaterTest, WithoutADesktopFolderTheDownloadGoesHome)
 {
     rmdir(desktop.c_str());
