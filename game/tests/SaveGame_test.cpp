@@ -580,6 +580,27 @@ TEST_F(SaveGameTest, OnlyArcadeStrategicAndPuzzleGamesAreSaved)
     EXPECT_EQ(AppGetTargetScreen(), EngFourCC("PAUS"));
 }
 
+// Leaving a game for the pause screen keeps it, and the player's file on the disk gets the
+// mark that offers it again at once: a program killed on the pause screen keeps the game.
+TEST_F(SaveGameTest, EscapePutsTheMarkInThePlayersFileAtOnce)
+{
+    UserClass ann(nullptr, nullptr, 0);
+    ASSERT_TRUE(ann.CreateNewUser("Ann", "GB", 0));
+    ASSERT_TRUE(ann.Save(1));
+    struct NoPlayerAfter
+    {
+        ~NoPlayerAfter() { GameSetUser(nullptr); }
+    } noPlayerAfter;
+    GameSetUser(&ann);
+    StartGame(GAME_TYPE_ARCADE, 8);
+    EngKeyStates[0x1B] = 2;
+    TickGame();
+    ASSERT_TRUE(SaveGameDoesSavedGameExist(0));
+    UserClass stored(nullptr, nullptr, 0);
+    ASSERT_TRUE(stored.LoadUser("Ann", 0, nullptr, nullptr)) << LogText();
+    EXPECT_EQ(stored.GetOptions()->savedGame[GAME_TYPE_ARCADE], 1);
+}
+
 TEST_F(SaveGameTest, AFailedWriteKeepsTheOldFileAndTheMarkUnchanged)
 {
     StartGame(GAME_TYPE_ARCADE, 8);
