@@ -9,10 +9,14 @@
 #include <string>
 #include <thread>
 
+#include "EngInternet.h"
 #include "EngInternetThread.h"
 #include "EngMisc.h"
 #include "OnlineFixture.h"
 #include "Scores.h"
+#include "ScoresSubmit.h"
+#include "SendPuzzleEncode.h"
+#include "Updater.h"
 
 using testkit::HttpReply;
 
@@ -453,6 +457,71 @@ TEST_F(ScoresMainTest, Threads_FetchesReplacedBeforeTheyEndNeverWaitForTheServer
     ASSERT_TRUE(list.Update());
     EXPECT_EQ(Poll(list).answer, 1);
     EXPECT_EQ(list.GetNumScores(), 2);
+}
+
+// Every online service meets a misbehaving server with its own failure and returns: the
+// score list (polled), the score submission, the internet test and the puzzle upload's
+// read, against garbage, a reply cut short, a redirect loop, a redirect away from this
+// machine, a reply far larger than any answer and headers without end.
+TEST_F(ScoresMainTest, EveryServiceEndsWithItsOwnFailureOnAHostileServer)
+{
+    std::string garbage;
+    for (int i = 0; i < 4096; i++)
+        garbage += (char)(i * 37 % 256);
+    std::string endlessHeaders = "HTTP/1.1 200 OK\r\n";
+    while (endlessHeaders.size() < 512 * 1024)
+        endlessHeaders += "X-Filler: " + std::string(200, 'h') + "\r\n";
+    struct Row
+    {
+        const char *what;
+        HttpReply reply;
+        bool internetTest; // test mode only asks that a reply came
+        int8_t uploadRead; // 1: the read succeeds (cut to its buffer)
+    } rows[] = {
+        {"bytes that are not HTTP", HttpReply::Raw(garbage), false, 0},
+        {"a reply cut short", HttpReply::Cut(" Y " + std::string(4000, 'c'), 100), false, 0},
+        {"a redirect to itself", HttpReply::Raw("HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n"),
+         false, 0},
+        {"a redirect away from this machine",
+         HttpReply::Raw("HTTP/1.1 301 Moved\r\nLocation: http://10.1.2.3/x\r\nContent-Length: 0\r\n\r\n"), false, 0},
+        {"a reply of a megabyte", HttpReply::Ok(" Y \n" + std::string(1024 * 1024, 'y')), true, 1},
+        {"headers without end", HttpReply::Raw(endlessHeaders), false, 0},
+    };
+    _ScoresScore row = {};
+    row.v1 = 4500;
+    row.year = 2026;
+    row.month = 5;
+    row.day = 4;
+    row.uid = 17;
+    strcpy(row.name, "ANNA");
+    strcpy(row.cc, "AT");
+    row.plat = 'W';
+    for (const Row &hostile : rows)
+    {
+        SCOPED_TRACE(hostile.what);
+        server.SetDefault(hostile.reply);
+        Outcome outcome = Fetch(hostile.reply);
+        EXPECT_EQ(outcome.answer, -1);
+        EXPECT_NE(outcome.result, 2);
+        EXPECT_EQ(list.GetNumScores(), 0);
+
+        int32_t minimum = -1;
+        EXPECT_EQ(ScoresSubmitScore(SCORES_PROGRAM_PLINX, 240, kSet, &row, nullptr, &minimum),
+                  SCORES_SUBMIT_TRANSFER_FAILED);
+        EXPECT_EQ(minimum, -1);
+
+        char text[256] = "";
+        EXPECT_EQ(UpdaterTestInternetConnection(text, 200), hostile.internetTest);
+        EXPECT_STREQ(text, hostile.internetTest ? "Internet Test Ok" : "Could not read result from the URL");
+
+        char reply[SEND_PUZZLE_REPLY_SIZE];
+        uint32_t bytes = 0;
+        char error[256] = "";
+        EXPECT_EQ(EngInternetReadURL(Url("/cgi-bin/plinx/puzzles/SendPuzzle.cgi").c_str(), reply,
+                                     SEND_PUZZLE_REPLY_SIZE - 1, &bytes, error, sizeof(error), nullptr, 10),
+                  hostile.uploadRead);
+        EXPECT_LT(bytes, (uint32_t)SEND_PUZZLE_REPLY_SIZE);
+    }
 }
 
 } // namespace
