@@ -822,7 +822,7 @@ static void SyncFolderOf(const char *path)
         ::close(descriptor);
 }
 
-bool EngFileCommitReplacement(EngFile &file, const char *temporary, const char *path)
+bool EngFileCommitReplacement(EngFile &file, const char *temporary, const char *path, bool durable)
 {
     if (!temporary || !temporary[0] || !path || !path[0])
     {
@@ -831,7 +831,7 @@ bool EngFileCommitReplacement(EngFile &file, const char *temporary, const char *
         return false;
     }
     bool written = file.IsOpen() && !file.IsReading();
-    if (written && !(ReplaceStepAllowed("sync", temporary) && file.Sync()))
+    if (written && durable && !(ReplaceStepAllowed("sync", temporary) && file.Sync()))
     {
         DebugError(ENG_FUNC, "Could not put <%s> on the disk", temporary);
         written = false;
@@ -849,7 +849,8 @@ bool EngFileCommitReplacement(EngFile &file, const char *temporary, const char *
             EngFileDelete(temporary, false);
         return false;
     }
-    SyncFolderOf(path);
+    if (durable)
+        SyncFolderOf(path);
     return true;
 }
 

@@ -111,7 +111,10 @@ bool EngFileGetTemporaryName(const char *path, int index, char *out, int size);
 bool EngFileCreateReplacement(EngFile &file, const char *path, char (&temporary)[ENG_FILE_PATH_SIZE]);
 // Closes `file`, written whole under `temporary`, forces its bytes to the disk and puts it
 // in the place of `path`. On any failure the temporary file goes and the old `path` stays.
-bool EngFileCommitReplacement(EngFile &file, const char *temporary, const char *path);
+// A file the program makes again when it finds it damaged (a cache) need not be `durable`:
+// it is renamed without waiting for the disk, which hundreds of such files at a first start
+// would make slow on a slow disk.
+bool EngFileCommitReplacement(EngFile &file, const char *temporary, const char *path, bool durable = true);
 // Both of the above for `size` bytes of `data`.
 bool EngFileWriteWhole(const char *path, const void *data, uint32_t size);
 // Removes the plain files that saves of `path` cut short (a kill, a power loss) left at its

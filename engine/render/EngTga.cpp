@@ -167,7 +167,9 @@ bool EngTga::DoSaveToFile(const char *file, EngTexture *texture)
     }
 
     // The file appears under its own name only once it is whole, so a failed save
-    // never leaves a cut-off image that later loads would take as good.
+    // never leaves a cut-off image that later loads would take as good. The pictures the
+    // game saves are made again when one does not load (the balls' roll frames, hundreds
+    // at a first start): they are not held up waiting for the disk.
     char temporary[ENG_FILE_PATH_SIZE];
     EngFile out;
     bool ok = false;
@@ -187,7 +189,7 @@ bool EngTga::DoSaveToFile(const char *file, EngTexture *texture)
             }
     }
     free(textureCopy);
-    if (ok && !EngFileCommitReplacement(out, temporary, file))
+    if (ok && !EngFileCommitReplacement(out, temporary, file, false))
     {
         DebugError(ENG_FUNC, "Problems creating data [DP] in file <%s>", file);
         ok = false;

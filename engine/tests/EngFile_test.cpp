@@ -501,6 +501,22 @@ TEST_F(WholeFileTest, TheNewCopyReachesTheDiskBeforeItReplacesTheOldOne)
     EXPECT_THAT(Entries(), testing::ElementsAre("player.usr"));
 }
 
+// A cache the program makes again when damaged is renamed into place without waiting for
+// the disk: a first start saving hundreds of them is not held up on a slow disk.
+TEST_F(WholeFileTest, ACacheReplacesTheOldCopyWithoutWaitingForTheDisk)
+{
+    const std::string &path = s_save.target;
+    WriteFile(path, "old copy");
+    EngFile file;
+    char temporary[ENG_FILE_PATH_SIZE];
+    ASSERT_TRUE(EngFileCreateReplacement(file, path.c_str(), temporary));
+    ASSERT_TRUE(file.Write("cache", 5));
+    ASSERT_TRUE(EngFileCommitReplacement(file, temporary, path.c_str(), false));
+    EXPECT_EQ(ReadFile(path), "cache");
+    EXPECT_THAT(s_save.steps, testing::ElementsAre("rename " + path));
+    EXPECT_THAT(Entries(), testing::ElementsAre("player.usr"));
+}
+
 // A step that fails (the disk cannot take the bytes, the rename is refused) leaves the old
 // file as it was and no temporary file; a folder that cannot be synced after the rename
 // still counts as saved (the file is whole under either name).
