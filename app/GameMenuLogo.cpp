@@ -13,22 +13,8 @@ static bool Overlap(const _Dimension &a, const _Dimension &b)
 
 bool GameMenuLogoIsCovered(MWin *mwin, const _Dimension *logo)
 {
-    if (!mwin || !logo || !mwin->GetDesktop() || logo->w <= 0.0f || logo->h <= 0.0f)
+    if (!mwin || !logo || logo->w <= 0.0f || logo->h <= 0.0f)
         return false;
-    for (MWinCollection *collection = mwin->GetDesktop()->GetFirstCollection(); collection;
-         collection = collection->GetNext())
-        for (MWinWindow *window = collection->GetFirstWindow(); window; window = window->GetNext())
-        {
-            if (!window->IsShown())
-                continue;
-            for (MWinGroup *group = window->GetFirstGroup(); group; group = group->GetNext())
-            {
-                if (!group->IsShown())
-                    continue;
-                for (MWinButton *button = group->GetFirstButton(); button; button = button->GetNext())
-                    if (button->IsVisible() && Overlap(*button->GetScreenAreaP(), *logo))
-                        return true;
-            }
-        }
-    return false;
+    return mwin->VisitShownButtons(
+        [&](MWinCollection *, MWinButton *button) { return Overlap(*button->GetScreenAreaP(), *logo); });
 }

@@ -114,6 +114,28 @@ public:
     ScreenId GetCurrentScreen();
     bool IsTextEditActive();
     void RefreshLanguageTexts();
+    // Calls `visit(collection, button)` for every visible button of the shown windows and
+    // groups, in drawing order; a true answer stops the walk, and is returned.
+    template <typename Visit> bool VisitShownButtons(Visit visit) const
+    {
+        if (!desktop)
+            return false;
+        for (MWinCollection *collection = desktop->GetFirstCollection(); collection; collection = collection->GetNext())
+            for (MWinWindow *window = collection->GetFirstWindow(); window; window = window->GetNext())
+            {
+                if (!window->IsShown())
+                    continue;
+                for (MWinGroup *group = window->GetFirstGroup(); group; group = group->GetNext())
+                {
+                    if (!group->IsShown())
+                        continue;
+                    for (MWinButton *button = group->GetFirstButton(); button; button = button->GetNext())
+                        if (button->IsVisible() && visit(collection, button))
+                            return true;
+                }
+            }
+        return false;
+    }
 
     // ---- Settings and layout ----
     void InitDefaultSettings(bool full);

@@ -21,27 +21,14 @@ protected:
     std::string WidgetsOver(const _Dimension &box)
     {
         std::string found;
-        for (MWinCollection *collection = mwin->GetDesktop()->GetFirstCollection(); collection;
-             collection = collection->GetNext())
-            for (MWinWindow *window = collection->GetFirstWindow(); window; window = window->GetNext())
-            {
-                if (!window->IsShown())
-                    continue;
-                for (MWinGroup *group = window->GetFirstGroup(); group; group = group->GetNext())
-                {
-                    if (!group->IsShown())
-                        continue;
-                    for (MWinButton *button = group->GetFirstButton(); button; button = button->GetNext())
-                    {
-                        const _Dimension &a = *button->GetScreenAreaP();
-                        const char *text = button->GetTextP();
-                        const bool drawn = button->GetBackTexButNum() >= 0 || (text && text[0]);
-                        if (button->IsVisible() && drawn && a.x < box.x + box.w && box.x < a.x + a.w &&
-                            a.y < box.y + box.h && box.y < a.y + a.h)
-                            found += std::string(collection->GetID()) + "/" + button->GetID() + " ";
-                    }
-                }
-            }
+        mwin->VisitShownButtons([&](MWinCollection *collection, MWinButton *button) {
+            const _Dimension &a = *button->GetScreenAreaP();
+            const char *text = button->GetTextP();
+            const bool drawn = button->GetBackTexButNum() >= 0 || (text && text[0]);
+            if (drawn && a.x < box.x + box.w && box.x < a.x + a.w && a.y < box.y + box.h && box.y < a.y + a.h)
+                found += std::string(collection->GetID()) + "/" + button->GetID() + " ";
+            return false;
+        });
         return found;
     }
 };
