@@ -681,11 +681,13 @@ bool EngFileMoveFile(const char *from, const char *to)
         DebugError(ENG_FUNC, "File <%s> does not exist", from);
         return false;
     }
-    // link + unlink: never replaces a target that appeared meanwhile; rename where the
-    // file system has no hard links.
-    if (link(fromPath, toPath) == 0)
+    // One step that never replaces a target that appeared meanwhile: a program stopped
+    // at any moment leaves the file under one name only. Where the file system has no
+    // such step, link + unlink, or a rename where it has no hard links either.
+    bool tried = renameat2(AT_FDCWD, fromPath, AT_FDCWD, toPath, RENAME_NOREPLACE) == 0 || errno == EEXIST;
+    if (!tried && link(fromPath, toPath) == 0)
         unlink(fromPath);
-    else if (errno != EEXIST)
+    else if (!tried && errno != EEXIST)
     {
         struct stat info;
         if (lstat(toPath, &info) != 0)

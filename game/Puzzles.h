@@ -133,6 +133,11 @@ char PuzzlesSaveToFile();
 // Reads and checks a puzzle; on success it becomes the current record, on any failure
 // the current record stays as it was.
 char PuzzlesLoadFromFile(int type, const char *name);
+// Gives the current puzzle a new name: it is saved under its old name, then its file
+// moves to the new one in one step, so that whatever stops the program on the way leaves
+// it whole under one name or the other, never both; its test shots follow it. A failure
+// (the new name taken, a folder that cannot be written) keeps the old name.
+char PuzzlesSaveRenamed(const char *newName);
 // Deletes an own puzzle's file and its test file.
 char PuzzleDeleteFile(int type, const char *name);
 // The current puzzle's test shots to and from its test file. Loading succeeds without

@@ -424,6 +424,58 @@ char PuzzleDeleteFile(int type, const char *name)
     return 1;
 }
 
+char PuzzlesSaveRenamed(const char *newName)
+{
+    _Puzzle &puzzle = GameState.puzzle;
+    if (!newName || !PuzzlesIsValidName(newName))
+    {
+        DebugError(ENG_FUNC, "Invalid name");
+        return 0;
+    }
+    char oldName[PUZZLE_NAME_SIZE];
+    EngSafeStrcpy(oldName, puzzle.name, sizeof(oldName));
+    char oldPath[ENG_FILE_PATH_SIZE], newPath[ENG_FILE_PATH_SIZE];
+    if (!oldName[0])
+    {
+        // Nothing to move: the puzzle is saved under its new name alone.
+        EngSafeStrcpy(puzzle.name, newName, sizeof(puzzle.name));
+        if (!PuzzlesSaveToFile())
+        {
+            puzzle.name[0] = 0;
+            return 0;
+        }
+        PuzzlesSaveTestingFile();
+        return 1;
+    }
+    if (!PuzzlesSaveToFile())
+        return 0;
+    EngSafeStrcpy(oldPath, PuzzlesGetFilename(), sizeof(oldPath));
+    EngSafeStrcpy(puzzle.name, newName, sizeof(puzzle.name));
+    for (size_t i = 0; i < sizeof(puzzle.name) && puzzle.name[i]; i++)
+        if (puzzle.name[i] >= 'a' && puzzle.name[i] <= 'z')
+            puzzle.name[i] = (char)(puzzle.name[i] - 'a' + 'A');
+    if (!PuzzlesSetFilename(puzzle.type, puzzle.name, 0))
+    {
+        EngSafeStrcpy(puzzle.name, oldName, sizeof(puzzle.name));
+        return 0;
+    }
+    EngSafeStrcpy(newPath, PuzzlesGetFilename(), sizeof(newPath));
+    // The shots go first: cut short here, the old puzzle still has its own.
+    PuzzlesSaveTestingFile();
+    if (!EngFileMoveFile(oldPath, newPath))
+    {
+        DebugError(ENG_FUNC, "Could not rename <%s> to <%s>", oldPath, newPath);
+        if (PuzzlesSetTestFilename(puzzle.type, puzzle.name, 0) && EngFileExists(PuzzlesGetTestFilename(), false))
+            EngFileDelete(PuzzlesGetTestFilename(), true);
+        EngSafeStrcpy(puzzle.name, oldName, sizeof(puzzle.name));
+        return 0;
+    }
+    if (PuzzlesSetTestFilename(puzzle.type, oldName, 0) && EngFileExists(PuzzlesGetTestFilename(), false))
+        EngFileDelete(PuzzlesGetTestFilename(), true);
+    PuzzlesSetFilename(puzzle.type, puzzle.name, 0);
+    return 1;
+}
+
 // ---- Test file -----------------------------------------------------------------------
 
 char PuzzlesSaveTestingFile()

@@ -280,20 +280,15 @@ bool CpPropsApplyName(MWin *mwin, const char *typed)
         return true;
     if (CpPropsRefuseName(mwin, name, typed))
         return false;
-    // Saved under the new name first: a failed save leaves the old files untouched.
+    // A failed rename leaves the puzzle under its old name.
     char oldName[PUZZLE_NAME_SIZE];
     EngSafeStrcpy(oldName, puzzle.name, sizeof(oldName));
     PuzzlesLoadTestingFile();
-    EngSafeStrcpy(puzzle.name, name, sizeof(puzzle.name));
-    if (!PuzzlesSaveToFile())
+    if (!PuzzlesSaveRenamed(name))
     {
-        EngSafeStrcpy(puzzle.name, oldName, sizeof(puzzle.name));
         Popup(mwin, "COULD NOT SAVE PUZZLE FILE");
         return false;
     }
-    PuzzlesSaveTestingFile();
-    if (oldName[0])
-        PuzzleDeleteFile(puzzle.type, oldName);
     PuzzlesLoadPuzzlesType(puzzle.type);
     DebugInfo("Puzzle <%s> renamed <%s>", oldName, name);
     return true;

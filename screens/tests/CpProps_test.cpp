@@ -3,6 +3,7 @@
 // test run with a shot and its undo, back to the properties and out, with the files it
 // leaves.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "SaveGame.h"
 #include "ScreensFixture.h"
 #include "ScreensOnline.h"
+#include "TestkitSeams.h"
 #include "Tick.h"
 
 namespace
@@ -223,6 +225,43 @@ TEST_F(CpPropsTest, ARenameWhoseSaveFailsKeepsTheOldPuzzle)
     EXPECT_STREQ(GameState.puzzle.name, "KEEPME");
     EXPECT_TRUE(Exists(Own("KEEPME")));
     ASSERT_TRUE(PuzzlesLoadFromFile(GAME_TYPE_MY_PUZZLES, "KEEPME")) << LogText();
+}
+
+// A program killed at any step of a rename leaves the puzzle whole under one name, old or
+// new, and never listed twice.
+int s_killAtStep = 0;
+bool KillAtStep(const char *step, const char *path)
+{
+    if (--s_killAtStep == 0)
+        _exit(9);
+    return true;
+}
+
+TEST_F(CpPropsTest, ARenameKilledAtAnyStepLeavesThePuzzleOnceWhole)
+{
+    for (int step = 1; step <= 6; step++)
+    {
+        SCOPED_TRACE(step);
+        remove(Own("SECOND").c_str());
+        remove(Tes("FIRST").c_str());
+        remove(Tes("SECOND").c_str());
+        ShowNew("FIRST");
+        GameState.puzzle.width = 13;
+        Widget(CPPROPS_NAME)->TextEditSetText("SECOND");
+        EXPECT_EXIT(
+            {
+                s_killAtStep = step;
+                EngFileSetReplaceStepHookForTests(KillAtStep);
+                Press(CPPROPS_QUIT);
+                _exit(9);
+            },
+            testing::ExitedWithCode(9), "");
+        PuzzlesLoadPuzzlesType(GAME_TYPE_MY_PUZZLES);
+        ASSERT_EQ(PuzzlesGetNumPuzzles(GAME_TYPE_MY_PUZZLES), 1) << LogText();
+        std::string name = PuzzlesGetListEntry(GAME_TYPE_MY_PUZZLES, 0)->name;
+        EXPECT_TRUE(name == "FIRST" || name == "SECOND") << name;
+        ASSERT_TRUE(PuzzlesLoadFromFile(GAME_TYPE_MY_PUZZLES, name.c_str())) << LogText();
+    }
 }
 
 TEST_F(CpPropsTest, AQuitWhoseSaveFailsStaysWithThePuzzle)
