@@ -186,6 +186,7 @@ char PuzzlesReset(int type, const char *name)
     puzzle.nextBalls[0] = 0;
     PuzzlesSetWorkingListFromPuzzle();
     PuzzlesClearTestShots();
+    PuzzlesRemoveTestFile(GAME_TYPE_MY_PUZZLES, puzzle.name);
     return 1;
 }
 

@@ -112,7 +112,8 @@ void PuzzlesListsShutdown();
 // ---- The current record ---------------------------------------------------------------------
 // Zeroes the record and `nextListInUse`.
 void PuzzlesClearCurrentPuzzle();
-// A new own puzzle named `name` ("Untitled" for none); only MY PUZZLES.
+// A new own puzzle named `name` ("Untitled" for none); only MY PUZZLES. Test shots left
+// under that name (a delete or rename cut short) are removed: they belong to no puzzle.
 char PuzzlesReset(int type, const char *name);
 // The working next-ball list becomes the record's own (unmapped) list.
 void PuzzlesSetWorkingListFromPuzzle();
@@ -140,6 +141,8 @@ char PuzzlesLoadFromFile(int type, const char *name);
 char PuzzlesSaveRenamed(const char *newName);
 // Deletes an own puzzle's file and its test file.
 char PuzzleDeleteFile(int type, const char *name);
+// Removes the test file kept under `name`, when there is one.
+void PuzzlesRemoveTestFile(int type, const char *name);
 // The current puzzle's test shots to and from its test file. Loading succeeds without
 // reading when there is no test file.
 char PuzzlesSaveTestingFile();

@@ -419,9 +419,14 @@ char PuzzleDeleteFile(int type, const char *name)
     }
     if (!EngFileDelete(PuzzlesGetFilename(), true))
         return 0;
+    PuzzlesRemoveTestFile(type, name);
+    return 1;
+}
+
+void PuzzlesRemoveTestFile(int type, const char *name)
+{
     if (PuzzlesSetTestFilename(type, name, 0) && EngFileExists(PuzzlesGetTestFilename(), false))
         EngFileDelete(PuzzlesGetTestFilename(), true);
-    return 1;
 }
 
 char PuzzlesSaveRenamed(const char *newName)
@@ -465,13 +470,11 @@ char PuzzlesSaveRenamed(const char *newName)
     if (!EngFileMoveFile(oldPath, newPath))
     {
         DebugError(ENG_FUNC, "Could not rename <%s> to <%s>", oldPath, newPath);
-        if (PuzzlesSetTestFilename(puzzle.type, puzzle.name, 0) && EngFileExists(PuzzlesGetTestFilename(), false))
-            EngFileDelete(PuzzlesGetTestFilename(), true);
+        PuzzlesRemoveTestFile(puzzle.type, puzzle.name);
         EngSafeStrcpy(puzzle.name, oldName, sizeof(puzzle.name));
         return 0;
     }
-    if (PuzzlesSetTestFilename(puzzle.type, oldName, 0) && EngFileExists(PuzzlesGetTestFilename(), false))
-        EngFileDelete(PuzzlesGetTestFilename(), true);
+    PuzzlesRemoveTestFile(puzzle.type, oldName);
     PuzzlesSetFilename(puzzle.type, puzzle.name, 0);
     return 1;
 }

@@ -388,6 +388,22 @@ TEST_F(PuzzlesTest, DeletingRemovesThePuzzleAndItsTestFileWhateverTheCase)
     EXPECT_TRUE(LogHas("does not exist"));
 }
 
+// Shots left behind by a delete or a rename cut short (the program killed between its
+// two files) are never replayed in a new puzzle that takes the name.
+TEST_F(PuzzlesTest, ANewPuzzleNeverTakesTheShotsLeftUnderItsName)
+{
+    ASSERT_TRUE(PuzzlesReset(GAME_TYPE_MY_PUZZLES, "REUSED"));
+    const _ShotAim shot = {0.5f, 0.25f, 0.75f, 0.0f};
+    PuzzlesRecordTestShot(&shot);
+    ASSERT_TRUE(PuzzlesSaveTestingFile());
+    ASSERT_TRUE(testkit::FileExists(TestFolder() + "/REUSED.tes"));
+    PuzzlesShutdown();
+    ASSERT_TRUE(PuzzlesReset(GAME_TYPE_MY_PUZZLES, "REUSED"));
+    EXPECT_FALSE(testkit::FileExists(TestFolder() + "/REUSED.tes"));
+    ASSERT_TRUE(PuzzlesLoadTestingFile());
+    EXPECT_FALSE(PuzzlesReplayTestShot(1));
+}
+
 TEST_F(PuzzlesTest, TestFilesKeepTheirShotsAndRefuseWrongSizesAndVersions)
 {
     ASSERT_TRUE(PuzzlesReset(GAME_TYPE_MY_PUZZLES, "SHOTS"));
