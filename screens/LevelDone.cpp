@@ -12,6 +12,7 @@
 #include "SaveGame.h"
 #include "Scores.h"
 #include "ScreensBuild.h"
+#include "ScreensHost.h"
 
 namespace
 {
@@ -124,6 +125,9 @@ void LevelDoneCC::StartingCB(void *data)
         // The run is over: no older saved game of the type may be resumed later.
         if (gameType >= 0 && gameType < GAME_TYPE_MY_PUZZLES)
             SaveGameRemoveAnyCurrentSavedGame();
+        // Both go to the player's file at once: a program killed (or a power loss) before
+        // its normal end still has the score, and offers no removed game again.
+        ScreensHostSaveUser(1);
     }
     if (W(LEVEL_DONE_MAIN_MENU))
         W(LEVEL_DONE_MAIN_MENU)->SetEscapeButtonForParentWindow();

@@ -24,6 +24,7 @@
 #include "SaveGame.h"
 #include "Scores.h"
 #include "ScreensBuild.h"
+#include "ScreensHost.h"
 
 namespace
 {
@@ -544,6 +545,9 @@ void MainCC::TickCB()
     {
         gs.checkGameOverScore = 0;
         ScoresCheckGameOverScore();
+        // The table with the finished game goes to the player's file at once: a program
+        // killed (or a power loss) before its normal end still has the score.
+        ScreensHostSaveUser(1);
         return;
     }
     const bool popupOn = MainGetMWin()->IsPopupOn();

@@ -405,6 +405,7 @@ TEST_F(MainTest, AFinishedGameIsEnteredOnceAndItsRowPulses)
     registry->Tick();
     registry->Tick();
     EXPECT_EQ(gs.userOptions.gameScores[0][0].numRows, 4) << LogText();
+    EXPECT_EQ(ProgramDouble::Calls(), std::vector<std::string>{"save, warn"}) << "the score is kept on disk at once";
     ASSERT_EQ(MainGetScoresTable()->GetNumRows(), 4);
     EXPECT_EQ(Cell(1, 4), "2500");
     EXPECT_EQ(MainGetHighlightedRow(), 1);

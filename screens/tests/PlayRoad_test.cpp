@@ -225,7 +225,9 @@ TEST_F(PlayRoadTest, LevelDoneEntersTheScoreOnceHidesPlayAgainForPuzzlesAndEscap
     GameState.userOptions.difficulty[GAME_TYPE_PUZZLE] = 2;
     GameState.score = 120;
     LevelDoneNewGameStarted();
+    ProgramDouble::Calls().clear();
     ASSERT_TRUE(registry->GotoScreen(plinx_screen_level_done, nullptr));
+    EXPECT_EQ(ProgramDouble::Calls(), std::vector<std::string>{"save, warn"}) << "the score is kept on disk at once";
     EXPECT_STREQ(LevelDoneGetWidget(LEVEL_DONE_GAME_TEXT)->GetTextP(), "PUZZLE - HARD");
     EXPECT_STREQ(LevelDoneGetWidget(LEVEL_DONE_SCORE_TEXT)->GetTextP(), "SCORE: 120");
     EXPECT_FALSE(LevelDoneGetWidget(LEVEL_DONE_PLAY)->IsVisible());
