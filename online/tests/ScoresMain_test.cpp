@@ -487,15 +487,7 @@ TEST_F(ScoresMainTest, EveryServiceEndsWithItsOwnFailureOnAHostileServer)
         {"a reply of a megabyte", HttpReply::Ok(" Y \n" + std::string(1024 * 1024, 'y')), true, 1},
         {"headers without end", HttpReply::Raw(endlessHeaders), false, 0},
     };
-    _ScoresScore row = {};
-    row.v1 = 4500;
-    row.year = 2026;
-    row.month = 5;
-    row.day = 4;
-    row.uid = 17;
-    strcpy(row.name, "ANNA");
-    strcpy(row.cc, "AT");
-    row.plat = 'W';
+    const _ScoresScore row = ValidScoreRow();
     for (const Row &hostile : rows)
     {
         SCOPED_TRACE(hostile.what);

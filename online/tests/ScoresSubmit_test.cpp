@@ -45,21 +45,6 @@ const _ScoresSubmitGuiOps kRecordingOps = {
     [](MWin *, const char *text) { s_gui->notices.push_back(text); },
 };
 
-_ScoresScore ValidRow()
-{
-    _ScoresScore row = {};
-    row.v1 = 4500;
-    row.v4 = 2 * 65536 + 6;
-    row.year = 2026;
-    row.month = 5;
-    row.day = 4;
-    row.uid = 17;
-    strcpy(row.name, "Anna \"Lee\"");
-    strcpy(row.cc, "AT");
-    row.plat = 'W';
-    return row;
-}
-
 // The body as the scores script reads it: URL-safe base64, inflated, Blowfish-decrypted,
 // the JSON text with its terminating zero.
 bool DecodeBody(std::string body, json::Object *object, std::string *why)
@@ -146,7 +131,7 @@ protected:
 TEST_F(ScoresSubmitTest, TheBodyDecodesToTheRowMemberByMemberInOrder)
 {
     server.Queue(testkit::HttpReply::Ok(" A\n"));
-    _ScoresScore row = ValidRow();
+    _ScoresScore row = ValidScoreRow();
     row.v2 = 3;
     row.v3 = 4000000000u;
     row.f2 = 9;
@@ -244,7 +229,7 @@ TEST_F(ScoresSubmitTest, EachReplyGivesItsResultPopupAndMinimum)
         {" X 45678901234567\r\n", 200, SCORES_SUBMIT_FAILED, "Sorry", "There was a problem submitting your score.",
          0, 77},
     };
-    const _ScoresScore row = ValidRow();
+    const _ScoresScore row = ValidScoreRow();
     for (const Case &c : cases)
     {
         SCOPED_TRACE("reply <" + c.reply.substr(0, 64) + "> status " + std::to_string(c.status));
@@ -264,7 +249,8 @@ TEST_F(ScoresSubmitTest, EachReplyGivesItsResultPopupAndMinimum)
 
 TEST_F(ScoresSubmitTest, ABadRowIsRefusedBeforeAnyTransfer)
 {
-    _ScoresScore badF1 = ValidRow(), noName = ValidRow(), noUid = ValidRow(), badDate = ValidRow();
+    _ScoresScore badF1 = ValidScoreRow(), noName = ValidScoreRow(), noUid = ValidScoreRow(),
+                 badDate = ValidScoreRow();
     badF1.f1 = 10;
     noName.name[0] = 0;
     noUid.uid = 0;
@@ -286,7 +272,7 @@ TEST_F(ScoresSubmitTest, ABadRowIsRefusedBeforeAnyTransfer)
 
 TEST_F(ScoresSubmitTest, WithoutTheGuiNothingIsShownAndTheResultsStayTheSame)
 {
-    const _ScoresScore row = ValidRow();
+    const _ScoresScore row = ValidScoreRow();
     server.Queue(testkit::HttpReply::Ok(" B 5000\n"));
     int32_t minimum = 0;
     EXPECT_EQ(Submit(&row, &minimum, false), SCORES_SUBMIT_TOO_LOW);
@@ -301,7 +287,7 @@ TEST_F(ScoresSubmitTest, WithoutTheGuiNothingIsShownAndTheResultsStayTheSame)
 
 TEST_F(ScoresSubmitTest, ASilentServerOrNoServerEndsAsATransferFailure)
 {
-    const _ScoresScore row = ValidRow();
+    const _ScoresScore row = ValidScoreRow();
     ScoresSubmitSetTimeout(1);
     server.Queue(testkit::HttpReply::Hold());
     int32_t minimum = 77;
