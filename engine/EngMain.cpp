@@ -24,6 +24,27 @@ static struct
 // Written by the signal handler only.
 static volatile sig_atomic_t s_pendingSignal = 0;
 
+// The frame clock is the process's monotonic clock with every long gap between two of
+// its readings cut down to kLongestClockStepSeconds: a process stopped and continued, a
+// machine that froze or a dialog that held the main thread shows up as one slow frame,
+// not as minutes of play (the grid coming down at once, a count-down or fade over before
+// the player is back). Read on the main thread only, like the frame timing it publishes.
+static const double kLongestClockStepSeconds = 0.25;
+
+static struct
+{
+    bool started;
+    double lastRaw;  // seconds of the raw clock at the last reading
+    double cutOut;   // seconds taken out of the raw clock so far
+    double (*readRaw)();
+} s_frameClock = {false, 0.0, 0.0, EngMiscGetClock_PC};
+
+// Declared in the test kit only (TestkitSeams.h); NULL restores the real clock.
+void EngMainSetRawClockForTests(double (*readRaw)())
+{
+    s_frameClock = {false, 0.0, 0.0, readRaw ? readRaw : EngMiscGetClock_PC};
+}
+
 // ---- Set-up and the log's handlers ------------------------------------------------------------
 
 static void EngMainFatalCB(const char *title, const char *reason)
@@ -63,6 +84,9 @@ void EngMainShutdown()
     EngFrameTiming.currentTime = 0.0;
     EngFrameTiming.frameRate = 60.0f;
     EngFrameTiming.frameTime = 1.0f / 60.0f;
+    s_frameClock.started = false;
+    s_frameClock.lastRaw = 0.0;
+    s_frameClock.cutOut = 0.0;
     EngZlibShutdown();
     // A new run tells its notices afresh.
     EngMiscForgetNotices();
@@ -136,7 +160,12 @@ bool EngMainIsQuitting()
 
 double EngMainGetTime()
 {
-    EngFrameTiming.currentTime = EngMiscGetClock_PC();
+    const double raw = s_frameClock.readRaw();
+    if (s_frameClock.started && raw - s_frameClock.lastRaw > kLongestClockStepSeconds)
+        s_frameClock.cutOut += raw - s_frameClock.lastRaw - kLongestClockStepSeconds;
+    s_frameClock.started = true;
+    s_frameClock.lastRaw = raw;
+    EngFrameTiming.currentTime = raw - s_frameClock.cutOut;
     return EngFrameTiming.currentTime;
 }
 

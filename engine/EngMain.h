@@ -119,7 +119,9 @@ bool EngMainIsThisTheMainThread();
 // Records the calling thread as the main thread (the program object does this).
 void EngMainSetMainThread();
 bool EngMainIsMainThreadSet();
-// Reads the clock into the frame timing's current time and returns it.
+// Reads the clock into the frame timing's current time and returns it. A gap of more than
+// a quarter second since the last reading counts as a quarter second: a stopped or frozen
+// program goes on where it stood.
 double EngMainGetTime();
 // Logs "Exiting." and ends the process with `code` on the main thread; on any other
 // thread ends only that thread.

@@ -22,3 +22,7 @@ void ResolutionSetBeforeReplaceHookForTests(void (*hook)());
 // window message, through `sleepMilliseconds`; NULL entries restore the real clock, sleep
 // and wait.
 void EngProgramSetLoopClockForTests(double (*readTime)(), void (*sleepMilliseconds)(uint32_t milliseconds));
+
+// EngMain (eng): EngMainGetTime reads `readRaw` in place of the monotonic clock (seconds);
+// NULL restores it. Either call starts the frame clock afresh.
+void EngMainSetRawClockForTests(double (*readRaw)());

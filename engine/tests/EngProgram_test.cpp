@@ -16,6 +16,7 @@
 #include "EngWindow.h"
 #include "PlatWin.h"
 #include "TestkitProgram.h"
+#include "TestkitSeams.h"
 
 using testkit::ProgramTest;
 using testkit::RecordingProgram;
@@ -170,6 +171,45 @@ TEST(EngMainCommandLine, WordsJoinedBySingleSpaces)
     char small[8];
     EngMainBuildCommandLine(3, (char **)longArgs, small, sizeof(small));
     EXPECT_STREQ(small, "0123456");
+}
+
+// The frame clock every animation, fade and time-out reads: a program stopped for a
+// while (kill -STOP, a frozen machine, a dialog holding the main thread) goes on where it
+// stood, one slow frame later, while ordinary and slow frames keep their true length.
+static double s_rawClockSeconds = 0.0;
+
+static double ScriptedRawClock()
+{
+    return s_rawClockSeconds;
+}
+
+TEST(EngMainClock, ALongGapCountsAsOneSlowFrame)
+{
+    struct Row
+    {
+        const char *name;
+        std::vector<double> raw;       // raw clock readings, seconds
+        std::vector<double> expected;  // the frame clock at each reading
+    } rows[] = {
+        {"frames at 60 per second", {5.0, 5.0167, 5.0333}, {5.0, 5.0167, 5.0333}},
+        {"a slow frame keeps its length", {5.0, 5.2, 5.45}, {5.0, 5.2, 5.45}},
+        {"stopped for half a minute", {5.0, 35.0, 35.0167}, {5.0, 5.25, 5.2667}},
+        {"two stops add up", {5.0, 65.0, 65.1, 125.1, 125.2}, {5.0, 5.25, 5.35, 5.6, 5.7}},
+        {"a gap just over the limit", {5.0, 5.3}, {5.0, 5.25}},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EngMainSetRawClockForTests(ScriptedRawClock);
+        for (size_t i = 0; i < row.raw.size(); i++)
+        {
+            s_rawClockSeconds = row.raw[i];
+            double now = EngMainGetTime();
+            EXPECT_NEAR(now, row.expected[i], 1e-9) << i;
+            EXPECT_EQ(EngFrameTiming.currentTime, now) << i;
+        }
+    }
+    EngMainSetRawClockForTests(nullptr);
 }
 
 // ---- Screen state ----------------------------------------------------------------------
