@@ -872,6 +872,19 @@ bool EngFileWriteWhole(const char *path, const void *data, uint32_t size)
     return EngFileCommitReplacement(file, temporary, path);
 }
 
+bool EngFileHoldsBytes(const char *path, const void *data, uint32_t size)
+{
+    EngFile file;
+    if (!path || !path[0] || (size && !data) || !file.OpenForReadingQuietly(path, false) || file.GetSize() != size)
+        return false;
+    if (!size)
+        return true;
+    uint8_t *held = (uint8_t *)EngMalloc(size, ENG_FUNC, false);
+    bool same = held && file.Read(held, size, false) && memcmp(held, data, size) == 0;
+    EngFree(held, false, ENG_FUNC);
+    return same;
+}
+
 void EngFileRemoveTemporaries(const char *path)
 {
     for (int index = 0; index < ENG_FILE_TEMPORARY_NAMES; index++)

@@ -117,6 +117,9 @@ bool EngFileCreateReplacement(EngFile &file, const char *path, char (&temporary)
 bool EngFileCommitReplacement(EngFile &file, const char *temporary, const char *path, bool durable = true);
 // Both of the above for `size` bytes of `data`.
 bool EngFileWriteWhole(const char *path, const void *data, uint32_t size);
+// Whether `path` already holds exactly `size` bytes of `data` (a save of them can be left
+// out: writing and forcing unchanged bytes to the disk costs a start-up its time).
+bool EngFileHoldsBytes(const char *path, const void *data, uint32_t size);
 // Removes the plain files that saves of `path` cut short (a kill, a power loss) left at its
 // temporary names; folders and links there are left alone.
 void EngFileRemoveTemporaries(const char *path);

@@ -459,34 +459,54 @@ bool UserClass::ReadUserFile(const char *fileName, const char *userName, char pr
     return true;
 }
 
-char UserClass::LoadUser(const char *userName, char probe, char *alwaysLoad, char *country)
+// The player file of `userName` read and checked into a copy of its own (freed by the
+// caller with EngFree); NULL, reported unless a missing file is only probed for.
+_UserInfo *UserClass::ReadUser(const char *userName, char probe)
 {
     if (!userName || !userName[0])
     {
         DebugError(ENG_FUNC, "No name");
-        return 0;
+        return nullptr;
     }
     if (!info)
     {
         DebugErrorCode(ENG_FUNC, EngFourCC("NSTP"));
-        return 0;
+        return nullptr;
     }
     char fileName[USER_FILE_NAME_SIZE];
     if (!UserGetUserFileName(userName, fileName, nullptr))
-        return 0;
+        return nullptr;
     if (!EngFileExists(fileName, false))
     {
         if (!probe)
             DebugError(ENG_FUNC, "User file does not exist <%s>", fileName);
-        return 0;
+        return nullptr;
     }
     _UserInfo *scratch = (_UserInfo *)EngMalloc(sizeof(_UserInfo), "LoadUser", true);
     DebugFatalIfFalse(scratch != nullptr, ENG_FUNC, "No memory for user");
     if (!ReadUserFile(fileName, userName, probe, scratch))
     {
         EngFree(scratch, false, "LoadUser");
-        return 0;
+        return nullptr;
     }
+    return scratch;
+}
+
+char UserClass::ReadOptions(const char *userName, _UserOptions *out)
+{
+    _UserInfo *scratch = ReadUser(userName, 0);
+    if (!scratch)
+        return 0;
+    memcpy(out, &scratch->options, sizeof(*out));
+    EngFree(scratch, false, "LoadUser");
+    return 1;
+}
+
+char UserClass::LoadUser(const char *userName, char probe, char *alwaysLoad, char *country)
+{
+    _UserInfo *scratch = ReadUser(userName, probe);
+    if (!scratch)
+        return 0;
     if (alwaysLoad)
         *alwaysLoad = (char)scratch->options.alwaysLoad;
     if (country)
@@ -562,11 +582,13 @@ void UserLoadLastPlayersOptions()
     EngSafeStrcpy(lastName, AppGetLastPlayerName(), sizeof(lastName));
     if (!lastName[0])
         return;
+    // Only read: the player is loaded (and the file written back) when the players
+    // screen takes them.
     UserClass *user = new UserClass(nullptr, nullptr, 0);
-    if (user->LoadUser(lastName, 0, nullptr, nullptr) && user->GetOptions(0)->version == USER_OPTIONS_VERSION)
-        memcpy(&GameState.userOptions, user->GetOptions(0), sizeof(_UserOptions));
+    _UserOptions options;
+    if (user->ReadOptions(lastName, &options) && options.version == USER_OPTIONS_VERSION)
+        memcpy(&GameState.userOptions, &options, sizeof(_UserOptions));
     delete user;
-    AppSetLastPlayerName(lastName);
 }
 
 // ---- Deleting ----------------------------------------------------------------------------------------

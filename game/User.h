@@ -132,6 +132,9 @@ public:
     // Reads and checks a player file. A probe hands out the always-load byte and the
     // country (either may be NULL) and changes nothing; otherwise the player is loaded.
     char LoadUser(const char *name, char probe, char *alwaysLoad, char *country);
+    // The options in the player file of `name`, read and checked, and nothing loaded or
+    // written.
+    char ReadOptions(const char *name, _UserOptions *out);
     void AlwaysLoadThisUser(char flag);
     // With `saveFirst` saves (stamped); then the game's after-load step.
     void AfterUserCreatedOrLoaded(char saveFirst, void *context);
@@ -139,6 +142,7 @@ public:
 private:
     // Reads and checks the file of `fileName` into `out`; false (reported) otherwise.
     bool ReadUserFile(const char *fileName, const char *name, char probe, _UserInfo *out);
+    _UserInfo *ReadUser(const char *name, char probe);
 
     void *game;
     char *name;

@@ -345,6 +345,13 @@ void ResolutionApplyDeviceSettingsToWindow()
 
 // ---- Save ----------------------------------------------------------------------------------
 
+// Saved again: a later failure is news to the player.
+static void ForgetSaveNotices()
+{
+    EngMiscForgetNoticesTitled("Problem Creating to Resolution File");
+    EngMiscForgetNoticesTitled("Problem Writing to Resolution File");
+}
+
 bool ResolutionSaveSettings()
 {
     ResolutionSettings &s = s_resolution.settings;
@@ -353,6 +360,13 @@ bool ResolutionSaveSettings()
     if (EngScreenSettings.windowed)
         ReduceScreenToWorkArea();
 
+    // Settings the file already holds are not written again: a start saves them several
+    // times over, and each save waits for the disk.
+    if (EngFileHoldsBytes(path, &s, RESOLUTION_FILE_SIZE))
+    {
+        ForgetSaveNotices();
+        return true;
+    }
     // The new contents go to a temporary file first; only a complete file replaces the old
     // one, so a failure (or a crash) on the way leaves the last good settings in place.
     // A failure is a notice: the player hears of it once and the program goes on with
@@ -383,9 +397,7 @@ bool ResolutionSaveSettings()
         EngMiscShowNotice(ENG_POPUP_ERROR, "Problem Writing to Resolution File", s_resolution.message);
         return false;
     }
-    // Saved again: a later failure is news to the player.
-    EngMiscForgetNoticesTitled("Problem Creating to Resolution File");
-    EngMiscForgetNoticesTitled("Problem Writing to Resolution File");
+    ForgetSaveNotices();
     return true;
 }
 

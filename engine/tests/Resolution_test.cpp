@@ -274,6 +274,29 @@ TEST_F(ResolutionTest, CrashBeforeTheRenameKeepsTheOldFile)
     EXPECT_EQ(ResolutionGetSettings()->windowedWidth, 800);
 }
 
+// Settings the file already holds are not written again (a start saves them several times,
+// and each save waits for the disk): the file stays the one it was, even where no new copy
+// could be made.
+TEST_F(ResolutionTest, UnchangedSettingsAreNotWrittenAgain)
+{
+    ResolutionGetSettings()->windowedWidth = 1024;
+    ASSERT_TRUE(ResolutionSaveSettings());
+    const std::string first = testkit::ReadFile(path);
+    struct stat before = {}, after = {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    ASSERT_TRUE(testkit::BlockTemporaryNames(path));
+    EXPECT_TRUE(ResolutionSaveSettings());
+    EXPECT_TRUE(boxes->calls.empty());
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    testkit::FreeTemporaryNames(path);
+    ResolutionGetSettings()->windowedWidth = 800;
+    ASSERT_TRUE(ResolutionSaveSettings());
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_NE(testkit::ReadFile(path), first);
+}
+
 // Files of this process no longer than `bytes` (a disk that fills up), or as long as the
 // hard limit allows (RLIM_INFINITY); the signal of a write beyond the limit is ignored.
 static bool LimitFileSizes(rlim_t bytes)
@@ -311,6 +334,8 @@ TEST_F(ResolutionTest, SaveFailureShowsItsMessageAndKeepsTheOldFile)
         testkit::WriteFile(path, old);
         ASSERT_TRUE(c.prepare(path));
         boxes->calls.clear();
+        // Each save below has a change to write (the same settings again are not written).
+        ResolutionGetSettings()->windowedWidth++;
         EXPECT_FALSE(ResolutionSaveSettings());
         ASSERT_EQ(boxes->calls.size(), 1u);
         EXPECT_EQ(boxes->calls[0].title, c.title);
@@ -329,6 +354,7 @@ TEST_F(ResolutionTest, SaveFailureShowsItsMessageAndKeepsTheOldFile)
         EXPECT_TRUE(ResolutionSaveSettings());
         old = testkit::ReadFile(path);
         ASSERT_TRUE(c.prepare(path));
+        ResolutionGetSettings()->windowedWidth++;
         EXPECT_FALSE(ResolutionSaveSettings());
         ASSERT_EQ(boxes->calls.size(), 2u);
         EXPECT_EQ(boxes->calls[1].title, c.title);

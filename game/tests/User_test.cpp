@@ -377,10 +377,17 @@ TEST_F(UserTest, TheLastPlayersOptionsComeBackAtStart)
         ASSERT_TRUE(user.Save(1));
     }
     ASSERT_STREQ(AppGetLastPlayerName(), "LAST");
+    char fileName[USER_FILE_NAME_SIZE];
+    ASSERT_TRUE(UserGetUserFileName("LAST", fileName, nullptr));
+    struct stat before = {}, after = {};
+    ASSERT_EQ(stat(fileName, &before), 0);
     GameState.userOptions.mouseSensitivity = 0;
     UserLoadLastPlayersOptions();
     EXPECT_EQ(GameState.userOptions.mouseSensitivity, 9);
     EXPECT_STREQ(AppGetLastPlayerName(), "LAST");
+    // Only read: the file is not written back at every start.
+    ASSERT_EQ(stat(fileName, &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
 
     // A name that cannot name a player gives the defaults and touches no file.
     AppSetLastPlayerName("../../etc/x");
