@@ -8,6 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "EngDebug.h"
@@ -92,6 +96,42 @@ void FreeTemporaryNames(const std::string &path)
         if (EngFileGetTemporaryName(path.c_str(), index, name, sizeof(name)))
             std::filesystem::remove(name, error);
     }
+}
+
+// Sets or clears the immutable flag of `path`; whether that was done.
+static bool SetImmutable(const std::string &path, bool on)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    int flags = 0;
+    bool done = ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+    close(descriptor);
+    return done;
+}
+
+ReadOnlyPath::ReadOnlyPath(const std::string &path) : path(path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return;
+    if (geteuid() == 0)
+    {
+        immutable = SetImmutable(path, true);
+        return;
+    }
+    mode = info.st_mode & 07777;
+    readOnly = chmod(path.c_str(), mode & ~0222u) == 0;
+}
+
+ReadOnlyPath::~ReadOnlyPath()
+{
+    if (readOnly)
+        chmod(path.c_str(), mode);
+    if (immutable)
+        SetImmutable(path, false);
 }
 
 std::string Shell(const std::string &command)

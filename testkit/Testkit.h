@@ -31,6 +31,22 @@ bool FileExists(const std::string &path);
 // FreeTemporaryNames takes them away again. Whether they could be made.
 bool BlockTemporaryNames(const std::string &path);
 void FreeTemporaryNames(const std::string &path);
+// Makes a file or a folder that this process cannot change while it lives, as a folder
+// copied with read-only modes: no opening the file for writing, no making or removing names
+// in the folder. Modes do not stop root, so for root the file system's immutable flag is set
+// instead. Works() says whether it could be done here; undone when it goes.
+class ReadOnlyPath
+{
+public:
+    explicit ReadOnlyPath(const std::string &path);
+    ~ReadOnlyPath();
+    bool Works() const { return readOnly || immutable; }
+
+private:
+    std::string path;
+    unsigned int mode = 0;
+    bool readOnly = false, immutable = false;
+};
 // Runs `command` through the shell (commands of the tests' own making, such as xdotool
 // calls); answers what it wrote to its standard output.
 std::string Shell(const std::string &command);

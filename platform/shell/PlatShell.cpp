@@ -433,9 +433,24 @@ int PlatShellHoldLockFile(const char *path)
     // Closed in the programs this one starts: a browser left open must not keep the lock.
     // A link in its place is not followed: nothing is made where it points.
     int file = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int openError = errno;
+    // A folder copied from elsewhere with read-only modes: the lock needs no writing, so a
+    // lock file there is locked as it is, and where none can be made the folder itself is
+    // locked (every copy of the program on that folder comes to the same choice).
+    if (file < 0 && (openError == EACCES || openError == EPERM || openError == EROFS))
+    {
+        file = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (file < 0 && errno == ENOENT)
+        {
+            std::string folder(path);
+            const size_t slash = folder.rfind('/');
+            folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+            file = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+    }
     if (file < 0)
     {
-        Fail("Could not open <%s>: %s", path, strerror(errno));
+        Fail("Could not open <%s>: %s", path, strerror(openError));
         return -1;
     }
     if (flock(file, LOCK_EX | LOCK_NB) == 0)

@@ -12,8 +12,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -821,48 +819,6 @@ TEST_F(MainTest, OwnPuzzlesListStartAndDelete)
     EXPECT_STREQ(GameState.puzzle.name, "GAMMA");
 }
 
-// A file the program cannot delete, as in a folder that cannot be written: the folder is
-// made read-only, or, for root (whom that does not stop), the file immutable. Undone when it
-// goes out of scope.
-struct UndeletableFile
-{
-    std::string path, folder;
-    bool immutable = false, readOnly = false;
-
-    explicit UndeletableFile(const std::string &file) : path(file), folder(file.substr(0, file.rfind('/')))
-    {
-        if (geteuid() != 0)
-        {
-            readOnly = chmod(folder.c_str(), 0500) == 0;
-            return;
-        }
-        immutable = SetImmutable(true);
-    }
-    ~UndeletableFile()
-    {
-        if (readOnly)
-            chmod(folder.c_str(), 0700);
-        if (immutable)
-            SetImmutable(false);
-    }
-    bool Works() const
-    {
-        return readOnly || immutable;
-    }
-    bool SetImmutable(bool on)
-    {
-        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0)
-            return false;
-        int flags = 0;
-        bool done = ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = done && ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
-        close(descriptor);
-        return done;
-    }
-};
-
 // DELETE of a file the disk refuses to remove keeps the puzzle listed and tells the player;
 // a file already gone from the disk leaves the list without a word.
 TEST_F(MainTest, ADeleteThatFailsSaysSoAndAGoneFileLeavesTheList)
@@ -877,10 +833,12 @@ TEST_F(MainTest, ADeleteThatFailsSaysSoAndAGoneFileLeavesTheList)
         EngSafeStrcpy(GameState.puzzle.name, name, sizeof(GameState.puzzle.name));
         ShowSetUp(GAME_TYPE_MY_PUZZLES);
         ASSERT_EQ(Choice(MAIN_MY_PUZZLE), name);
-        std::unique_ptr<UndeletableFile> lock;
+        // A folder that cannot be written keeps its files; modes do not stop root, for
+        // whom the file itself is made unchangeable.
+        std::unique_ptr<testkit::ReadOnlyPath> lock;
         if (refused)
         {
-            lock = std::make_unique<UndeletableFile>(path);
+            lock = std::make_unique<testkit::ReadOnlyPath>(geteuid() == 0 ? path : path.substr(0, path.rfind('/')));
             if (!lock->Works())
                 GTEST_SKIP() << "this file system cannot refuse a deletion";
         }

@@ -331,3 +331,36 @@ TEST_F(ShellTest, ALockFileTellsAnotherRunningProcessOnly)
     EXPECT_EQ(PlatShellHoldLockFile(linked.c_str()), -1);
     EXPECT_FALSE(testkit::FileExists(elsewhere));
 }
+
+// A per-user folder copied from elsewhere with read-only modes still tells a second running
+// copy: a lock file that cannot be written is locked as it is, and a folder where none can be
+// made is locked itself. Without that both copies ran and wrote the same player's files.
+TEST_F(ShellTest, AReadOnlyFolderStillTellsASecondCopy)
+{
+    struct Row
+    {
+        const char *label;
+        bool lockFileThere;
+        bool folderReadOnly;
+    } rows[] = {
+        {"a read-only lock file", true, false},
+        {"a read-only folder with no lock file", false, true},
+    };
+    int index = 0;
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        const std::string folder = Home() + "/copied" + std::to_string(index++);
+        const std::string lock = folder + "/Running.lock";
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        if (row.lockFileThere)
+            testkit::WriteFile(lock, "");
+        testkit::ReadOnlyPath file(row.lockFileThere && !row.folderReadOnly ? lock : folder);
+        if (!file.Works())
+            GTEST_SKIP() << "this file system cannot make a path read-only";
+        // Each call opens the file anew, as a second process would: a lock of its own.
+        EXPECT_EQ(PlatShellHoldLockFile(lock.c_str()), 1) << PlatShellGetErrorText();
+        EXPECT_EQ(PlatShellHoldLockFile(lock.c_str()), 0) << PlatShellGetErrorText();
+        EXPECT_EQ(testkit::FileExists(lock), row.lockFileThere);
+    }
+}
