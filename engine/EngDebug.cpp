@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -105,6 +106,63 @@ void DebugWriteLineToStderr(const char *prefix, const char *line)
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
+// A run of many hours (or a report that comes every frame in turn with another, which the
+// repeat count cannot fold) must not fill the player's disk: once the log would pass its
+// limit, it keeps only its newest part, behind the same mark as the message table.
+enum
+{
+    LOG_FILE_LIMIT_BYTES = 4 * 1024 * 1024,
+    LOG_FILE_KEPT_BYTES = LOG_FILE_LIMIT_BYTES / 2,
+};
+
+// Cuts the log open as `descriptor` (O_APPEND) down to its newest whole lines when
+// `lineBytes` more would pass the limit, moved to the front in small pieces (reports come
+// from any thread, and a large block here would move the heap's limits). A log that cannot
+// be read or cut is left as it is; a cut that stops half-way leaves every line there (some
+// of them twice).
+void DebugKeepLogFileSmall(int descriptor, size_t lineBytes)
+{
+    struct stat info;
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
+        (uint64_t)info.st_size + lineBytes <= LOG_FILE_LIMIT_BYTES)
+        return;
+    char piece[8192];
+    // The kept part starts with the first whole line.
+    off_t from = info.st_size - LOG_FILE_KEPT_BYTES;
+    for (;;)
+    {
+        ssize_t length = pread(descriptor, piece, sizeof(piece), from);
+        if (length <= 0)
+            return;
+        const char *end = (const char *)memchr(piece, '\n', (size_t)length);
+        if (end)
+        {
+            from += end - piece + 1;
+            break;
+        }
+        from += length;
+    }
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_APPEND) != 0)
+        return;
+    const int markLength = snprintf(piece, sizeof(piece), "%s\n", kLogsRemoved);
+    off_t to = pwrite(descriptor, piece, (size_t)markLength, 0) == markLength ? markLength : -1;
+    while (to >= 0 && from < info.st_size)
+    {
+        ssize_t length = pread(descriptor, piece, sizeof(piece), from);
+        if (length <= 0 || pwrite(descriptor, piece, (size_t)length, to) != length)
+            to = -1;
+        else
+        {
+            from += length;
+            to += length;
+        }
+    }
+    if (to >= 0)
+        (void)!ftruncate(descriptor, to);
+    fcntl(descriptor, F_SETFL, flags);
+}
+
 // Appends one composed line to the log file; the first line of a run starts the file anew.
 void DebugWriteLine(const char *prefix, const char *line)
 {
@@ -117,12 +175,14 @@ void DebugWriteLine(const char *prefix, const char *line)
     // folder it names. The first line of a run, which starts the log anew anyway, puts a
     // file of its own in the link's place; later lines are dropped while a link is there.
     const bool append = s_debug.writtenThisRun;
-    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
     int descriptor = open(s_debug.logName, flags, 0666);
     if (descriptor < 0 && errno == ELOOP && !append && unlink(s_debug.logName) == 0)
         descriptor = open(s_debug.logName, flags | O_EXCL, 0666);
     if (descriptor < 0)
         return;
+    if (append)
+        DebugKeepLogFileSmall(descriptor, strlen(prefix) + strlen(line) + 1);
     FILE *file = fdopen(descriptor, append ? "ab" : "wb");
     if (!file)
     {

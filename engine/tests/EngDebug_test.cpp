@@ -233,6 +233,49 @@ TEST_F(DebugTest, TheLogNeverWritesThroughALink)
     unlink(logPath.c_str());
 }
 
+// `length` bytes of the log from `offset` (negative: from its end). Read in part, so that
+// the test leaves no block of megabytes on the heap for the memory tests after it.
+std::string LogPart(const std::string &path, long offset, size_t length)
+{
+    std::string part(length, '\0');
+    FILE *file = fopen(path.c_str(), "rb");
+    if (!file)
+        return "";
+    fseek(file, offset, offset < 0 ? SEEK_END : SEEK_SET);
+    part.resize(fread(part.data(), 1, length, file));
+    fclose(file);
+    return part;
+}
+
+// Two reports that come in turn every frame are never folded into a repeat count: a run
+// of hours must still leave a log of bounded size, holding its newest whole lines behind
+// the mark the message table uses.
+TEST_F(DebugTest, ALongRunKeepsTheLogFileBounded)
+{
+    const std::string padding(400, '.');
+    const int frames = 6000;
+    for (int frame = 1; frame <= frames; frame++)
+    {
+        DebugError("Picture::Draw", "Invalid blend num (frame %d) %s", frame, padding.c_str());
+        DebugError("Particles::Tick", "No texture (frame %d) %s", frame, padding.c_str());
+    }
+    struct stat info;
+    ASSERT_EQ(stat(logPath.c_str(), &info), 0);
+    EXPECT_LE(info.st_size, 4 * 1024 * 1024) << "some 5.6 MB were reported";
+    EXPECT_GE(info.st_size, 2 * 1024 * 1024) << "the newest part is kept";
+    const std::string head = LogPart(logPath, 0, 200);
+    EXPECT_EQ(head.rfind("--- LOGS REMOVED ---\n", 0), 0u) << head;
+    // The line after the mark is whole: it starts with its time.
+    EXPECT_TRUE(std::regex_search(head.substr(head.find('\n') + 1),
+                                  std::regex("^[0-9]+\\.[0-9] \\|  <ERROR>  \\( ")))
+        << head;
+    EXPECT_THAT(LogPart(logPath, -1000, 1000),
+                testing::EndsWith("No texture (frame " + std::to_string(frames) + ") " + padding + "\n"));
+    // Lines keep coming after the cut.
+    DebugInfo("after the cut");
+    EXPECT_THAT(LogPart(logPath, -100, 100), testing::EndsWith("after the cut\n"));
+}
+
 TEST_F(DebugTest, InfoTimedLogsOncePerInterval)
 {
     double next = 0;
