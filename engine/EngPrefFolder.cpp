@@ -2,6 +2,9 @@
 // file layer's folder functions.
 #include "EngPrefFolder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -45,10 +48,32 @@ static bool AppendElement(char *out, int size, const char *name)
     return true;
 }
 
+// A folder of the program's own that its owner may not list, enter or write, as one copied
+// from another machine or a backup with other modes: its player files could not be read (a
+// player offered for reset) nor saved. The owner's rights are given back; a folder of
+// another owner, or a link in its place, is left as it is.
+static void GiveOwnerRightsBack(const char *function, const char *path)
+{
+    struct stat info;
+    if (lstat(path, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
+        (info.st_mode & S_IRWXU) == S_IRWXU)
+        return;
+    if (chmod(path, (info.st_mode & 07777) | S_IRWXU) == 0)
+        DebugInfo("Folder <%s> had mode %03o: its owner may list, enter and write it again", path,
+                  (unsigned)(info.st_mode & 0777));
+    else
+        DebugError(function, "Folder <%s> has mode %03o and cannot be changed", path, (unsigned)(info.st_mode & 0777));
+}
+
 // The folder exists, or is made now.
 static bool EnsureFolder(const char *function, const char *path)
 {
-    if (EngFileDirectoryExists(path) || EngFileCreateDirectory(path, true))
+    if (EngFileDirectoryExists(path))
+    {
+        GiveOwnerRightsBack(function, path);
+        return true;
+    }
+    if (EngFileCreateDirectory(path, true))
         return true;
     DebugError(function, "Could not create dir <%s>", path);
     return false;
@@ -229,6 +254,7 @@ char *PrefFolderGetSubFolder(const char *subFolder, bool create)
         DebugError(ENG_FUNC, "Could not create directory <%s>", s_pref.workPath);
         return mainFolder;
     }
+    GiveOwnerRightsBack(ENG_FUNC, s_pref.workPath);
     // A link in the folder's place that leads elsewhere is not used: nothing of the
     // program's is written outside its own folder.
     if (EngFileDirectoryExists(s_pref.workPath) && !EngFileLiesInside(s_pref.workPath, mainFolder))

@@ -79,6 +79,38 @@ TEST_F(PrefFolderTest, SubFoldersAreMadeOnceAndOnRequest)
     EXPECT_TRUE(LogHas("Could not create directory <" + UserFolder() + "/Rolls>"));
 }
 
+// A per-user folder copied from elsewhere with other modes (a folder its owner may not enter
+// or write): each of the program's folders on the way to a player file gets its owner's
+// rights back, so the player file in it can be read and saved again; other bits stay.
+TEST_F(PrefFolderTest, OwnFoldersCopiedWithoutRightsAreOpenedAgain)
+{
+    PrefFolderSetup("Plinx", false, nullptr, false);
+    const std::string users = PrefFolderGetSubFolder("Users", true);
+    testkit::WriteFile(users + "/ANNA.usr", "kept");
+    const std::string maker = UserFolder().substr(0, UserFolder().rfind('/'));
+    struct Row
+    {
+        std::string label, folder;
+        mode_t mode;
+    } rows[] = {
+        {"the maker's folder without execute", maker, 0644},
+        {"the main folder read-only", UserFolder(), 0555},
+        {"a sub-folder without execute", users, 0640},
+        {"a sub-folder with no rights", users, 0},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        ASSERT_EQ(chmod(row.folder.c_str(), row.mode), 0);
+        EXPECT_EQ(std::string(PrefFolderGetSubFolder("Users", true)), users);
+        struct stat info;
+        ASSERT_EQ(stat(row.folder.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, row.mode | 0700);
+        EXPECT_EQ(testkit::ReadFile(users + "/ANNA.usr"), "kept");
+        EXPECT_TRUE(LogHas("Folder <" + row.folder + "> had mode")) << LogText();
+    }
+}
+
 // A link in a sub-folder's place is used while it leads to a folder inside the main
 // folder; one that leads elsewhere is not (the main folder stands in, as for a folder that
 // cannot be made), and nothing is made where it leads.
