@@ -351,6 +351,9 @@ bool UpdaterCheckForNewVersion(int programName, float version, int programType)
 
 bool UpdaterIsDownloadStalled(_UpdaterStallWatch *watch, double nowSeconds, uint64_t receivedBytes)
 {
+    if (watch->started && nowSeconds - watch->lastSeconds > UPDATER_STALL_REPORT_GAP_SECONDS)
+        watch->markSeconds += nowSeconds - watch->lastSeconds;
+    watch->lastSeconds = nowSeconds;
     if (!watch->started || receivedBytes < watch->markBytes ||
         receivedBytes - watch->markBytes >= UPDATER_STALL_BYTES)
     {

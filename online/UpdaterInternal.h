@@ -39,11 +39,16 @@ bool UpdaterMoveFileNoReplace_PC(const char *from, const char *to);
 // window would otherwise say "Downloading" for hours.
 const double UPDATER_STALL_SECONDS = 60.0;
 const uint64_t UPDATER_STALL_BYTES = 1024;
+// The transfer reports its progress at least once a second; a longer gap between two
+// reports is time the program did not run (stopped and continued, a frozen machine) and
+// counts for nothing: the server may well have sent on meanwhile.
+const double UPDATER_STALL_REPORT_GAP_SECONDS = 5.0;
 struct _UpdaterStallWatch
 {
     uint8_t started;
     double markSeconds;  // when the bytes below were counted
     uint64_t markBytes;
+    double lastSeconds;  // the last report
 };
 // Notes `receivedBytes` at `nowSeconds` (a zeroed watch starts at the first call); true
 // once the download has stalled.

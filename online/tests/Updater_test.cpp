@@ -413,6 +413,52 @@ TEST(UpdaterStallTest, AMinuteWithLessThanAKilobyteStopsTheDownload)
     }
 }
 
+// A program stopped in the middle of a download (suspended and continued, a frozen
+// machine) does not count the stop against the server: the download goes on where the
+// server is still sending, and is given up only after a minute of reports without it.
+TEST(UpdaterStallTest, AStopOfTheProgramIsNoStall)
+{
+    struct Row
+    {
+        const char *what;
+        double stopSeconds;
+        double bytesPerSecondAfter;
+        bool stalls;
+    } rows[] = {
+        {"half a minute, then on", 30, 5000, false},
+        {"over a minute, then on", 61, 5000, false},
+        {"ten minutes, then on", 600, 20, false},
+        {"over a minute, then nothing", 61, 0, true},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        _UpdaterStallWatch watch = {};
+        bool stalled = false;
+        // Half a minute at a slow but steady pace, one report a second.
+        uint64_t bytes = 0;
+        double now = 1000.0;
+        for (int second = 0; second < 30; second++, now += 1.0, bytes += 20)
+            EXPECT_FALSE(UpdaterIsDownloadStalled(&watch, now, bytes));
+        // The first report after the stop comes before what the server sent meanwhile is read.
+        now += row.stopSeconds;
+        stalled = UpdaterIsDownloadStalled(&watch, now, bytes);
+        EXPECT_FALSE(stalled) << "the stop alone";
+        int reports = 0;
+        for (; reports < 120 && !stalled; reports++)
+        {
+            now += 1.0;
+            bytes += (uint64_t)row.bytesPerSecondAfter;
+            stalled = UpdaterIsDownloadStalled(&watch, now, bytes);
+        }
+        EXPECT_EQ(stalled, row.stalls);
+        if (row.stalls)
+        {
+            EXPECT_LE(reports, 62);
+        }
+    }
+}
+
 TEST_F(UpdaterTest, WithoutADesktopFolderTheDownloadGoesHome)
 {
     rmdir(desktop.c_str());
