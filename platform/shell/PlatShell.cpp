@@ -435,18 +435,19 @@ int PlatShellHoldLockFile(const char *path)
     int file = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     const int openError = errno;
     // A folder copied from elsewhere with read-only modes: the lock needs no writing, so a
-    // lock file there is locked as it is, and where none can be made the folder itself is
-    // locked (every copy of the program on that folder comes to the same choice).
+    // lock file there is locked as it is.
     if (file < 0 && (openError == EACCES || openError == EPERM || openError == EROFS))
-    {
         file = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (file < 0 && errno == ENOENT)
-        {
-            std::string folder(path);
-            const size_t slash = folder.rfind('/');
-            folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
-            file = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        }
+    // Where no lock file can stand (a read-only folder without one, a link or a folder in
+    // its place), the folder itself is locked: every copy of the program on that folder
+    // comes to the same choice, and a second one is still told.
+    if (file < 0 && (openError == EACCES || openError == EPERM || openError == EROFS || openError == ELOOP ||
+                     openError == EISDIR))
+    {
+        std::string folder(path);
+        const size_t slash = folder.rfind('/');
+        folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+        file = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
     if (file < 0)
     {

@@ -46,7 +46,8 @@ bool PlatShellStartProgram(const char *path, const char *folder);
 // Takes the lock on the file at `path` (made, 0600, when missing) until the process ends:
 // 1 when taken, 0 when another running process holds it, -1 when that cannot be told (the
 // file cannot be made, a file system without locks), with the reason. A read-only lock
-// file is locked as it is; in a read-only folder without one, the folder is locked.
+// file is locked as it is; where none can stand (a read-only folder without one, a link or a
+// folder in its place), the folder holding it is locked instead.
 int PlatShellHoldLockFile(const char *path);
 
 // The reason of the last failure of this module ("" when none).

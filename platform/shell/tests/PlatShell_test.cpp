@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -281,7 +282,7 @@ TEST_F(ShellTest, StartProgramRunsItInItsFolderWithNoArguments)
 
 // The lock file: another process holding it is told (0) until that process ends; a
 // program started by the holder (a web page's browser) does not get it along; a folder
-// that is not there, or a link in the lock file's place, cannot tell (-1, with the reason).
+// that is not there cannot tell (-1, with the reason).
 TEST_F(ShellTest, ALockFileTellsAnotherRunningProcessOnly)
 {
     const std::string lock = Home() + "/Running.lock";
@@ -323,44 +324,59 @@ TEST_F(ShellTest, ALockFileTellsAnotherRunningProcessOnly)
 
     EXPECT_EQ(PlatShellHoldLockFile((Home() + "/no/such/folder/Running.lock").c_str()), -1);
     EXPECT_NE(std::string(PlatShellGetErrorText()).find("No such file"), std::string::npos) << PlatShellGetErrorText();
-
-    // A link in the lock file's place, to a file elsewhere that is not there yet: no
-    // lock, and nothing made where the link points.
-    const std::string elsewhere = Home() + "/elsewhere", linked = Home() + "/Linked.lock";
-    ASSERT_EQ(symlink(elsewhere.c_str(), linked.c_str()), 0);
-    EXPECT_EQ(PlatShellHoldLockFile(linked.c_str()), -1);
-    EXPECT_FALSE(testkit::FileExists(elsewhere));
 }
 
-// A per-user folder copied from elsewhere with read-only modes still tells a second running
-// copy: a lock file that cannot be written is locked as it is, and a folder where none can be
-// made is locked itself. Without that both copies ran and wrote the same player's files.
-TEST_F(ShellTest, AReadOnlyFolderStillTellsASecondCopy)
+// Where the lock file cannot be written or cannot stand, a second running copy is still told:
+// a per-user folder copied from elsewhere with read-only modes (the lock file locked as it is,
+// or the folder itself where none can be made), a link in the lock file's place (the folder
+// locked, nothing made where the link points) or a folder there. Without that both copies
+// ran and wrote the same player's files.
+TEST_F(ShellTest, ALockFileThatCannotBeWrittenOrStandStillTellsASecondCopy)
 {
+    enum Setup
+    {
+        READ_ONLY_LOCK_FILE,
+        READ_ONLY_FOLDER,
+        LINK_IN_ITS_PLACE,
+        FOLDER_IN_ITS_PLACE,
+    };
     struct Row
     {
         const char *label;
-        bool lockFileThere;
-        bool folderReadOnly;
+        Setup setup;
     } rows[] = {
-        {"a read-only lock file", true, false},
-        {"a read-only folder with no lock file", false, true},
+        {"a read-only lock file", READ_ONLY_LOCK_FILE},
+        {"a read-only folder with no lock file", READ_ONLY_FOLDER},
+        {"a link to a file elsewhere that is not there", LINK_IN_ITS_PLACE},
+        {"a folder in its place", FOLDER_IN_ITS_PLACE},
     };
     int index = 0;
     for (const Row &row : rows)
     {
         SCOPED_TRACE(row.label);
-        const std::string folder = Home() + "/copied" + std::to_string(index++);
+        const std::string folder = Home() + "/copied" + std::to_string(index);
         const std::string lock = folder + "/Running.lock";
+        const std::string elsewhere = Home() + "/elsewhere" + std::to_string(index++);
         ASSERT_TRUE(std::filesystem::create_directory(folder));
-        if (row.lockFileThere)
+        std::unique_ptr<testkit::ReadOnlyPath> readOnly;
+        if (row.setup == READ_ONLY_LOCK_FILE)
+        {
             testkit::WriteFile(lock, "");
-        testkit::ReadOnlyPath file(row.lockFileThere && !row.folderReadOnly ? lock : folder);
-        if (!file.Works())
+            readOnly = std::make_unique<testkit::ReadOnlyPath>(lock);
+        }
+        else if (row.setup == READ_ONLY_FOLDER)
+            readOnly = std::make_unique<testkit::ReadOnlyPath>(folder);
+        else if (row.setup == LINK_IN_ITS_PLACE)
+            ASSERT_EQ(symlink(elsewhere.c_str(), lock.c_str()), 0);
+        else
+            ASSERT_TRUE(std::filesystem::create_directory(lock));
+        if (readOnly && !readOnly->Works())
             GTEST_SKIP() << "this file system cannot make a path read-only";
         // Each call opens the file anew, as a second process would: a lock of its own.
         EXPECT_EQ(PlatShellHoldLockFile(lock.c_str()), 1) << PlatShellGetErrorText();
         EXPECT_EQ(PlatShellHoldLockFile(lock.c_str()), 0) << PlatShellGetErrorText();
-        EXPECT_EQ(testkit::FileExists(lock), row.lockFileThere);
+        std::error_code error;
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(lock, error)), row.setup != READ_ONLY_FOLDER);
+        EXPECT_FALSE(testkit::FileExists(elsewhere));
     }
 }
