@@ -36,13 +36,14 @@ static struct
     bool started;
     double lastRaw;  // seconds of the raw clock at the last reading
     double cutOut;   // seconds taken out of the raw clock so far
+    bool skipGap;    // the next gap is taken out whole
     double (*readRaw)();
-} s_frameClock = {false, 0.0, 0.0, EngMiscGetClock_PC};
+} s_frameClock = {false, 0.0, 0.0, false, EngMiscGetClock_PC};
 
 // Declared in the test kit only (TestkitSeams.h); NULL restores the real clock.
 void EngMainSetRawClockForTests(double (*readRaw)())
 {
-    s_frameClock = {false, 0.0, 0.0, readRaw ? readRaw : EngMiscGetClock_PC};
+    s_frameClock = {false, 0.0, 0.0, false, readRaw ? readRaw : EngMiscGetClock_PC};
 }
 
 // ---- Set-up and the log's handlers ------------------------------------------------------------
@@ -87,6 +88,7 @@ void EngMainShutdown()
     s_frameClock.started = false;
     s_frameClock.lastRaw = 0.0;
     s_frameClock.cutOut = 0.0;
+    s_frameClock.skipGap = false;
     EngZlibShutdown();
     // A new run tells its notices afresh.
     EngMiscForgetNotices();
@@ -158,11 +160,19 @@ bool EngMainIsQuitting()
     return EngMainIsProgramRunning() && s_main.host->isQuitting();
 }
 
+void EngMainSkipClockGap()
+{
+    s_frameClock.skipGap = true;
+}
+
 double EngMainGetTime()
 {
     const double raw = s_frameClock.readRaw();
-    if (s_frameClock.started && raw - s_frameClock.lastRaw > kLongestClockStepSeconds)
+    if (s_frameClock.started && s_frameClock.skipGap)
+        s_frameClock.cutOut += raw - s_frameClock.lastRaw;
+    else if (s_frameClock.started && raw - s_frameClock.lastRaw > kLongestClockStepSeconds)
         s_frameClock.cutOut += raw - s_frameClock.lastRaw - kLongestClockStepSeconds;
+    s_frameClock.skipGap = false;
     s_frameClock.started = true;
     s_frameClock.lastRaw = raw;
     EngFrameTiming.currentTime = raw - s_frameClock.cutOut;

@@ -123,6 +123,9 @@ bool EngMainIsMainThreadSet();
 // a quarter second since the last reading counts as a quarter second: a stopped or frozen
 // program goes on where it stood.
 double EngMainGetTime();
+// The time from the last reading of the clock to the next is no time of play (a minimised
+// program asleep): the next reading goes on from the last one.
+void EngMainSkipClockGap();
 // Logs "Exiting." and ends the process with `code` on the main thread; on any other
 // thread ends only that thread.
 void EngMainCallExit(int code);

@@ -57,7 +57,7 @@ int EngProgramGetMainDeviceType()
 
 EngProgram::EngProgram()
     : quitFlag(0), signalSeen(0), pauseFlag(0), popupAfterExit(0), mainWindow(nullptr), minimisedPause(1),
-      minimisedHook(nullptr), minimisedHookUser(0), postDeviceInitDone(0), exitCallback(nullptr),
+      minimisedHook(nullptr), minimisedHookUser(0), minimisedSlept(0), postDeviceInitDone(0), exitCallback(nullptr),
       targetFrameRate(60.0f), minimumWaitRounds(0), longSleep(0), pumpWhileWaiting(1), adaptiveRate(0),
       wakeNow(0), passSleep(0), smoothing(0), lastFrameTimes{0, 0, 0, 0}, lastFrameStart(0.0), eventIdleSleep(3),
       redrawCounter(1), redrawUntil(0.0), holdUntil(0.0), eventTick(1), eventRender(1), mouseMoveRedraw(1),
@@ -351,7 +351,13 @@ bool EngProgram::HandleMinimised(bool update, bool render)
     if (minimisedHook)
         minimisedHook(update ? 1 : 0, render ? 1 : 0, minimisedHookUser);
     else if (update)
+    {
         EngMiscSleepSeconds(0.05);
+        // A minimised program stands still: a fade, the splash or a tutorial step is
+        // where it was when the window comes back.
+        EngMainSkipClockGap();
+        minimisedSlept = 1;
+    }
     return true;
 }
 
@@ -502,6 +508,11 @@ int EngProgram::RunConstantFrameRateLoop()
         // adaptive rate how much of the period the frame left unused.
         double now = LoopReadTime();
         const double waitStart = now;
+        // The sleep of a minimised frame was longer than any frame: waiting on (by a clock
+        // that did not count the sleep) would only let time of play pass.
+        if (minimisedSlept)
+            deadline = now;
+        minimisedSlept = 0;
         const uint32_t roundMilliseconds = longSleep ? 10 : 1;
         const double roundSeconds = roundMilliseconds / 1000.0;
         int rounds = 0;

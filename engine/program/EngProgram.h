@@ -184,6 +184,7 @@ private:
     uint8_t minimisedPause;
     EngMinimisedHookFn minimisedHook;
     uint32_t minimisedHookUser;
+    uint8_t minimisedSlept; // a minimised frame slept its time: the frame waits no more
     uint8_t postDeviceInitDone;
     EngExitCallbackFn exitCallback;
     EngStillFrameFn stillQuery = nullptr;

@@ -11,6 +11,7 @@
 #include "EngWindow.h"
 #include "PlatWin.h"
 #include "TestkitProgram.h"
+#include "TestkitSeams.h"
 
 using testkit::InputEvent;
 using testkit::RecordingProgram;
@@ -258,6 +259,41 @@ TEST_F(EngWindowInputTest, CloseEndsTheLoopWithoutInput)
 
 namespace
 {
+
+// A minimised program stands still: however long the window stays down, the frame clock
+// (every fade, the splash, a tutorial step) goes on from where it was when it comes back.
+static double s_rawClockSeconds = 0.0;
+
+static double ScriptedRawClock()
+{
+    return s_rawClockSeconds;
+}
+
+TEST_F(EngWindowInputTest, AMinimisedWindowStopsTheFrameClock)
+{
+    EngMainSetRawClockForTests(ScriptedRawClock);
+    s_rawClockSeconds = 10.0;
+    const double before = EngMainGetTime();
+    Run({Change(PLAT_CHANGE_MINIMISED)});
+    ASSERT_TRUE(window->IsMinimised());
+    program->calls.clear();
+    // Ten minutes of minimised frames.
+    for (int frame = 0; frame < 3; frame++)
+    {
+        program->Update();
+        s_rawClockSeconds += 200.0;
+        EXPECT_DOUBLE_EQ(EngMainGetTime(), before) << frame;
+    }
+    Run({Change(PLAT_CHANGE_RESTORED)});
+    ASSERT_FALSE(window->IsMinimised());
+    // Back in sight, time runs again.
+    s_rawClockSeconds += 0.02;
+    EXPECT_NEAR(EngMainGetTime(), before + 0.02, 1e-9);
+    program->Update();
+    s_rawClockSeconds += 0.02;
+    EXPECT_NEAR(EngMainGetTime(), before + 0.04, 1e-9);
+    EngMainSetRawClockForTests(nullptr);
+}
 
 TEST_F(EngWindowInputTest, WindowStateMessagesReachTheProgram)
 {
