@@ -266,6 +266,9 @@ bool EngMiscGetUserCountryCode_PC(char *buffer, int size);
 // taken, 0 when another running program holds it, -1 when that cannot be told, with the
 // reason in `error` (may be NULL). Quiet: it may run before the log has its place.
 int EngMiscHoldLockFile_PC(const char *path, const char **error);
+// Whether this program still holds the lock of the lock file at `path` (not when that file
+// was replaced since it was taken).
+bool EngMiscHoldsLockFile_PC(const char *path);
 bool EngMiscIsDesktopPlatform();
 bool EngMiscIsLargeScreenDevice();
 const char *EngMiscGetPlatformName();

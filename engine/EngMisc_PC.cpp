@@ -152,3 +152,8 @@ int EngMiscHoldLockFile_PC(const char *path, const char **error)
         *error = PlatShellGetErrorText();
     return held;
 }
+
+bool EngMiscHoldsLockFile_PC(const char *path)
+{
+    return PlatShellHoldsLockFile(path);
+}

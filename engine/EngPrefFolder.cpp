@@ -167,9 +167,11 @@ int PrefFolderClaimForThisProgram(const char **error)
     return claimed;
 }
 
-// The claimed folder was deleted while the program ran (its lock file with it) and has just
-// been made again: the lock is taken again on the new file, so that a second start of the
-// game is still refused and does not write the same player's files.
+// The claimed folder's lock file is no longer the one this program holds: the folder was
+// deleted while the program ran and has just been made again, or put back from a backup or
+// moved back with a lock file of its own. The lock is taken again on the file there, so that
+// a second start of the game is still refused and does not write the same player's files.
+// When that cannot be done the claim is given up, said once.
 static void ClaimAgain()
 {
     const char *error = nullptr;
@@ -181,6 +183,8 @@ static void ClaimAgain()
     else
         DebugError(ENG_FUNC, "Folder <%s> was made again and cannot be claimed: %s", s_claim.folder,
                    error ? error : "");
+    if (claimed <= 0)
+        memset(&s_claim, 0, sizeof(s_claim));
 }
 
 void PrefFolderShutdown()
@@ -196,14 +200,14 @@ char *PrefFolderGetMainFolder()
         strcpy(s_pref.folderPath, ".");
         return s_pref.folderPath;
     }
-    const bool claimedFolderGone = s_claim.folder[0] && !EngFileDirectoryExists(s_claim.folder);
     if (!EngMiscCreateUserApplicationDataSubSubDirectoryIfNeeded(kMakerFolder, s_pref.productFolder,
                                                                  s_pref.folderPath, sizeof(s_pref.folderPath)))
     {
         DebugError(ENG_FUNC, "Could not create/get directory");
         strcpy(s_pref.folderPath, ".");
     }
-    else if (claimedFolderGone && strcmp(s_pref.folderPath, s_claim.folder) == 0)
+    else if (s_claim.folder[0] && strcmp(s_pref.folderPath, s_claim.folder) == 0 &&
+             !EngMiscHoldsLockFile_PC(s_claim.lockPath))
         ClaimAgain();
     return s_pref.folderPath;
 }

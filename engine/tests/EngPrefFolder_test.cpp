@@ -61,6 +61,23 @@ TEST_F(PrefFolderTest, AFolderMadeAgainIsClaimedAgain)
     EXPECT_EQ(PrefFolderClaimForThisProgram(nullptr), 1);
 }
 
+// The folder put back from a backup (or moved away and back) while the program runs comes
+// with a lock file of its own that nobody holds: it is claimed again, so that a second start
+// is still refused, where it ran and both copies wrote the same player's files.
+TEST_F(PrefFolderTest, AFolderPutBackFromABackupIsClaimedAgain)
+{
+    PrefFolderSetup("Plinx", false, nullptr, false);
+    ASSERT_EQ(PrefFolderClaimForThisProgram(nullptr), 1);
+    const std::string lock = UserFolder() + "/Running.lock", backup = home->File("backup");
+    std::filesystem::copy(UserFolder(), backup, std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(UserFolder());
+    std::filesystem::rename(backup, UserFolder());
+
+    EXPECT_EQ(std::string(PrefFolderGetSubFolder("Users", true)), UserFolder() + "/Users");
+    EXPECT_EQ(EngMiscHoldLockFile_PC(lock.c_str(), nullptr), 0) << "held again";
+    EXPECT_TRUE(LogHas("claimed again")) << LogText();
+}
+
 TEST_F(PrefFolderTest, SubFoldersAreMadeOnceAndOnRequest)
 {
     PrefFolderSetup("Plinx", false, nullptr, false);

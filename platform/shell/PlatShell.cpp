@@ -423,6 +423,27 @@ bool PlatShellStartProgram(const char *path, const char *folder)
 
 // ---- Running once --------------------------------------------------------------------------
 
+namespace
+{
+
+// The descriptors this process holds its locks on: never closed, so the locks last until the
+// process ends.
+struct
+{
+    int files[8];
+    int count;
+} s_locks = {{0}, 0};
+
+// The folder part of `path` ("." when it has none).
+std::string FolderOf(const char *path)
+{
+    std::string folder(path);
+    const size_t slash = folder.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+}
+
+} // namespace
+
 int PlatShellHoldLockFile(const char *path)
 {
     if (!path || !path[0])
@@ -443,19 +464,18 @@ int PlatShellHoldLockFile(const char *path)
     // comes to the same choice, and a second one is still told.
     if (file < 0 && (openError == EACCES || openError == EPERM || openError == EROFS || openError == ELOOP ||
                      openError == EISDIR))
-    {
-        std::string folder(path);
-        const size_t slash = folder.rfind('/');
-        folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
-        file = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    }
+        file = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (file < 0)
     {
         Fail("Could not open <%s>: %s", path, strerror(openError));
         return -1;
     }
     if (flock(file, LOCK_EX | LOCK_NB) == 0)
+    {
+        if (s_locks.count < (int)(sizeof(s_locks.files) / sizeof(s_locks.files[0])))
+            s_locks.files[s_locks.count++] = file;
         return 1; // held until the process ends: the descriptor is never closed
+    }
     const int error = errno;
     close(file);
     if (error == EWOULDBLOCK)
@@ -465,4 +485,25 @@ int PlatShellHoldLockFile(const char *path)
     }
     Fail("Could not lock <%s>: %s", path, strerror(error));
     return -1;
+}
+
+bool PlatShellHoldsLockFile(const char *path)
+{
+    if (!path || !path[0])
+        return false;
+    struct stat file, folder;
+    const bool fileThere = lstat(path, &file) == 0;
+    const bool folderThere = stat(FolderOf(path).c_str(), &folder) == 0;
+    for (int index = 0; index < s_locks.count; index++)
+    {
+        struct stat held;
+        if (fstat(s_locks.files[index], &held) != 0)
+            continue;
+        const bool sameFile = fileThere && held.st_dev == file.st_dev && held.st_ino == file.st_ino;
+        const bool sameFolder = folderThere && S_ISDIR(held.st_mode) && held.st_dev == folder.st_dev &&
+                                held.st_ino == folder.st_ino;
+        if (sameFile || sameFolder)
+            return true;
+    }
+    return false;
 }

@@ -49,6 +49,9 @@ bool PlatShellStartProgram(const char *path, const char *folder);
 // file is locked as it is; where none can stand (a read-only folder without one, a link or a
 // folder in its place), the folder holding it is locked instead.
 int PlatShellHoldLockFile(const char *path);
+// Whether this process holds the lock that `path` stands for now: false once the file there
+// (or the folder it fell back to) was replaced, as by a folder put back from a backup.
+bool PlatShellHoldsLockFile(const char *path);
 
 // The reason of the last failure of this module ("" when none).
 const char *PlatShellGetErrorText();
