@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -19,6 +20,68 @@
 #include <mutex>
 #include <new>
 #include <string>
+
+// ---- The library ------------------------------------------------------------------------
+
+namespace
+{
+
+// libcurl is opened at the first session or transfer, not with the program: it brings
+// its own libraries (secure connections, name services, directories), whose loading cost
+// every start a good part of the time to its window, though most starts never go online.
+
+// The calls this layer makes, each named without its "curl_".
+#define PLAT_CURL_CALLS                                                                                            \
+    PLAT_CURL_CALL(global_init) PLAT_CURL_CALL(global_cleanup) PLAT_CURL_CALL(version)                             \
+    PLAT_CURL_CALL(easy_strerror) PLAT_CURL_CALL(multi_strerror) PLAT_CURL_CALL(easy_init)                         \
+    PLAT_CURL_CALL(easy_cleanup) PLAT_CURL_CALL(easy_setopt) PLAT_CURL_CALL(easy_getinfo)                          \
+    PLAT_CURL_CALL(easy_perform) PLAT_CURL_CALL(easy_pause) PLAT_CURL_CALL(easy_header)                            \
+    PLAT_CURL_CALL(slist_append) PLAT_CURL_CALL(slist_free_all) PLAT_CURL_CALL(multi_init)                         \
+    PLAT_CURL_CALL(multi_cleanup) PLAT_CURL_CALL(multi_add_handle) PLAT_CURL_CALL(multi_remove_handle)             \
+    PLAT_CURL_CALL(multi_perform) PLAT_CURL_CALL(multi_poll) PLAT_CURL_CALL(multi_info_read)                       \
+    PLAT_CURL_CALL(url) PLAT_CURL_CALL(url_cleanup) PLAT_CURL_CALL(url_get) PLAT_CURL_CALL(url_set)                \
+    PLAT_CURL_CALL(free)
+
+struct CurlCalls
+{
+#define PLAT_CURL_CALL(name) decltype(&::curl_##name) name;
+    PLAT_CURL_CALLS
+#undef PLAT_CURL_CALL
+};
+
+CurlCalls s_curl;
+char s_curlFailure[256];
+
+// Opens the library and takes its calls, once; false (and the reason kept) when it or one
+// of the calls is missing.
+bool LoadCurl()
+{
+    static std::once_flag once;
+    static bool loaded;
+    std::call_once(once, [] {
+        void *library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+        {
+            const char *reason = dlerror();
+            snprintf(s_curlFailure, sizeof(s_curlFailure), "%s", reason ? reason : "libcurl.so.4 not found");
+            return;
+        }
+        bool found = true;
+#define PLAT_CURL_CALL(name)                                                                                       \
+    s_curl.name = (decltype(s_curl.name))dlsym(library, "curl_" #name);                                            \
+    if (!s_curl.name && found)                                                                                     \
+    {                                                                                                              \
+        snprintf(s_curlFailure, sizeof(s_curlFailure), "libcurl.so.4 has no curl_%s", #name);                      \
+        found = false;                                                                                             \
+    }
+        PLAT_CURL_CALLS
+#undef PLAT_CURL_CALL
+        loaded = found;
+    });
+    return loaded;
+}
+
+} // namespace
 
 // ---- Errors -------------------------------------------------------------------------------
 
@@ -115,7 +178,7 @@ bool FailCurl(CURLcode code, const char *detail)
     if (t_socketRefused)
         return Fail(PLAT_INET_ERROR_NOT_ALLOWED, "Not a loopback address: a redirect led elsewhere (%s)",
                     detail && *detail ? detail : "-");
-    return Fail(ErrorFromCurl(code), "%s (%s)", curl_easy_strerror(code), detail && *detail ? detail : "-");
+    return Fail(ErrorFromCurl(code), "%s (%s)", s_curl.easy_strerror(code), detail && *detail ? detail : "-");
 }
 
 double NowMilliseconds()
@@ -149,7 +212,9 @@ bool AddUser()
     std::lock_guard<std::mutex> guard(global.lock);
     if (!global.setup)
     {
-        CURLcode result = curl_global_init(CURL_GLOBAL_ALL);
+        if (!LoadCurl())
+            return Fail(PLAT_INET_ERROR_INTERNAL, "The transfer library could not be loaded: %s", s_curlFailure);
+        CURLcode result = s_curl.global_init(CURL_GLOBAL_ALL);
         if (result != CURLE_OK)
             return FailCurl(result, "curl_global_init");
         global.setup = true;
@@ -190,14 +255,14 @@ bool PlatInetCleanup()
     if (global.users > 0)
         return Fail(PLAT_INET_ERROR_INTERNAL, "%d sessions or transfers still exist", global.users);
     if (global.setup)
-        curl_global_cleanup();
+        s_curl.global_cleanup();
     global.setup = false;
     return true;
 }
 
 const char *PlatInetGetVersionText()
 {
-    return curl_version();
+    return LoadCurl() ? s_curl.version() : "libcurl missing";
 }
 
 void PlatInetSetLoopbackOnly(bool on)
@@ -218,16 +283,18 @@ bool IsAllowedUrl(const char *url)
         return Fail(PLAT_INET_ERROR_BAD_URL, "Not an http or https address: %s", url);
     if (!s_loopbackOnly.load())
         return true;
-    CURLU *handle = curl_url();
+    if (!LoadCurl())
+        return Fail(PLAT_INET_ERROR_INTERNAL, "The transfer library could not be loaded: %s", s_curlFailure);
+    CURLU *handle = s_curl.url();
     if (!handle)
         return Fail(PLAT_INET_ERROR_INTERNAL, "Out of memory");
     char *host = nullptr;
     bool allowed = false;
-    if (curl_url_set(handle, CURLUPART_URL, url, 0) == CURLUE_OK &&
-        curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK && host)
+    if (s_curl.url_set(handle, CURLUPART_URL, url, 0) == CURLUE_OK &&
+        s_curl.url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK && host)
         allowed = strcmp(host, "127.0.0.1") == 0 || strcmp(host, "localhost") == 0;
-    curl_free(host);
-    curl_url_cleanup(handle);
+    s_curl.free(host);
+    s_curl.url_cleanup(handle);
     if (!allowed)
         return Fail(PLAT_INET_ERROR_NOT_ALLOWED, "Not a loopback address: %s", url);
     return true;
@@ -251,18 +318,18 @@ curl_socket_t LoopbackSocketCB(void *, curlsocktype, struct curl_sockaddr *addre
 // http and https only, a bounded number of redirects.
 bool SetCommonOptions(CURL *easy, const char *url, char *errorBuffer)
 {
-    bool ok = curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_URL, url) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_IPRESOLVE, (long)CURL_IPRESOLVE_V4) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L) == CURLE_OK;
+    bool ok = s_curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer) == CURLE_OK &&
+              s_curl.easy_setopt(easy, CURLOPT_URL, url) == CURLE_OK &&
+              s_curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+              s_curl.easy_setopt(easy, CURLOPT_IPRESOLVE, (long)CURL_IPRESOLVE_V4) == CURLE_OK &&
+              s_curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+              s_curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+              s_curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+              s_curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+              s_curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+              s_curl.easy_setopt(easy, CURLOPT_MAXREDIRS, 5L) == CURLE_OK;
     if (ok && s_loopbackOnly.load())
-        ok = curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, LoopbackSocketCB) == CURLE_OK;
+        ok = s_curl.easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, LoopbackSocketCB) == CURLE_OK;
     if (!ok)
         return Fail(PLAT_INET_ERROR_INTERNAL, "Could not set the request's options");
     return true;
@@ -399,7 +466,7 @@ size_t StreamHeaderCB(char *data, size_t size, size_t count, void *user)
     if (bytes <= 2 && (data[0] == '\r' || data[0] == '\n'))
     {
         long status = 0;
-        curl_easy_getinfo(stream->easy, CURLINFO_RESPONSE_CODE, &status);
+        s_curl.easy_getinfo(stream->easy, CURLINFO_RESPONSE_CODE, &status);
         bool redirect = status >= 300 && status < 400 && status != 304;
         if (status >= 200 && !redirect)
             stream->headersDone = true;
@@ -430,7 +497,7 @@ bool GoalReached(const PlatInetStream *stream, PumpGoal goal)
 bool RequestSent(const PlatInetStream *stream)
 {
     long requestBytes = 0;
-    return curl_easy_getinfo(stream->easy, CURLINFO_REQUEST_SIZE, &requestBytes) == CURLE_OK && requestBytes > 0;
+    return s_curl.easy_getinfo(stream->easy, CURLINFO_REQUEST_SIZE, &requestBytes) == CURLE_OK && requestBytes > 0;
 }
 
 // Drives the transfer until the goal is reached or the transfer has ended. Fails on
@@ -454,11 +521,11 @@ bool Pump(PlatInetStream *stream, PumpGoal goal, long inactivityMs, long limitMs
         if (IsAborted(stream))
             return Fail(PLAT_INET_ERROR_CANCELLED, "Cancelled");
         int running = 0;
-        CURLMcode multiResult = curl_multi_perform(stream->multi, &running);
+        CURLMcode multiResult = s_curl.multi_perform(stream->multi, &running);
         if (multiResult != CURLM_OK)
-            return Fail(PLAT_INET_ERROR_INTERNAL, "%s", curl_multi_strerror(multiResult));
+            return Fail(PLAT_INET_ERROR_INTERNAL, "%s", s_curl.multi_strerror(multiResult));
         int queued = 0;
-        while (CURLMsg *message = curl_multi_info_read(stream->multi, &queued))
+        while (CURLMsg *message = s_curl.multi_info_read(stream->multi, &queued))
         {
             if (message->msg == CURLMSG_DONE)
             {
@@ -496,18 +563,18 @@ bool Pump(PlatInetStream *stream, PumpGoal goal, long inactivityMs, long limitMs
         if (endMs > 0 && endMs - nowMs < leftMs)
             leftMs = endMs - nowMs;
         int waitMs = leftMs < kPollSliceMs ? (int)leftMs + 1 : kPollSliceMs;
-        curl_multi_poll(stream->multi, nullptr, 0, waitMs, nullptr);
+        s_curl.multi_poll(stream->multi, nullptr, 0, waitMs, nullptr);
     }
 }
 
 void DestroyStream(PlatInetStream *stream)
 {
     if (stream->multi && stream->easy)
-        curl_multi_remove_handle(stream->multi, stream->easy);
+        s_curl.multi_remove_handle(stream->multi, stream->easy);
     if (stream->easy)
-        curl_easy_cleanup(stream->easy);
+        s_curl.easy_cleanup(stream->easy);
     if (stream->multi)
-        curl_multi_cleanup(stream->multi);
+        s_curl.multi_cleanup(stream->multi);
     delete stream;
 }
 
@@ -531,8 +598,8 @@ PlatInetStream *PlatInetOpenUrl(PlatInetSession *session, const char *url)
         return nullptr;
     }
     stream->session = session;
-    stream->multi = curl_multi_init();
-    stream->easy = curl_easy_init();
+    stream->multi = s_curl.multi_init();
+    stream->easy = s_curl.easy_init();
     if (!stream->multi || !stream->easy)
     {
         DestroyStream(stream);
@@ -542,24 +609,24 @@ PlatInetStream *PlatInetOpenUrl(PlatInetSession *session, const char *url)
     // The send time-out bounds the whole wait for the reply's first byte together with
     // the receive time-out; libcurl bounds the connect.
     bool ok = SetCommonOptions(stream->easy, url, stream->errorBuffer) &&
-              curl_easy_setopt(stream->easy, CURLOPT_USERAGENT, session->agent.c_str()) == CURLE_OK &&
-              curl_easy_setopt(stream->easy, CURLOPT_CONNECTTIMEOUT_MS, session->connectMs) == CURLE_OK &&
-              curl_easy_setopt(stream->easy, CURLOPT_WRITEFUNCTION, StreamWriteCB) == CURLE_OK &&
-              curl_easy_setopt(stream->easy, CURLOPT_WRITEDATA, stream) == CURLE_OK &&
-              curl_easy_setopt(stream->easy, CURLOPT_HEADERFUNCTION, StreamHeaderCB) == CURLE_OK &&
-              curl_easy_setopt(stream->easy, CURLOPT_HEADERDATA, stream) == CURLE_OK &&
-              curl_easy_setopt(stream->easy, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK;
+              s_curl.easy_setopt(stream->easy, CURLOPT_USERAGENT, session->agent.c_str()) == CURLE_OK &&
+              s_curl.easy_setopt(stream->easy, CURLOPT_CONNECTTIMEOUT_MS, session->connectMs) == CURLE_OK &&
+              s_curl.easy_setopt(stream->easy, CURLOPT_WRITEFUNCTION, StreamWriteCB) == CURLE_OK &&
+              s_curl.easy_setopt(stream->easy, CURLOPT_WRITEDATA, stream) == CURLE_OK &&
+              s_curl.easy_setopt(stream->easy, CURLOPT_HEADERFUNCTION, StreamHeaderCB) == CURLE_OK &&
+              s_curl.easy_setopt(stream->easy, CURLOPT_HEADERDATA, stream) == CURLE_OK &&
+              s_curl.easy_setopt(stream->easy, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK;
     if (!ok)
     {
         DestroyStream(stream);
         return nullptr;
     }
     // Never served from a cache on the way.
-    struct curl_slist *headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
-    curl_easy_setopt(stream->easy, CURLOPT_HTTPHEADER, headers);
-    if (curl_multi_add_handle(stream->multi, stream->easy) != CURLM_OK)
+    struct curl_slist *headers = s_curl.slist_append(nullptr, "Cache-Control: no-cache");
+    s_curl.easy_setopt(stream->easy, CURLOPT_HTTPHEADER, headers);
+    if (s_curl.multi_add_handle(stream->multi, stream->easy) != CURLM_OK)
     {
-        curl_slist_free_all(headers);
+        s_curl.slist_free_all(headers);
         DestroyStream(stream);
         Fail(PLAT_INET_ERROR_INTERNAL, "Could not start the transfer");
         return nullptr;
@@ -570,15 +637,15 @@ PlatInetStream *PlatInetOpenUrl(PlatInetSession *session, const char *url)
     const long headersMs = session->connectMs + session->sendMs + session->receiveMs;
     bool opened = Pump(stream, PUMP_FOR_HEADERS, headersMs, headersMs, session->receiveMs);
     // The header list is only read while the request goes out.
-    curl_easy_setopt(stream->easy, CURLOPT_HTTPHEADER, nullptr);
-    curl_slist_free_all(headers);
+    s_curl.easy_setopt(stream->easy, CURLOPT_HTTPHEADER, nullptr);
+    s_curl.slist_free_all(headers);
     if (!opened)
     {
         DestroyStream(stream);
         return nullptr;
     }
     long status = 0;
-    curl_easy_getinfo(stream->easy, CURLINFO_RESPONSE_CODE, &status);
+    s_curl.easy_getinfo(stream->easy, CURLINFO_RESPONSE_CODE, &status);
     // A redirect that could not be followed (no place to go) is no reply either.
     if (status < 200 || status >= 300)
     {
@@ -616,7 +683,7 @@ int PlatInetReadStream(PlatInetStream *stream, void *buffer, uint32_t size, uint
     if (stream->paused && stream->pending.size() - stream->pendingOffset < kPendingLimit)
     {
         stream->paused = false;
-        curl_easy_pause(stream->easy, CURLPAUSE_CONT);
+        s_curl.easy_pause(stream->easy, CURLPAUSE_CONT);
     }
     return 1;
 }
@@ -674,14 +741,14 @@ int TransferProgressCB(void *user, curl_off_t totalBytes, curl_off_t receivedByt
 bool ReplyEndWasMarked(CURL *easy)
 {
     curl_off_t length = -1;
-    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
+    if (s_curl.easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
         return true;
     long version = 0;
-    if (curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version) == CURLE_OK && version >= CURL_HTTP_VERSION_2_0)
+    if (s_curl.easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version) == CURLE_OK && version >= CURL_HTTP_VERSION_2_0)
         return true;
     struct curl_header *encoding = nullptr;
     for (size_t index = 0;
-         curl_easy_header(easy, "Transfer-Encoding", index, CURLH_HEADER, -1, &encoding) == CURLHE_OK && encoding;
+         s_curl.easy_header(easy, "Transfer-Encoding", index, CURLH_HEADER, -1, &encoding) == CURLHE_OK && encoding;
          index++)
     {
         if (encoding->value && strcasestr(encoding->value, "chunked"))
@@ -728,48 +795,48 @@ PlatInetTransferResult PlatInetTransfer(const PlatInetTransferParms *parms, int3
         return PLAT_INET_TRANSFER_FAILED;
     if (!AddUser())
         return PLAT_INET_TRANSFER_FAILED;
-    CURL *easy = curl_easy_init();
+    CURL *easy = s_curl.easy_init();
     if (!easy)
     {
         RemoveUser();
-        Fail(PLAT_INET_ERROR_INTERNAL, "curl_easy_init() failed");
+        Fail(PLAT_INET_ERROR_INTERNAL, "s_curl.easy_init() failed");
         return PLAT_INET_TRANSFER_FAILED;
     }
     char errorBuffer[CURL_ERROR_SIZE] = "";
     TransferContext context = {parms};
     long connectSeconds = parms->connectTimeoutSeconds ? (long)parms->connectTimeoutSeconds : kDefaultTimeoutMs / 1000;
     bool ok = SetCommonOptions(easy, parms->url, errorBuffer) &&
-              curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, TransferWriteCB) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_WRITEDATA, &context) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, TransferProgressCB) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &context) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_TIMEOUT, (long)parms->timeoutSeconds) == CURLE_OK &&
-              curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connectSeconds) == CURLE_OK;
+              s_curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, TransferWriteCB) == CURLE_OK &&
+              s_curl.easy_setopt(easy, CURLOPT_WRITEDATA, &context) == CURLE_OK &&
+              s_curl.easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, TransferProgressCB) == CURLE_OK &&
+              s_curl.easy_setopt(easy, CURLOPT_XFERINFODATA, &context) == CURLE_OK &&
+              s_curl.easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
+              s_curl.easy_setopt(easy, CURLOPT_TIMEOUT, (long)parms->timeoutSeconds) == CURLE_OK &&
+              s_curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connectSeconds) == CURLE_OK;
     if (ok && parms->sameProtocolOnly)
     {
         const char *protocol = strncasecmp(parms->url, "https://", 8) == 0 ? "https" : "http";
-        ok = curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocol) == CURLE_OK &&
-             curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocol) == CURLE_OK;
+        ok = s_curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocol) == CURLE_OK &&
+             s_curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocol) == CURLE_OK;
     }
     if (ok && parms->postData && parms->postSize)
-        ok = curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, (long)parms->postSize) == CURLE_OK &&
-             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, parms->postData) == CURLE_OK &&
-             curl_easy_setopt(easy, CURLOPT_POST, 1L) == CURLE_OK;
+        ok = s_curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE, (long)parms->postSize) == CURLE_OK &&
+             s_curl.easy_setopt(easy, CURLOPT_POSTFIELDS, parms->postData) == CURLE_OK &&
+             s_curl.easy_setopt(easy, CURLOPT_POST, 1L) == CURLE_OK;
     PlatInetTransferResult result = PLAT_INET_TRANSFER_FAILED;
     if (ok)
     {
-        CURLcode code = curl_easy_perform(easy);
+        CURLcode code = s_curl.easy_perform(easy);
         // A socket the loopback-only switch refused is no server that could not be reached.
         result = code != CURLE_OK && t_socketRefused ? PLAT_INET_TRANSFER_FAILED : ResultFromCurl(code);
         if (code != CURLE_OK)
             FailCurl(code, errorBuffer);
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        s_curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         if (httpStatus)
             *httpStatus = (int32_t)status;
         const char *type = nullptr;
-        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+        if (s_curl.easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
             snprintf(t_contentType, sizeof(t_contentType), "%s", type);
         if (code == CURLE_OK && parms->markedEndOnly && !ReplyEndWasMarked(easy))
         {
@@ -778,7 +845,7 @@ PlatInetTransferResult PlatInetTransfer(const PlatInetTransferParms *parms, int3
                  "The reply had neither a length nor chunks: a cut one would look whole");
         }
     }
-    curl_easy_cleanup(easy);
+    s_curl.easy_cleanup(easy);
     RemoveUser();
     return result;
 }
