@@ -23,10 +23,18 @@ const double kTickSleepSeconds = 0.1;
 const int32_t kDefaultTimeoutSeconds = 15;
 const double kExitPollSeconds = 0.01;
 
+// The owner polls each frame and the worker ticks ten times a second: a longer gap
+// between two looks at a read's deadline is time the program did not run (stopped and
+// continued, a frozen machine). The server had that time for its reply, so the deadline
+// moves on by it, where a reply waiting to be read was given up as timed out.
+const double kStoppedGapSeconds = 2.0;
+
+double (*s_readClock)() = EngMiscGetClock_PC;
+
 // The engine clock, safe on any thread (the frame timing belongs to the main loop).
 double NowSeconds()
 {
-    return EngMiscGetClock_PC();
+    return s_readClock();
 }
 
 // Locks for the rest of the scope; `locked` tells whether the lock was taken.
@@ -54,6 +62,12 @@ struct MutexGuard
 };
 
 } // namespace
+
+// Declared in the test kit only (TestkitSeams.h); NULL restores the real clock.
+void EngInternetThreadSetClockForTests(double (*readClock)())
+{
+    s_readClock = readClock ? readClock : EngMiscGetClock_PC;
+}
 
 const double EngInternetThread::kExitWaitSeconds = 2.0;
 
@@ -203,7 +217,7 @@ void EngInternetThread::GetErrorText(char *out, int size)
 
 EngInternetThreadWorker::EngInternetThreadWorker(const char *name, int level)
     : EngThread(name, 0, 0), logLevel(level), backEnd(nullptr), mutex(kMutexSeconds), startReading(0), cancel(0),
-      status(ENG_INTERNET_READ_NONE), url(nullptr), buffer(nullptr), bytesRead(0), maxBytes(0), deadline(0),
+      status(ENG_INTERNET_READ_NONE), url(nullptr), buffer(nullptr), bytesRead(0), maxBytes(0), deadline(0), lastLook(0),
       timeoutSeconds(0), errorText(), abortFlag(false)
 {
     EngSafeStrcpy(ownerName, name ? name : "", sizeof(ownerName));
@@ -234,7 +248,8 @@ bool EngInternetThreadWorker::Setup(const char *address, uint32_t bytes, int32_t
             return false;
         maxBytes = bytes;
         timeoutSeconds = seconds < 1 ? kDefaultTimeoutSeconds : seconds;
-        deadline = NowSeconds() + timeoutSeconds;
+        lastLook = NowSeconds();
+        deadline = lastLook + timeoutSeconds;
         url = EngMallocStringFromString(address, true, "EngInternetThreadWorker::Setup");
         buffer = (char *)EngMalloc((size_t)maxBytes + 1, "EngInternetThreadWorker::Setup", true);
         if (!url || !buffer)
@@ -258,12 +273,21 @@ bool EngInternetThreadWorker::Setup(const char *address, uint32_t bytes, int32_t
     return true;
 }
 
+bool EngInternetThreadWorker::DeadlinePassed()
+{
+    const double now = NowSeconds();
+    if (now - lastLook > kStoppedGapSeconds)
+        deadline += now - lastLook;
+    lastLook = now;
+    return now >= deadline;
+}
+
 int32_t EngInternetThreadWorker::GetStatus()
 {
     MutexGuard guard(mutex);
     if (!guard.locked)
         return ENG_INTERNET_READ_FAILED;
-    if (status == ENG_INTERNET_READ_READING && NowSeconds() >= deadline)
+    if (status == ENG_INTERNET_READ_READING && DeadlinePassed())
     {
         if (logLevel >= 1)
             DebugInfo("ETW> Timeout reading data");
@@ -405,7 +429,7 @@ bool EngInternetThreadWorker::TickCB()
             DebugInfo("ETW> status is %d so returning 0.", status);
         return false;
     }
-    if (NowSeconds() >= deadline)
+    if (DeadlinePassed())
     {
         status = ENG_INTERNET_READ_TIMEOUT;
         guard.Unlock();
@@ -450,7 +474,7 @@ int32_t EngInternetThreadWorker::ReadDataChunk()
         return result;
     }
     MutexGuard guard(mutex);
-    if (result == ENG_INTERNET_READ_READING && NowSeconds() >= deadline)
+    if (result == ENG_INTERNET_READ_READING && DeadlinePassed())
     {
         EngSafeStrcpy(errorText, "Timeout reading data", sizeof(errorText));
         return ENG_INTERNET_READ_TIMEOUT;

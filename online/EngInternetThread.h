@@ -98,6 +98,8 @@ public:
 
 private:
     int32_t ReadDataChunk();
+    // Whether the time-out has come (the mutex held); see the source for a stopped program.
+    bool DeadlinePassed();
     void FreeBuffers();
     // Keeps the reason of a failure; writes it to the log too at log level 1 and above.
     void SetError(const char *text);
@@ -114,6 +116,7 @@ private:
     uint32_t bytesRead;
     uint32_t maxBytes;
     double deadline; // engine clock seconds
+    double lastLook; // engine clock seconds of the last look at the deadline
     int32_t timeoutSeconds;
     char errorText[256];
     std::atomic<bool> abortFlag;

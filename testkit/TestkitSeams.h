@@ -26,3 +26,8 @@ void EngProgramSetLoopClockForTests(double (*readTime)(), void (*sleepMillisecon
 // EngMain (eng): EngMainGetTime reads `readRaw` in place of the monotonic clock (seconds);
 // NULL restores it. Either call starts the frame clock afresh.
 void EngMainSetRawClockForTests(double (*readRaw)());
+
+// EngInternetThread (online): readers and their workers time their reads by `readClock`
+// (seconds; called on any thread) in place of the engine clock; NULL restores it. Set it
+// while no reader runs.
+void EngInternetThreadSetClockForTests(double (*readClock)());

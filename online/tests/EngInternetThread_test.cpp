@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "EngMemory.h"
 #include "OnlineFixture.h"
+#include "TestkitSeams.h"
 
 using testkit::HttpReply;
 
@@ -109,6 +111,48 @@ TEST_F(InternetThreadTest, ASilentServerTimesOutAndACancelIsSeenAtOnce)
     EXPECT_EQ(reader.GetReadingStatus(0), ENG_INTERNET_READ_CANCELLED);
     WaitForWorkerEnd(reader);
     EXPECT_FALSE(reader.IsReading());
+}
+
+std::atomic<double> s_scriptedSeconds{0.0};
+
+double ScriptedClock()
+{
+    return s_scriptedSeconds.load();
+}
+
+// A program stopped during a read (suspended and continued, a frozen machine) takes the
+// reply the server sent meanwhile, where the stop used to count against the read's time
+// and gave it up as timed out. Time that passes with the program running still ends it.
+TEST_F(InternetThreadTest, AStopOfTheProgramDoesNotTimeAReadOut)
+{
+    s_scriptedSeconds = 100.0;
+    EngInternetThreadSetClockForTests(ScriptedClock);
+    server.Queue(HttpReply::Ok("late\n").After(1.0));
+    server.Queue(HttpReply::Hold());
+    {
+        EngInternetThread reader("T", 0);
+        ASSERT_TRUE(reader.StartReading(Url("/slow").c_str(), 100, 15));
+        ASSERT_TRUE(server.WaitForRequests(1, 10));
+        EXPECT_EQ(reader.GetReadingStatus(0), ENG_INTERNET_READ_READING);
+        // A minute stopped, and the reply comes just after.
+        s_scriptedSeconds = 160.0;
+        EXPECT_EQ(PollUntilDone(reader), ENG_INTERNET_READ_DONE);
+        EXPECT_EQ(Take(reader), "late\n");
+    }
+    {
+        EngInternetThread reader("T", 0);
+        ASSERT_TRUE(reader.StartReading(Url("/silent").c_str(), 100, 15));
+        ASSERT_TRUE(server.WaitForRequests(2, 10));
+        // The program runs on, a second at a time, and the server says nothing.
+        int32_t status = ENG_INTERNET_READ_READING;
+        for (int second = 1; second <= 20 && status == ENG_INTERNET_READ_READING; second++)
+        {
+            s_scriptedSeconds = s_scriptedSeconds + 1.0;
+            status = reader.GetReadingStatus(0);
+        }
+        EXPECT_EQ(status, ENG_INTERNET_READ_TIMEOUT);
+    }
+    EngInternetThreadSetClockForTests(nullptr);
 }
 
 TEST_F(InternetThreadTest, DestroyingTheOwnerAbortsATransferInsteadOfWaitingForIt)
