@@ -409,7 +409,9 @@ TEST(UpdaterStallTest, AMinuteWithLessThanAKilobyteStopsTheDownload)
         }
         EXPECT_EQ(stalled, row.stalls);
         if (row.stalls)
+        {
             EXPECT_LE(stalledAt, 61);
+        }
     }
 }
 
