@@ -188,7 +188,7 @@ TEST_F(FaultsDisplayTest, SettingsThatCannotBeSavedDuringASessionAreToldOnceAndT
     ASSERT_TRUE(testkit::BlockTemporaryNames(SettingsPath()));
     const std::string told = "Told the player: Problem Creating to Resolution File";
 
-    // OPTIONS, then STARTUP: its question's answer (No) is saved at once.
+    // OPTIONS, then STARTUP: its question's answer is saved at once.
     ClickDesign(580, 452);
     ASSERT_TRUE(WaitForLog("Screen OPTN", 10)) << testkit::ReadFile(logPath);
     MoveDesign(600, 20);
@@ -197,7 +197,9 @@ TEST_F(FaultsDisplayTest, SettingsThatCannotBeSavedDuringASessionAreToldOnceAndT
     ClickDesign(415, 372);
     Shot question = WaitForChange("faults_session_09_question", options, 220, 200, 200, 80);
     EXPECT_GT(ColoursDesign(question, 220, 200, 200, 80), 8) << "the question is drawn";
-    ClickDesign(350, 270);
+    // Yes: a change to save (the file already says No, and what it holds is not written
+    // again).
+    ClickDesign(290, 270);
     ASSERT_TRUE(WaitForLog(told, 15)) << testkit::ReadFile(logPath);
     Shot popup = WaitForShot("faults_session_10_told", 10, [&](const Shot &shot) {
         return ColoursDesign(shot, 220, 200, 200, 80) > 8 &&
