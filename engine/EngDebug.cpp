@@ -118,8 +118,8 @@ enum
 // Cuts the log open as `descriptor` (O_APPEND) down to its newest whole lines when
 // `lineBytes` more would pass the limit, moved to the front in small pieces (reports come
 // from any thread, and a large block here would move the heap's limits). A log that cannot
-// be read or cut is left as it is; a cut that stops half-way leaves every line there (some
-// of them twice).
+// be read or cut is left as it is; a cut that stops half-way (a failed read or write) keeps
+// the newest lines, some of them twice, and loses the oldest ones it wrote over.
 void DebugKeepLogFileSmall(int descriptor, size_t lineBytes)
 {
     struct stat info;
