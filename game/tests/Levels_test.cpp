@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "GameTestkit.h"
+#include "Reactions.h"
 
 using gametest::GameTest;
 
@@ -271,6 +272,84 @@ TEST_F(LevelsTest, ClearedLevelAddsTheBonusAndStartsTheNext)
     TickGame();
     EXPECT_EQ(gs.level, 1);
     EXPECT_EQ(gs.numColours, 6);
+}
+
+// The shipped puzzles the level end sees: how many the difficulty has, and whether the
+// next one can be read (it then becomes the current puzzle, named NEXT).
+namespace
+{
+int s_puzzleCount = 0;
+bool s_puzzleLoads = false;
+} // namespace
+
+// A cleared level of each game type: the bonus its tuning gives, then the next level, the
+// next puzzle, or the end of the run on the level done screen.
+TEST_F(LevelsTest, ClearedLevelEndsByGameType)
+{
+    struct Case
+    {
+        const char *name;
+        int gameType, difficulty, level, puzzleCount;
+        bool puzzleLoads;
+        int bonus;
+        bool toLevelDone;
+        const char *puzzleAfter;
+    } cases[] = {
+        {"arcade first level", GAME_TYPE_ARCADE, 0, 0, 0, false, 100, false, "SPIRAL"},
+        // k = 0.25 + 0.3 + 0.5 - 0.15 = 0.9: 1200 x 0.9.
+        {"arcade very hard 2-2", GAME_TYPE_ARCADE, 3, 4, 0, false, 1080, false, "SPIRAL"},
+        {"strategic small", GAME_TYPE_STRATEGIC, 0, 0, 0, false, 100, false, "SPIRAL"},
+        {"strategic massive", GAME_TYPE_STRATEGIC, 5, 7, 0, false, 1000, false, "SPIRAL"},
+        {"puzzle with one after it", GAME_TYPE_PUZZLE, 1, 0, 3, true, 10000, false, "NEXT"},
+        {"last puzzle", GAME_TYPE_PUZZLE, 2, 2, 3, true, 15000, true, "SPIRAL"},
+        {"next puzzle unreadable", GAME_TYPE_PUZZLE, 0, 0, 3, false, 5000, true, "SPIRAL"},
+        {"own puzzle", GAME_TYPE_MY_PUZZLES, 0, 0, 0, false, 0, true, "SPIRAL"},
+    };
+    _Reactions reactions = {};
+    reactions.countPuzzles = [](int) { return s_puzzleCount; };
+    reactions.getPuzzleName = [](int, int index) { return index < s_puzzleCount ? "NEXT" : (const char *)nullptr; };
+    reactions.loadPuzzle = [](const char *name) -> char {
+        if (!s_puzzleLoads)
+            return 0;
+        strcpy(GameState.puzzle.name, name);
+        return 1;
+    };
+    ReactionsSet(&reactions);
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        _GameState &gs = GameState;
+        AppDoubleReset();
+        AppGoFromMenusToGame(nullptr, 1);
+        s_puzzleCount = c.puzzleCount;
+        s_puzzleLoads = c.puzzleLoads;
+        SetPuzzle(c.gameType, 9, {0, 1, 2});
+        StartLevel(c.gameType, c.difficulty, c.level);
+        gs.levelState = LEVEL_STATE_PLAY;
+        gs.score = 1000;
+        gametest::ApplyMap({"W.S.X"});
+        ASSERT_TRUE(LevelsCheckLevelDone());
+        TickGame();
+        EXPECT_EQ(gs.score, 1000 + c.bonus);
+        EXPECT_STREQ(gs.puzzle.name, c.puzzleAfter);
+        EXPECT_EQ(gs.level, c.level);
+        if (c.toLevelDone)
+        {
+            EXPECT_TRUE(AppIsGuiOn());
+            EXPECT_EQ(AppGetTargetScreen(), EngFourCC("LVDN"));
+            EXPECT_EQ(gs.levelState, LEVEL_STATE_PLAY);
+            continue;
+        }
+        EXPECT_FALSE(AppIsGuiOn());
+        EXPECT_EQ(gs.levelState, LEVEL_STATE_START);
+        EXPECT_EQ(gs.nextLevel, c.level + 1);
+        // The next level is built on the next tick, the score carried over.
+        TickGame();
+        EXPECT_EQ(gs.level, c.level + 1);
+        EXPECT_EQ(gs.levelState, LEVEL_STATE_INTRO);
+        EXPECT_EQ(gs.score, 1000 + c.bonus);
+    }
+    EXPECT_TRUE(LogHas("Could not load puzzle <NEXT> [GT:2][NP:3][L:0]"));
 }
 
 TEST_F(LevelsTest, LivesPerGameType)
