@@ -474,3 +474,53 @@ TEST_F(TickLandingTest, ContinuousGridDescendsAndIsPushedBack)
     EXPECT_EQ(gs.pushBack, 0.0f);
     EXPECT_EQ(gs.arcadeRollOn, 1);
 }
+
+// What a landing does to the grid's movement: in ARCADE each landed ball, each removed
+// ball and each fallen ball add their push-back; in the per-shot types the landed ball adds
+// its move down, a removal takes its move up once and each fallen ball its fall up.
+TEST_F(TickLandingTest, LandingRemovalAndFallsMoveTheGridByTheirAmounts)
+{
+    const float land = 0.001f, remove = 0.01f, fall = 0.1f;
+    struct Case
+    {
+        const char *name;
+        int gameType;
+        Map grid;
+        float moved; // push-back (ARCADE) or distance still to move down (per shot)
+    } cases[] = {
+        {"arcade, no match", GAME_TYPE_ARCADE, {"1......5"}, land},
+        {"arcade, three removed", GAME_TYPE_ARCADE, {"11.....5"}, land + 3 * remove},
+        {"arcade, three removed and two fall", GAME_TYPE_ARCADE, {"11.....5", "2.......", "2......."},
+         land + 3 * remove + 2 * fall},
+        {"strategic, no match", GAME_TYPE_STRATEGIC, {"1......5"}, land},
+        {"strategic, three removed", GAME_TYPE_STRATEGIC, {"11.....5"}, land - remove},
+        {"strategic, three removed and two fall", GAME_TYPE_STRATEGIC, {"11.....5", "2.......", "2......."},
+         land - remove - 2 * fall},
+        {"puzzle, three removed and one falls", GAME_TYPE_PUZZLE, {"11.....5", "2......."}, land - remove - fall},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartGrid(c.gameType, 10, c.grid);
+        _GameState &gs = GameState;
+        gs.landPushBack = land;
+        gs.removePushBack = remove;
+        gs.fallPushBack = fall;
+        gs.shotMoveDown = land;
+        gs.removeMoveUp = remove;
+        gs.fallMoveUp = fall;
+        int index = Fly(1, 3, 1, 0.0f, -2.5f);
+        ASSERT_TRUE(TickLandMovingBall(index, 3, 0));
+        EXPECT_EQ(gs.levelState, LEVEL_STATE_PLAY);
+        if (c.gameType == GAME_TYPE_ARCADE)
+        {
+            EXPECT_NEAR(gs.pushBack, c.moved, 1e-6f);
+            EXPECT_EQ(gs.shotRemainder, 0.0f);
+        }
+        else
+        {
+            EXPECT_NEAR(gs.shotRemainder, c.moved, 1e-6f);
+            EXPECT_EQ(gs.pushBack, 0.0f);
+        }
+    }
+}
