@@ -19,7 +19,8 @@ static struct
     bool mainThreadSet;
     pthread_t mainThread;
     const _EngMainProgramHost *host;
-} s_main = {false, false, {}, nullptr};
+    struct sigaction fileSizeBefore; // what SIGXFSZ did before set-up
+} s_main = {false, false, {}, nullptr, {}};
 
 // Written by the signal handler only.
 static volatile sig_atomic_t s_pendingSignal = 0;
@@ -71,6 +72,14 @@ bool EngMainSetup()
     if (s_main.setup)
         return true;
     DebugSetHandlers(&s_debugHandlers);
+    // A write past the file size limit (ulimit -f) fails as a full disk does, and the save
+    // that made it keeps the old file; left to SIGXFSZ it ends the process on the spot,
+    // with no word to the player and a temporary file cut at the limit.
+    struct sigaction ignore;
+    memset(&ignore, 0, sizeof(ignore));
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &s_main.fileSizeBefore);
     s_main.setup = true;
     return true;
 }
@@ -80,6 +89,7 @@ void EngMainShutdown()
     if (!s_main.setup)
         return;
     DebugSetHandlers(nullptr);
+    sigaction(SIGXFSZ, &s_main.fileSizeBefore, nullptr);
     s_main.mainThreadSet = false;
     s_pendingSignal = 0;
     EngFrameTiming.currentTime = 0.0;

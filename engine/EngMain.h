@@ -12,13 +12,14 @@ struct _EngCreateWindowParms;
 // ---- Set-up (eng) ------------------------------------------------------------------------------
 // Registers the log's handlers (fatal reports end the program through EngMainForceExit
 // and EngMainCallExit; popup reports show through EngMiscShowPopupMessage; exit reports
-// are taken while a program runs). A second call returns 1 and does nothing. The entry
-// and the test fixtures call it.
+// are taken while a program runs) and ignores SIGXFSZ, so that a write past the file size
+// limit fails as a write to a full disk. A second call returns 1 and does nothing. The
+// entry and the test fixtures call it.
 bool EngMainSetup();
-// Forgets the log's handlers, the main thread, the pending signal, the frame timing and
-// the core modules' once-per-run notes (EngZlibShutdown), so that another program object
-// can be made in the same process. Nothing when not set
-// up.
+// Forgets the log's handlers (SIGXFSZ does what it did before), the main thread, the
+// pending signal, the frame timing and the core modules' once-per-run notes
+// (EngZlibShutdown), so that another program object can be made in the same process.
+// Nothing when not set up.
 void EngMainShutdown();
 
 // ---- The program layer (eng) ----------------------------------------------------------------

@@ -562,6 +562,32 @@ TEST_F(WholeFileTest, ALeftoverOfASaveCutShortIsReplacedOrRemoved)
     EXPECT_EQ(ReadFile(path), "new copy");
 }
 
+// Saves a file bigger than the file size limit (ulimit -f) with the core set up as the
+// game sets it up; ends the process with 0 when the save failed as one and the old file,
+// alone in its folder, holds what it held.
+static void SaveBeyondSizeLimit(const std::string &path, const std::string &folder)
+{
+    rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string bytes(100000, 'n');
+    bool saved = EngFileWriteWhole(path.c_str(), bytes.data(), (uint32_t)bytes.size());
+    size_t entries = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        entries += entry.is_regular_file() ? 1 : 0;
+    exit(!saved && entries == 1 && ReadFile(path) == "old copy" ? 0 : 1);
+}
+
+using WholeFileDeathTest = WholeFileTest;
+
+// The limit's signal does not end the game halfway through a save.
+TEST_F(WholeFileDeathTest, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile)
+{
+    WriteFile(s_save.target, "old copy");
+    EXPECT_EXIT(SaveBeyondSizeLimit(s_save.target, Path("saves")), testing::ExitedWithCode(0), "");
+}
+
 // Something the program did not make where a save's temporary file goes (a folder, a link
 // to a file elsewhere, a link to nowhere) is left as it is, never written through, and the
 // save takes a free name of its own; only with every name taken does it fail.
