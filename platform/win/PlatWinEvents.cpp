@@ -169,9 +169,13 @@ static void PlatWinTranslateText(PlatWindow *window, const SDL_TextInputEvent &i
     {
         uint32_t codePoint;
         at += (size_t)PlatWinDecodeUtf8(text + at, &codePoint);
+        // A character the code page lacks arrives as '?', as an 8-bit window hears it:
+        // dropped, a name typed with such a letter would reach its field without it,
+        // unnoticed.
+        if (codePoint < 32 || codePoint == 127)
+            continue;
         int32_t character = PlatWinCp1252FromCodePoint(codePoint);
-        if (character >= 32 && character != 127)
-            PlatWinQueueAdd(window, PLAT_WM_CHAR, character, 0, 0, input.timestamp);
+        PlatWinQueueAdd(window, PLAT_WM_CHAR, character ? character : '?', 0, 0, input.timestamp);
     }
 }
 

@@ -567,6 +567,38 @@ TEST_F(PlatWinWindowTest, KeysHeldOnLosingTheKeyboardAreLetGo)
     EXPECT_EQ(take(), (Messages{{PLAT_WM_ACTIVATE, 1}, {PLAT_WM_CHAR, 'a'}, {PLAT_WM_ACTIVATE, 0}}));
 }
 
+// Typed text reaches the window as Windows-1252 characters; one the code page lacks
+// comes as '?', as an 8-bit window hears it, never dropped from what was typed.
+TEST_F(PlatWinWindowTest, TypedTextArrivesAsWindows1252Characters)
+{
+    struct Row
+    {
+        const char *utf8;
+        std::vector<int32_t> characters;
+    } rows[] = {
+        {"Zo\xC3\xAB", {'Z', 'o', 0xEB}},                    // e with diaeresis
+        {"\xE2\x82\xAC" "5", {0x80, '5'}},                   // euro sign
+        {"\xC5\x81uk", {'?', 'u', 'k'}},                     // L with stroke
+        {"\xE6\x97\xA5\xE6\x9C\xAC", {'?', '?'}},            // two CJK characters
+        {"a\xF0\x9F\x98\x80" "b", {'a', '?', 'b'}},          // an emoji between letters
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.utf8);
+        SDL_Event text = {};
+        text.type = SDL_TEXTINPUT;
+        text.text.windowID = PlatWinGetWindowId(window);
+        strcpy(text.text.text, row.utf8);
+        Feed(text);
+        std::vector<int32_t> characters;
+        PlatMessage message;
+        while (PlatWinPeekMessage(&message, true))
+            if (message.message == PLAT_WM_CHAR)
+                characters.push_back(message.wParam);
+        EXPECT_EQ(characters, row.characters);
+    }
+}
+
 TEST_F(PlatWinWindowTest, ClipboardCarriesWindows1252TextsAsUtf8)
 {
     ASSERT_TRUE(PlatWinSetClipboardText("Caf\xE9 \x80 5"));
