@@ -51,6 +51,55 @@ std::string CheckInvariants()
         if (ball.x < gs.grid[1][0].x - 1e-4f || ball.x > gs.grid[gs.gridColumns - 2][1].x + 1e-4f)
             return "ball in flight outside the walls";
     }
+    if (gs.levelState == LEVEL_STATE_PLAY && !gs.gameOver)
+    {
+        // Every ball hangs from row 0: a cut-off ball falls as soon as it is cut off.
+        _GameState &state = GameState;
+        uint8_t saved[GRID_MAX_COLUMNS][GRID_ROWS];
+        memcpy(saved, state.connectedMap, sizeof(saved));
+        GridMarkConnected();
+        std::string hanging;
+        for (int column = 0; column < gs.gridColumns && hanging.empty(); column++)
+            for (int row = 0; row < GRID_ROWS && hanging.empty(); row++)
+                if (gs.grid[column][row].type != BALL_EMPTY && !gs.connectedMap[column][row])
+                    hanging = "ball left hanging at " + std::to_string(column) + "," + std::to_string(row);
+        memcpy(state.connectedMap, saved, sizeof(saved));
+        if (!hanging.empty())
+            return hanging;
+        // No group of three of one colour holds a shot ball: the landing that made it
+        // removed it.
+        uint8_t seen[GRID_MAX_COLUMNS][GRID_ROWS] = {};
+        for (int column = 1; column < gs.gridColumns - 1; column++)
+            for (int row = 0; row < GRID_ROWS; row++)
+            {
+                const int type = gs.grid[column][row].type;
+                if (type < 0 || type >= BALL_NUM_COLOURS || seen[column][row])
+                    continue;
+                int stack[GRID_CELLS][2], depth = 0, size = 0;
+                bool shot = false;
+                seen[column][row] = 1;
+                stack[depth][0] = column, stack[depth][1] = row, depth++;
+                while (depth > 0)
+                {
+                    depth--;
+                    const int c = stack[depth][0], r = stack[depth][1];
+                    size++;
+                    shot = shot || !gs.grid[c][r].initial;
+                    for (int i = 0; i < 6; i++)
+                    {
+                        int c2, r2;
+                        if (GridGetNeighbour(c, r, i, &c2, &r2) && !seen[c2][r2] && gs.grid[c2][r2].type == type)
+                        {
+                            seen[c2][r2] = 1;
+                            stack[depth][0] = c2, stack[depth][1] = r2, depth++;
+                        }
+                    }
+                }
+                if (shot && size >= 3)
+                    return "group of " + std::to_string(size) + " with a shot ball at " + std::to_string(column) +
+                           "," + std::to_string(row);
+            }
+    }
     return "";
 }
 
