@@ -210,3 +210,56 @@ TEST_F(PlinxTest, NotSetUpIsReported)
     PlinxSetup();
     EXPECT_EQ(PlinxSetup(), 1);
 }
+
+// Each new next ball is a wildcard with chance 1/(n+1) and an exploding ball with chance
+// 1/(m+1), the exploding ball winning when both come up; a frequency of 0 never gives one.
+TEST_F(PlinxTest, SpecialNextBallsComeAtTheirFrequencies)
+{
+    StartGrid(GAME_TYPE_STRATEGIC, 10, {"3......3"});
+    _GameState &gs = GameState;
+    struct Case
+    {
+        int wildcardFrequency, explodingFrequency;
+        float wildcards, exploding; // expected shares of the next balls
+    } cases[] = {
+        {0, 0, 0.0f, 0.0f},
+        {1, 0, 0.5f, 0.0f},
+        {0, 3, 0.0f, 0.25f},
+        {1, 1, 0.25f, 0.5f},
+        {100, 100, 1.0f / 101.0f * 100.0f / 101.0f, 1.0f / 101.0f},
+    };
+    const int draws = 8000;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.wildcardFrequency << "/" << c.explodingFrequency);
+        gs.wildcardFrequency = c.wildcardFrequency;
+        gs.explodingFrequency = c.explodingFrequency;
+        int wildcards = 0, exploding = 0;
+        for (int i = 0; i < draws; i++)
+        {
+            gs.currentBall = 3;
+            gs.nextBall = BALL_EMPTY;
+            const uint32_t before = gs.rngDraws;
+            PlinxChooseNextBall(0);
+            wildcards += gs.nextBall == BALL_WILDCARD;
+            exploding += gs.nextBall == BALL_EXPLODING;
+            if (gs.nextBall != BALL_WILDCARD && gs.nextBall != BALL_EXPLODING)
+            {
+                ASSERT_EQ(gs.nextBall, 3);
+            }
+            // One draw per colour tried and one per special ball asked for.
+            ASSERT_GE(gs.rngDraws - before,
+                      1u + (c.wildcardFrequency > 0 ? 1u : 0u) + (c.explodingFrequency > 0 ? 1u : 0u));
+        }
+        EXPECT_NEAR((float)wildcards / draws, c.wildcards, 0.02f);
+        EXPECT_NEAR((float)exploding / draws, c.exploding, 0.02f);
+        if (c.wildcardFrequency == 0)
+        {
+            EXPECT_EQ(wildcards, 0);
+        }
+        if (c.explodingFrequency == 0)
+        {
+            EXPECT_EQ(exploding, 0);
+        }
+    }
+}
