@@ -159,7 +159,7 @@ TEST_F(EngWindowInputTest, SdlEventsBecomeEngineEvents)
     } rows[] = {
         {"letter", {Key(true, 'A'), Text("a"), Key(false, 'A')}, {{down, 'A', 0}, {chr, 'a', 0}, {up, 'A', 0}}},
         {"Windows-1252 letters", {Text("\xC3\xA9\xE2\x82\xAC\xC5\xB8")}, {{chr, 0xE9, 0}, {chr, 0x80, 0}, {chr, 0x9F, 0}}},
-        {"character without a code", {Text("\xE6\x97\xA5z")}, {{chr, 'z', 0}}},
+        {"character without a code", {Text("\xE6\x97\xA5z")}, {{chr, '?', 0}, {chr, 'z', 0}}},
         {"backspace", {Key(true, PLAT_VK_BACK)}, {{down, 8, 0}, {chr, 8, 0}}},
         {"tab", {Key(true, PLAT_VK_TAB)}, {{down, 9, 0}, {chr, 9, 0}}},
         {"enter", {Key(true, PLAT_VK_RETURN)}, {{down, 13, 0}, {chr, 13, 0}}},
