@@ -114,6 +114,11 @@ signed char EngMainCreateMainWindow();
 bool EngMainCreateMainGraphicsDevice();
 // Fatal checks of the engine's integer widths and of signed plain characters.
 void EngMainCheckInternals();
+// (back end) The graphics driver of the window loads on a thread of its own from the
+// entry's start, beside the program's start-up; it ends once the window has its device or
+// the start ended without one. Ending without a start does nothing.
+void EngMainStartDriverLoad_PC();
+void EngMainEndDriverLoad_PC();
 
 // ---- Threads, clock, exits (eng) ----------------------------------------------------------
 bool EngMainIsThisTheMainThread();

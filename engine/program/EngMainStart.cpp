@@ -90,9 +90,14 @@ static void DeleteMainProgram()
 int EngMainRunProgram(int argc, char **argv, const _EngMainApplication *app)
 {
     EngMemoryGiveBackLargeBlocks();
+    // The window's graphics driver loads while the program reads its settings and files.
+    if (IsApplicationComplete(app))
+        EngMainStartDriverLoad_PC();
     char commandLine[4096];
     EngMainBuildCommandLine(argc, argv, commandLine, sizeof(commandLine));
-    return EngMainWinMain(nullptr, commandLine, app);
+    int result = EngMainWinMain(nullptr, commandLine, app);
+    EngMainEndDriverLoad_PC();
+    return result;
 }
 
 signed char EngMainCreateMainProgram(void *instance, const char *commandLine)
@@ -161,10 +166,14 @@ static int RunSequence(void *instance, const char *commandLine)
     signed char windowResult = EngMainCreateMainWindow();
     if (windowResult < 0)
     {
+        EngMainEndDriverLoad_PC();
         DeleteMainProgram();
         return windowResult;
     }
-    if (windowResult > 0 && EngMainCreateMainGraphicsDevice())
+    bool deviceMade = windowResult > 0 && EngMainCreateMainGraphicsDevice();
+    // The window holds its driver now: the early load's connection goes.
+    EngMainEndDriverLoad_PC();
+    if (deviceMade)
     {
         eng_main_program->RunMainLoop();
         DeleteMainProgram();

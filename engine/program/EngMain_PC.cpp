@@ -31,3 +31,13 @@ int EngMainShowPrematureTerminationMessage()
         DebugError(ENG_FUNC, "Could not open the log file: %s", PlatShellGetErrorText());
     return answer;
 }
+
+void EngMainStartDriverLoad_PC()
+{
+    PlatWinStartDriverLoad();
+}
+
+void EngMainEndDriverLoad_PC()
+{
+    PlatWinEndDriverLoad();
+}

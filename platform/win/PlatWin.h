@@ -77,6 +77,13 @@ int PlatWinAcquireVideo();
 void PlatWinReleaseVideo();
 // The last failure of this stand-in, for the engine's log.
 const char *PlatWinGetErrorText();
+// Starts loading the GL driver of the X display on a thread of its own, for the window
+// made later (the first call, before any other X call of the program); true when started.
+// Nothing without an X display or with another video driver named in SDL_VIDEODRIVER.
+bool PlatWinStartDriverLoad();
+// Waits for that load and closes its connection, once the window has its GL context (or
+// the start ends without one). Nothing when none was started.
+void PlatWinEndDriverLoad();
 
 // ---- Windows -----------------------------------------------------------------------
 struct PlatWindow;

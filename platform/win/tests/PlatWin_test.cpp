@@ -359,6 +359,46 @@ TEST(PlatWinVideoDeathTest, HoldersShareOneStartOfVideo)
     EXPECT_EXIT(exit(CheckVideoHolders()), testing::ExitedWithCode(3), "");
 }
 
+// The GL driver's early load starts only for an X display SDL will draw on, once at a
+// time, and ends cleanly where the display named is not there (the window's own set-up
+// then reports it). Answers 5 when every row behaves (run in a child: it sets up Xlib's
+// threads and changes the environment).
+static int CheckDriverLoadStarts()
+{
+    struct Row
+    {
+        const char *display, *videoDriver;
+        bool started;
+    } rows[] = {
+        {nullptr, nullptr, false},     {"", nullptr, false},         {":4242", "dummy", false},
+        {":4242", "offscreen", false}, {":4242", "wayland", false}, {":4242", nullptr, true},
+        {":4242", "x11", true},
+    };
+    int good = 0;
+    for (const Row &row : rows)
+    {
+        row.display ? setenv("DISPLAY", row.display, 1) : unsetenv("DISPLAY");
+        row.videoDriver ? setenv("SDL_VIDEODRIVER", row.videoDriver, 1) : unsetenv("SDL_VIDEODRIVER");
+        bool started = PlatWinStartDriverLoad();
+        // One load at a time.
+        bool again = PlatWinStartDriverLoad();
+        PlatWinEndDriverLoad();
+        PlatWinEndDriverLoad();
+        if (started == row.started && !again)
+            good++;
+        else
+            fprintf(stderr, "row DISPLAY=%s SDL_VIDEODRIVER=%s started %d again %d\n",
+                    row.display ? row.display : "(none)", row.videoDriver ? row.videoDriver : "(none)", started,
+                    again);
+    }
+    return good == (int)(sizeof(rows) / sizeof(rows[0])) ? 5 : 6;
+}
+
+TEST(PlatWinVideoDeathTest, DriverLoadOnlyForAnXDisplay)
+{
+    EXPECT_EXIT(exit(CheckDriverLoadStarts()), testing::ExitedWithCode(5), "");
+}
+
 // A window on SDL's display-less driver: the queue, the procedure and the close rules.
 class PlatWinWindowTest : public testing::Test
 {

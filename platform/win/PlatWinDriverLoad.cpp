@@ -1,0 +1,89 @@
+// The GL driver loaded ahead of the window: a software driver (Mesa's, with the compiler it
+// brings) takes longer to load than everything the program does before its window. A thread
+// of its own opens a connection to the X server and asks it for its GL extensions, which
+// loads the driver the window will use, while the program reads its files; the window's
+// own GL set-up then finds the driver loaded. Nothing of this is needed: where it fails
+// (no display, no GL library) the window's set-up loads and reports as it always did.
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "PlatWin.h"
+
+static struct
+{
+    bool started;
+    // A plain thread: an exit while it still loads (a fatal error at start) waits for
+    // the loader, where a joinable std::thread would end the process on its destruction.
+    pthread_t thread;
+    Display *display; // the thread's own connection, closed once the window has its context
+    void *library;    // the GL library as the thread opened it
+} s_driverLoad = {false, {}, nullptr, nullptr};
+
+// The GL library SDL opens for an X window: its own default unless named in its variable.
+static const char *PlatWinGLLibraryName()
+{
+    const char *named = getenv("SDL_OPENGL_LIBRARY");
+    return named && named[0] ? named : "libGL.so.1";
+}
+
+// Only an X display whose GL SDL will use is worth loading for: no display, or another
+// video driver asked for by name (the tests' drawing-nowhere drivers), loads nothing.
+static bool PlatWinDriverLoadWanted()
+{
+    const char *display = getenv("DISPLAY");
+    if (!display || !display[0])
+        return false;
+    const char *driver = getenv("SDL_VIDEODRIVER");
+    return !driver || !driver[0] || strcmp(driver, "x11") == 0;
+}
+
+static void *PlatWinLoadDriverCB(void *)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return nullptr;
+    s_driverLoad.display = display;
+    void *library = dlopen(PlatWinGLLibraryName(), RTLD_LAZY | RTLD_LOCAL);
+    if (!library)
+        return nullptr;
+    s_driverLoad.library = library;
+    using QueryFn = const char *(*)(Display *, int);
+    QueryFn query = (QueryFn)dlsym(library, "glXQueryExtensionsString");
+    // The first GL question of a connection loads the screen's driver.
+    if (query)
+        query(display, DefaultScreen(display));
+    return nullptr;
+}
+
+bool PlatWinStartDriverLoad()
+{
+    if (s_driverLoad.started || !PlatWinDriverLoadWanted())
+        return false;
+    // Two threads speak to the X server from here on, each over its own connection.
+    if (!XInitThreads())
+        return false;
+    if (pthread_create(&s_driverLoad.thread, nullptr, PlatWinLoadDriverCB, nullptr) != 0)
+        return false;
+    s_driverLoad.started = true;
+    return true;
+}
+
+void PlatWinEndDriverLoad()
+{
+    if (!s_driverLoad.started)
+        return;
+    pthread_join(s_driverLoad.thread, nullptr);
+    // The window's connection holds the driver by now (or failed without it): closing
+    // this one unloads nothing the window uses.
+    if (s_driverLoad.display)
+        XCloseDisplay(s_driverLoad.display);
+    if (s_driverLoad.library)
+        dlclose(s_driverLoad.library);
+    s_driverLoad.started = false;
+    s_driverLoad.display = nullptr;
+    s_driverLoad.library = nullptr;
+}
