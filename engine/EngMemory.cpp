@@ -18,6 +18,12 @@ void EngMemoryGiveBackLargeBlocks()
     // gives back there would otherwise move its end, and fault fresh pages, every frame
     // (ARCADE play frames cost 40 % more processor time without it).
     mallopt(M_TOP_PAD, 1024 * 1024);
+    // Every thread that allocates would otherwise get a heap of its own, each holding 64 MB
+    // of address space (about 1.1 GB over the renderer's and the libraries' threads): under
+    // an address space limit (ulimit -v) they took the room that a thread's stack or the
+    // renderer needed later, and the start ended in a crash. Two heaps keep the game within
+    // about 550 MB.
+    mallopt(M_ARENA_MAX, 2);
 #endif
 }
 

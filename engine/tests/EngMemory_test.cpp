@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +34,63 @@ TEST(EngMemory, LargeBlocksStayOutOfTheHeapAfterOneIsFreed)
         free(block);
         EXPECT_EQ(mallinfo2().hblkhd, mappedBefore);
     }
+}
+
+// Allocates a little and waits until every other thread of the barrier has done so too:
+// each thread alive at once asks the C library for a heap of its own.
+void *AllocateWhileTheOthersDo(void *barrier)
+{
+    // Kept where the compiler cannot leave the allocation out.
+    void *volatile block = malloc(64);
+    pthread_barrier_wait((pthread_barrier_t *)barrier);
+    free(block);
+    return nullptr;
+}
+
+size_t AddressSpaceInUse()
+{
+    size_t kilobytes = 0;
+    FILE *status = fopen("/proc/self/status", "r");
+    char line[256];
+    while (status && fgets(line, sizeof(line), status))
+        sscanf(line, "VmSize: %zu kB", &kilobytes);
+    if (status)
+        fclose(status);
+    return kilobytes * 1024;
+}
+
+// Under an address space limit, twelve threads that allocate (the renderer's, the
+// libraries') leave room for a large block afterwards; ends the process with 0 when they
+// do.
+void AllocateOnTwelveThreadsUnderALimit()
+{
+    EngMemoryGiveBackLargeBlocks();
+    rlimit limit;
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = AddressSpaceInUse() + (256u << 20);
+    setrlimit(RLIMIT_AS, &limit);
+    const int kThreads = 12;
+    pthread_barrier_t barrier;
+    pthread_barrier_init(&barrier, nullptr, kThreads);
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256u << 10);
+    pthread_t threads[kThreads];
+    for (pthread_t &thread : threads)
+    {
+        if (pthread_create(&thread, &attributes, AllocateWhileTheOthersDo, &barrier) != 0)
+            exit(2);
+    }
+    for (pthread_t &thread : threads)
+        pthread_join(thread, nullptr);
+    const size_t size = 128u << 20;
+    void *room = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    exit(room == MAP_FAILED ? 1 : 0);
+}
+
+TEST(EngMemoryDeathTest, ThreadsThatAllocateLeaveRoomUnderAnAddressSpaceLimit)
+{
+    EXPECT_EXIT(AllocateOnTwelveThreadsUnderALimit(), testing::ExitedWithCode(0), "");
 }
 #endif
 
