@@ -3,9 +3,67 @@
 // PrepareForSleep signal, true then false); each notice becomes PLAT_WM_POWERBROADCAST
 // for the main window. GDBus reads the bus on its own thread and hands the signal to a
 // main context of ours, which the message pump runs without waiting.
+//
+// GIO (with GObject and GLib) is opened when the notices start, after the window is up,
+// not with the program: its loading would count in every start's time to the window.
+#include <dlfcn.h>
 #include <gio/gio.h>
 
+#include <cstdio>
+
 #include "PlatWinInternal.h"
+
+// ---- The library ---------------------------------------------------------------------
+
+// The calls made here, by their own names; GIO's library reaches GObject's and GLib's.
+#define PLAT_GIO_CALLS                                                                                             \
+    PLAT_GIO_CALL(g_dbus_address_get_for_bus_sync) PLAT_GIO_CALL(g_dbus_connection_new_for_address_sync)          \
+    PLAT_GIO_CALL(g_dbus_connection_signal_subscribe) PLAT_GIO_CALL(g_dbus_connection_signal_unsubscribe)         \
+    PLAT_GIO_CALL(g_dbus_connection_call_sync) PLAT_GIO_CALL(g_dbus_connection_close_sync)                        \
+    PLAT_GIO_CALL(g_main_context_new) PLAT_GIO_CALL(g_main_context_unref)                                         \
+    PLAT_GIO_CALL(g_main_context_push_thread_default) PLAT_GIO_CALL(g_main_context_pop_thread_default)            \
+    PLAT_GIO_CALL(g_main_context_iteration) PLAT_GIO_CALL(g_variant_is_of_type) PLAT_GIO_CALL(g_variant_get)     \
+    PLAT_GIO_CALL(g_variant_unref) PLAT_GIO_CALL(g_object_unref) PLAT_GIO_CALL(g_clear_error) PLAT_GIO_CALL(g_free)
+
+static struct
+{
+    bool tried;
+    bool loaded;
+    char failure[256];
+#define PLAT_GIO_CALL(name) decltype(&::name) name;
+    PLAT_GIO_CALLS
+#undef PLAT_GIO_CALL
+} s_gio = {};
+
+// Opens the library and takes its calls, once; false (and the reason kept) when it or one
+// of the calls is missing.
+static bool PlatWinLoadGio()
+{
+    if (s_gio.tried)
+        return s_gio.loaded;
+    s_gio.tried = true;
+    void *library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+    {
+        const char *reason = dlerror();
+        snprintf(s_gio.failure, sizeof(s_gio.failure), "%s", reason ? reason : "libgio-2.0.so.0 not found");
+        return false;
+    }
+    bool found = true;
+#define PLAT_GIO_CALL(name)                                                                                        \
+    s_gio.name = (decltype(s_gio.name))dlsym(library, #name);                                                      \
+    if (!s_gio.name && found)                                                                                      \
+    {                                                                                                              \
+        snprintf(s_gio.failure, sizeof(s_gio.failure), "libgio-2.0.so.0 has no %s", #name);                        \
+        found = false;                                                                                             \
+    }
+    PLAT_GIO_CALLS
+#undef PLAT_GIO_CALL
+    s_gio.loaded = found;
+    return found;
+}
+
+// ---- The notices ---------------------------------------------------------------------
 
 static const char *const LOGIN_MANAGER_NAME = "org.freedesktop.login1";
 static const char *const LOGIN_MANAGER_PATH = "/org/freedesktop/login1";
@@ -23,10 +81,10 @@ static void PlatWinPrepareForSleepCB(GDBusConnection *bus, const gchar *sender, 
                                      const gchar *interface, const gchar *signal, GVariant *parameters,
                                      gpointer user)
 {
-    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)")))
+    if (!s_gio.g_variant_is_of_type(parameters, (const GVariantType *)"(b)"))
         return;
     gboolean sleeping = FALSE;
-    g_variant_get(parameters, "(b)", &sleeping);
+    s_gio.g_variant_get(parameters, "(b)", &sleeping);
     // Only the pump runs this context, and it runs it only while a window is there.
     PlatWindow *window = PlatWinFirstWindow();
     if (window)
@@ -37,47 +95,52 @@ bool PlatWinStartPowerNotices()
 {
     if (s_power.listening)
         return true;
+    if (!PlatWinLoadGio())
+    {
+        PlatWinSetError("No system bus: %s", s_gio.failure);
+        return false;
+    }
     GError *error = nullptr;
     // The system bus of the session, or the one DBUS_SYSTEM_BUS_ADDRESS names. A private
     // connection: the shared one would end the program when the bus goes away.
-    gchar *address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
+    gchar *address = s_gio.g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
     GDBusConnection *bus = nullptr;
     if (address)
-        bus = g_dbus_connection_new_for_address_sync(
+        bus = s_gio.g_dbus_connection_new_for_address_sync(
             address,
             (GDBusConnectionFlags)(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, &error);
-    g_free(address);
+    s_gio.g_free(address);
     if (!bus)
     {
         PlatWinSetError("No system bus: %s", error ? error->message : "unknown reason");
-        g_clear_error(&error);
+        s_gio.g_clear_error(&error);
         return false;
     }
-    GMainContext *context = g_main_context_new();
-    g_main_context_push_thread_default(context);
+    GMainContext *context = s_gio.g_main_context_new();
+    s_gio.g_main_context_push_thread_default(context);
     // Only the login manager may announce sleep: the bus routes the signal of the name's
     // owner alone.
-    guint subscription = g_dbus_connection_signal_subscribe(
+    guint subscription = s_gio.g_dbus_connection_signal_subscribe(
         bus, LOGIN_MANAGER_NAME, LOGIN_MANAGER_INTERFACE, "PrepareForSleep", LOGIN_MANAGER_PATH, nullptr,
         G_DBUS_SIGNAL_FLAGS_NONE, PlatWinPrepareForSleepCB, nullptr, nullptr);
-    g_main_context_pop_thread_default(context);
+    s_gio.g_main_context_pop_thread_default(context);
     // The bus takes requests in order: once it answered this one, it applies the match
     // rule of the subscription to every signal after it.
-    GVariant *reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+    GVariant *reply = s_gio.g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                   "org.freedesktop.DBus", "GetId", nullptr, nullptr,
                                                   G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
     if (!reply)
     {
         PlatWinSetError("The system bus does not answer: %s", error ? error->message : "unknown reason");
-        g_clear_error(&error);
-        g_dbus_connection_signal_unsubscribe(bus, subscription);
-        g_object_unref(bus);
-        g_main_context_unref(context);
+        s_gio.g_clear_error(&error);
+        s_gio.g_dbus_connection_signal_unsubscribe(bus, subscription);
+        s_gio.g_object_unref(bus);
+        s_gio.g_main_context_unref(context);
         return false;
     }
-    g_variant_unref(reply);
+    s_gio.g_variant_unref(reply);
     s_power = {true, context, bus, subscription};
     return true;
 }
@@ -86,11 +149,11 @@ void PlatWinStopPowerNotices()
 {
     if (!s_power.listening)
         return;
-    g_dbus_connection_signal_unsubscribe(s_power.bus, s_power.subscription);
-    g_dbus_connection_close_sync(s_power.bus, nullptr, nullptr);
-    g_object_unref(s_power.bus);
+    s_gio.g_dbus_connection_signal_unsubscribe(s_power.bus, s_power.subscription);
+    s_gio.g_dbus_connection_close_sync(s_power.bus, nullptr, nullptr);
+    s_gio.g_object_unref(s_power.bus);
     // Notices handed over but not yet taken go with the context, undelivered.
-    g_main_context_unref(s_power.context);
+    s_gio.g_main_context_unref(s_power.context);
     s_power = {false, nullptr, nullptr, 0};
 }
 
@@ -99,7 +162,7 @@ void PlatWinTakePowerNotices()
     if (!s_power.listening || !PlatWinFirstWindow())
         return;
     // Runs whatever GDBus handed over, without waiting.
-    while (g_main_context_iteration(s_power.context, FALSE))
+    while (s_gio.g_main_context_iteration(s_power.context, FALSE))
     {
     }
 }
