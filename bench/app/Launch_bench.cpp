@@ -2,7 +2,8 @@
 // launch to the first splash frame, and the processor time and memory of 20 s idle on
 // the players screen, of 20 s idle in the main menu, of 20 s idle in the options screen
 // with the menu effects off, of 20 s idle in the ARCADE set-up screen and of 20 s of
-// ARCADE play. The start-up dialog is skipped (flag 0 in "Resolution.dat"); the window
+// ARCADE play; and the time from launch to the game's window being mapped on the display
+// (told by the X server itself), with a player to load. The start-up dialog is skipped (flag 0 in "Resolution.dat"); the window
 // is 640 x 480 (the players screen also full screen at 640 x 480, shown scaled on a
 // larger screen); a player marked always-load takes the game straight from the players
 // screen to the main menu.
@@ -10,7 +11,9 @@
 // Counters: cpu_percent (of one core over the 20 s), rss_anon_kb and peak_rss_kb (from
 // /proc at the end of the 20 s). Each figure is taken beside the same figure of an SDL
 // ball-shooting game from Debian's games (when installed), in the same run.
+#include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -234,6 +237,70 @@ void BM_LaunchToFirstSplashFrame(benchmark::State &state)
             break;
         }
     }
+    StopGame(0, home);
+}
+
+// Whether a window of a new client is mapped on the display within `seconds`; `display`
+// watches the root window's children (set up before the launch).
+bool WaitForWindowMapped(Display *display, double seconds)
+{
+    auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end)
+    {
+        while (XPending(display))
+        {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && event.xmap.event == DefaultRootWindow(display))
+                return true;
+        }
+        pollfd ready = {ConnectionNumber(display), POLLIN, 0};
+        poll(&ready, 1, 50);
+    }
+    return false;
+}
+
+// Launch to the window on the display, with the player "Bench" to load: what a person
+// sees first, before any frame of the game is drawn in it.
+void BM_LaunchToWindowMapped(benchmark::State &state)
+{
+    if (!HasDisplay(state))
+        return;
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+    {
+        state.SkipWithError("cannot open the display");
+        return;
+    }
+    // A first, untimed start makes the generated roll frames a fresh per-user folder lacks.
+    std::string home = MakeHome(true);
+    pid_t first = StartGame(home);
+    bool ready = first && WaitForLog(home, "Splash started", 120.0);
+    if (first)
+    {
+        kill(first, SIGTERM);
+        waitpid(first, nullptr, 0);
+    }
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    for (auto _ : state)
+    {
+        if (!ready)
+            break;
+        XSync(display, True);
+        auto start = Clock::now();
+        pid_t pid = StartGame(home);
+        bool shown = pid && WaitForWindowMapped(display, 30.0);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (pid)
+        {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        ready = shown;
+    }
+    if (!ready)
+        state.SkipWithError("no window");
+    XCloseDisplay(display);
     StopGame(0, home);
 }
 
@@ -529,6 +596,7 @@ void BM_PeerPlay20s(benchmark::State &state)
 
 // Ours and the peer's side by side.
 BENCHMARK(BM_LaunchToFirstSplashFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaunchToWindowMapped)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerLaunchToFirstWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayersScreenIdle20s)
     ->ArgName("fullscreen")
