@@ -1,13 +1,18 @@
 // The tracker-music stand-in over libopenmpt: the module lives here, the sound stand-in's
 // output pulls it as its stream on the audio thread; every change takes the audio lock.
+// libopenmpt is opened when the music is first asked for (its version for the log, or a
+// module), not with the program: its loading would count in every start's time to the
+// window.
 #include "PlatMusic.h"
 
+#include <dlfcn.h>
 #include <libopenmpt/libopenmpt.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "PlatSound.h"
 
@@ -26,6 +31,57 @@ static struct
     char errorText[300];
     char playerText[64];
 } s_music = {false, NULL, false, PLAT_MUSIC_AMPLIFY_MAX, 1.0f, "", ""};
+
+// ---- The library ---------------------------------------------------------------------
+
+// The calls made here, each named without its "openmpt_".
+#define PLAT_MPT_CALLS                                                                                             \
+    PLAT_MPT_CALL(get_library_version) PLAT_MPT_CALL(module_read_interleaved_float_stereo)                         \
+    PLAT_MPT_CALL(module_create_from_memory2) PLAT_MPT_CALL(log_func_silent) PLAT_MPT_CALL(error_func_store)       \
+    PLAT_MPT_CALL(error_string) PLAT_MPT_CALL(free_string) PLAT_MPT_CALL(module_set_repeat_count)                  \
+    PLAT_MPT_CALL(module_set_render_param) PLAT_MPT_CALL(module_destroy)                                           \
+    PLAT_MPT_CALL(module_get_current_order) PLAT_MPT_CALL(module_get_current_row)                                  \
+    PLAT_MPT_CALL(module_get_num_orders) PLAT_MPT_CALL(module_get_order_pattern)                                   \
+    PLAT_MPT_CALL(module_get_pattern_num_rows) PLAT_MPT_CALL(module_set_position_order_row)
+
+static struct
+{
+    bool loaded;
+    char failure[256];
+#define PLAT_MPT_CALL(name) decltype(&::openmpt_##name) name;
+    PLAT_MPT_CALLS
+#undef PLAT_MPT_CALL
+} s_mpt = {};
+
+// Opens the library and takes its calls, once; false (and the reason kept) when it or one
+// of the calls is missing.
+static bool LoadOpenmpt()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void *library = dlopen("libopenmpt.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+        {
+            const char *reason = dlerror();
+            snprintf(s_mpt.failure, sizeof(s_mpt.failure), "%s", reason ? reason : "libopenmpt.so.0 not found");
+            return;
+        }
+        bool found = true;
+#define PLAT_MPT_CALL(name)                                                                                        \
+    s_mpt.name = (decltype(s_mpt.name))dlsym(library, "openmpt_" #name);                                           \
+    if (!s_mpt.name && found)                                                                                      \
+    {                                                                                                              \
+        snprintf(s_mpt.failure, sizeof(s_mpt.failure), "libopenmpt.so.0 has no openmpt_%s", #name);                \
+        found = false;                                                                                             \
+    }
+        PLAT_MPT_CALLS
+#undef PLAT_MPT_CALL
+        s_mpt.loaded = found;
+    });
+    return s_mpt.loaded;
+}
+
+// ---- The music ---------------------------------------------------------------------------
 
 static void SetError(const char *format, ...) __attribute__((format(printf, 1, 2)));
 static void SetError(const char *format, ...)
@@ -48,9 +104,15 @@ uint32_t PlatMusicGetVersion()
 
 const char *PlatMusicGetPlayerText()
 {
-    if (!s_music.playerText[0])
+    if (!s_music.playerText[0] && !LoadOpenmpt())
     {
-        uint32_t version = openmpt_get_library_version();
+        // The player's name for the log; the reason stays in the error text.
+        snprintf(s_music.playerText, sizeof(s_music.playerText), "no libopenmpt");
+        SetError("No module player: %s", s_mpt.failure);
+    }
+    else if (!s_music.playerText[0])
+    {
+        uint32_t version = s_mpt.get_library_version();
         snprintf(s_music.playerText, sizeof(s_music.playerText), "libopenmpt %u.%u.%u", version >> 24,
                  (version >> 16) & 0xff, version & 0xffff);
     }
@@ -64,7 +126,7 @@ static void RenderStreamCB(void *context, float *stereo, int frames, int rate)
     size_t rendered = 0;
     if (s_music.module && s_music.playing)
     {
-        rendered = openmpt_module_read_interleaved_float_stereo(s_music.module, rate, (size_t)frames, stereo);
+        rendered = s_mpt.module_read_interleaved_float_stereo(s_music.module, rate, (size_t)frames, stereo);
         // A song without the loop flag ends here.
         if (rendered == 0)
             s_music.playing = false;
@@ -143,6 +205,11 @@ int PlatMusicLoad(const char *file, uint32_t flags)
         SetError("No file name");
         return 0;
     }
+    if (!LoadOpenmpt())
+    {
+        SetError("No module player: %s", s_mpt.failure);
+        return 0;
+    }
     PlatMusicFreeModule();
     long size = 0;
     void *bytes = PlatSoundReadFile(file, MAX_MODULE_FILE_BYTES, &size);
@@ -159,22 +226,21 @@ int PlatMusicLoad(const char *file, uint32_t flags)
     }
     int error = 0;
     const char *message = NULL;
-    openmpt_module *module = openmpt_module_create_from_memory2(bytes, (size_t)size, openmpt_log_func_silent, NULL,
-                                                                openmpt_error_func_store, NULL, &error, &message,
-                                                                NULL);
+    openmpt_module *module = s_mpt.module_create_from_memory2(bytes, (size_t)size, s_mpt.log_func_silent, NULL,
+                                                              s_mpt.error_func_store, NULL, &error, &message, NULL);
     free(bytes);
     if (!module)
     {
-        SetError("<%s> is not a module the player knows: %s", file, message ? message : openmpt_error_string(error));
-        openmpt_free_string(message);
+        SetError("<%s> is not a module the player knows: %s", file, message ? message : s_mpt.error_string(error));
+        s_mpt.free_string(message);
         return 0;
     }
-    openmpt_free_string(message);
-    openmpt_module_set_repeat_count(module, (flags & PLAT_MUSIC_LOOP) ? -1 : 0);
-    openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH,
+    s_mpt.free_string(message);
+    s_mpt.module_set_repeat_count(module, (flags & PLAT_MUSIC_LOOP) ? -1 : 0);
+    s_mpt.module_set_render_param(module, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH,
                                     (flags & PLAT_MUSIC_SMOOTH) ? SMOOTH_FILTER_TAPS : 1);
     if (!(flags & PLAT_MUSIC_SMOOTH))
-        openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, 0);
+        s_mpt.module_set_render_param(module, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, 0);
     PlatSoundLock();
     s_music.module = module;
     s_music.playing = false;
@@ -190,7 +256,7 @@ void PlatMusicFreeModule()
     s_music.playing = false;
     PlatSoundUnlock();
     if (module)
-        openmpt_module_destroy(module);
+        s_mpt.module_destroy(module);
 }
 
 int PlatMusicPlay()
@@ -237,8 +303,8 @@ uint32_t PlatMusicGetPosition()
     if (!HasModule())
         return PLAT_MUSIC_NO_POSITION;
     PlatSoundLock();
-    int32_t order = openmpt_module_get_current_order(s_music.module);
-    int32_t row = openmpt_module_get_current_row(s_music.module);
+    int32_t order = s_mpt.module_get_current_order(s_music.module);
+    int32_t row = s_mpt.module_get_current_row(s_music.module);
     PlatSoundUnlock();
     if (order < 0 || row < 0)
         return PLAT_MUSIC_NO_POSITION;
@@ -252,12 +318,12 @@ int PlatMusicSetPosition(uint32_t position)
     int32_t order = (int32_t)(position & 0xffffu);
     int32_t row = (int32_t)(position >> 16);
     PlatSoundLock();
-    int32_t pattern = order < openmpt_module_get_num_orders(s_music.module)
-                          ? openmpt_module_get_order_pattern(s_music.module, order)
+    int32_t pattern = order < s_mpt.module_get_num_orders(s_music.module)
+                          ? s_mpt.module_get_order_pattern(s_music.module, order)
                           : -1;
-    bool inside = pattern >= 0 && row < openmpt_module_get_pattern_num_rows(s_music.module, pattern);
+    bool inside = pattern >= 0 && row < s_mpt.module_get_pattern_num_rows(s_music.module, pattern);
     if (inside)
-        openmpt_module_set_position_order_row(s_music.module, order, row);
+        s_mpt.module_set_position_order_row(s_music.module, order, row);
     PlatSoundUnlock();
     if (!inside)
         SetError("Position %u:%u is outside the song", (unsigned)order, (unsigned)row);
