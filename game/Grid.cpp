@@ -182,6 +182,52 @@ bool GridFindLandingCell(float x, float y, int *column, int *row)
     return false;
 }
 
+bool GridFindLandingCellOnPath(float fromX, float fromY, float toX, float toY, int *column, int *row)
+{
+    const float quarter = GameState.ballRadius * 0.25f;
+    const float dx = toX - fromX, dy = toY - fromY;
+    const float length = sqrtf(dx * dx + dy * dy);
+    // A step is at most a column and a row long; anything else is not walked.
+    const int steps = quarter > 0.0f && length <= 1.0f ? (int)ceilf(length / quarter) : 0;
+    float lastX = fromX, lastY = fromY;
+    for (int i = 1; i <= steps; i++)
+    {
+        const float t = (float)i / (float)steps;
+        const float x = fromX + dx * t, y = fromY + dy * t;
+        if (GridIsBallAt(x, y))
+        {
+            if (GridFindLandingCell(lastX, lastY, column, row))
+                return true;
+            break;
+        }
+        lastX = x;
+        lastY = y;
+    }
+    // The ball stands in a taken cell: the nearest free landing cell whose centre lies
+    // within three and a half radii, which reach every neighbour of that cell.
+    const _GameState &gs = GameState;
+    const float reach = 3.5f * gs.ballRadius;
+    float nearest = reach * reach;
+    *column = -1;
+    *row = -1;
+    for (int row2 = 0; row2 < gs.gridRows; row2++)
+    {
+        for (int column2 = 1; column2 < gs.gridColumns - 1; column2++)
+        {
+            const float cellDx = gs.grid[column2][row2].x - fromX;
+            const float cellDy = gs.grid[column2][row2].y + gs.scroll - fromY;
+            const float distance = cellDx * cellDx + cellDy * cellDy;
+            if (distance < nearest && GridIsFreeLandingCell(column2, row2))
+            {
+                nearest = distance;
+                *column = column2;
+                *row = row2;
+            }
+        }
+    }
+    return *row >= 0;
+}
+
 void GridFindLowestBall()
 {
     // The last ball met scanning rows top to bottom and columns left to right: the

@@ -38,6 +38,13 @@ bool GridHasNeighbour(int column, int row);
 // The landing cell for a ball at (x, y), searched outwards; false (and -1, -1) when none
 // fits.
 bool GridFindLandingCell(float x, float y, int *column, int *row);
+// The landing cell for a ball whose step from (fromX, fromY) to (toX, toY) met the grid
+// where the search around (fromX, fromY) found none (a long step of a slow frame, or a
+// ball that landed earlier in the tick took the cell it stood in): the step is walked
+// again in short steps and the cell is searched where it first meets a ball, else the
+// nearest free landing cell within three and a half radii of (fromX, fromY) is taken;
+// false (and -1, -1) when none fits.
+bool GridFindLandingCellOnPath(float fromX, float fromY, float toX, float toY, int *column, int *row);
 // Records the lowest occupied cell in GameState (-1, -1 for an empty grid): the rightmost
 // ball of the lowest row that holds one.
 void GridFindLowestBall();

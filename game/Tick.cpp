@@ -94,7 +94,8 @@ char TickCheckMovingBallHittingGrid(int index, float newX, float newY, const flo
                GridIsBallAt(ball.x, ball.y);
     if (!hit)
         return 0;
-    if (GridFindLandingCell(ball.x, ball.y, &column, &row))
+    if (GridFindLandingCell(ball.x, ball.y, &column, &row) ||
+        GridFindLandingCellOnPath(ball.x, ball.y, newX, newY, &column, &row))
     {
         TickLandMovingBall(index, column, row);
     }

@@ -524,3 +524,42 @@ TEST_F(TickLandingTest, LandingRemovalAndFallsMoveTheGridByTheirAmounts)
         }
     }
 }
+
+// Balls met at a slow frame rate (ten frames a second), as scripted games played them: a
+// step of one column across and as far up passes the cells beside the ball it meets, or a
+// ball landing earlier in the tick takes the cell the next one is in. Either ball lands
+// beside the ball it met (column 7 of row 1) instead of vanishing with "Cannot land ball
+// anywhere".
+TEST_F(TickLandingTest, ABallMetAfterALongStepLandsBesideIt)
+{
+    struct Case
+    {
+        const char *name;
+        Map grid;
+        float scroll, fromX, fromY, toX, toY;
+        int column, row;
+    } cases[] = {
+        {"a diagonal step passes the free cells", {"9.77978.89..8", ".8....8......"}, 0.0f, -0.163f, -0.595f,
+         -0.033f, -0.722f, 6, 1},
+        {"the cell was taken in the same tick",
+         {"7.7017.01.11.", "11.70.71.7...", ".07...10.....", ".0..........."}, 0.001f, 0.033f, -0.717f, 0.035f,
+         -0.834f, 6, 1},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartGrid(GAME_TYPE_STRATEGIC, 15, c.grid);
+        _GameState &gs = GameState;
+        gs.scroll = c.scroll;
+        const int index = Fly(5, 1, 13, 0.0f, -2.5f);
+        gs.movingList[index].x = c.fromX;
+        gs.movingList[index].y = c.fromY;
+        int column, row;
+        ASSERT_FALSE(GridFindLandingCell(c.fromX, c.fromY, &column, &row));
+        EXPECT_TRUE(TickCheckMovingBallHittingGrid(index, c.toX, c.toY, nullptr));
+        EXPECT_EQ(gs.movingCount, 0);
+        EXPECT_EQ(gs.grid[c.column][c.row].type, 5) << testing::PrintToString(gametest::ReadMap(4));
+        EXPECT_EQ(gs.grid[c.column][c.row].initial, 0);
+    }
+    EXPECT_FALSE(LogHas("Cannot land"));
+}
