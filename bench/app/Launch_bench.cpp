@@ -1,8 +1,9 @@
 // The real game as a person starts it, under the display (run under Xvfb): the time from
 // launch to the first splash frame, and the processor time and memory of 20 s idle on
 // the players screen, of 20 s idle in the main menu, of 20 s idle in the options screen
-// with the menu effects off, of 20 s idle in the ARCADE set-up screen and of 20 s of
-// ARCADE play; and the time from launch to the game's window being mapped on the display
+// with the menu effects off, of 20 s idle in the ARCADE set-up screen (and in the
+// STRATEGIC and PUZZLE ones, the credits, the help and an ARCADE game's pause screen) and
+// of 20 s of ARCADE play; and the time from launch to the game's window being mapped on the display
 // (told by the X server itself), with a player to load. The start-up dialog is skipped (flag 0 in "Resolution.dat"); the window
 // is 640 x 480 (the players screen also full screen at 640 x 480, shown scaled on a
 // larger screen); a player marked always-load takes the game straight from the players
@@ -422,6 +423,74 @@ void BM_ArcadeSetUpIdle20s(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ArcadeSetUpIdle20s)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// The other screens a player rests on, each reached from the main menu by the clicks (in
+// the 640 x 480 window) or keys of its steps, every step waiting for its line in the log
+// and then for the seconds it asks.
+struct RestingScreen
+{
+    struct Step
+    {
+        const char *xdotool; // after "xdotool search --name '^Plinx!$' "
+        const char *log;
+        int settleSeconds; // before the next step: a game takes no keys in its first seconds
+    };
+    Step steps[3];
+};
+
+const RestingScreen kStrategicSetUp = {{{"mousemove --window %1 320 275 click 1", "Screen MAIN", 1}}};
+const RestingScreen kPuzzleSetUp = {{{"mousemove --window %1 320 330 click 1", "Screen MAIN", 1}}};
+const RestingScreen kCredits = {{{"mousemove --window %1 60 353 click 1", "Screen CRED", 1}}};
+const RestingScreen kHelp = {{{"mousemove --window %1 580 403 click 1", "Screen HELP", 1}}};
+// The pause screen of an ARCADE game: its set-up screen, START, then Escape in play.
+const RestingScreen kPause = {{{"mousemove --window %1 320 220 click 1", "Screen MAIN", 1},
+                               {"mousemove --window %1 570 164 click 1", "Game started: ARCADE", 3},
+                               {"key --window %1 Escape", "Screen PAUS", 1}}};
+
+void BM_RestingScreenIdle20s(benchmark::State &state, const RestingScreen &screen)
+{
+    if (!HasDisplay(state))
+        return;
+    for (auto _ : state)
+    {
+        std::string home = MakeHome(true);
+        pid_t pid = StartToMainMenu(state, home);
+        if (!pid)
+            return;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        for (const RestingScreen::Step &step : screen.steps)
+        {
+            if (!step.xdotool)
+                break;
+            std::string command = std::string("xdotool search --name '^Plinx!$' ") + step.xdotool + " >/dev/null 2>&1";
+            if (system(command.c_str()) != 0 || !WaitForLog(home, step.log, 10.0))
+            {
+                StopGame(pid, home);
+                std::string missing = std::string("never logged ") + step.log;
+                state.SkipWithError(missing.c_str());
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::seconds(step.settleSeconds));
+        }
+        // The pointer off the buttons, and the screen's fade in over.
+        if (system("xdotool search --name '^Plinx!$' mousemove --window %1 639 240 >/dev/null 2>&1") != 0)
+            fprintf(stderr, "could not move the pointer away\n");
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        Measure(state, pid, 20.0);
+        StopGame(pid, home);
+    }
+}
+BENCHMARK_CAPTURE(BM_RestingScreenIdle20s, strategic_set_up, kStrategicSetUp)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_RestingScreenIdle20s, puzzle_set_up, kPuzzleSetUp)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_RestingScreenIdle20s, credits, kCredits)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_RestingScreenIdle20s, help, kHelp)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_RestingScreenIdle20s, pause, kPause)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 // 20 s in the ARCADE set-up screen with a table of 100 rows, the mouse wheel turning
 // over it all the while (down to its end and back up).
