@@ -14,6 +14,7 @@
 
 #include "EngDebug.h"
 #include "EngMemory.h"
+#include "EngTextFile.h"
 
 // ---- Paths ---------------------------------------------------------------------------------
 
@@ -112,7 +113,111 @@ unsigned char FoldCase(unsigned char c)
     return c;
 }
 
+// Room for one file name (a directory entry's) as a text.
+constexpr int ENG_FILE_NAME_TEXT_SIZE = 256;
+
+bool HasHighBytes(const char *name)
+{
+    for (const unsigned char *c = (const unsigned char *)name; *c; c++)
+        if (*c >= 0x80)
+            return true;
+    return false;
+}
+
+// One strict UTF-8 sequence (no overlong form, no surrogate); its length, or 0.
+int DecodeUtf8Strictly(const unsigned char *text, uint32_t *codePoint)
+{
+    const unsigned char lead = text[0];
+    int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0)
+        return 0;
+    uint32_t value = length == 1 ? lead : (uint32_t)(lead & (0x7F >> length));
+    for (int i = 1; i < length; i++)
+    {
+        if ((text[i] & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (text[i] & 0x3F);
+    }
+    static const uint32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    *codePoint = value;
+    return length;
+}
+
 } // namespace
+
+bool EngFileNameFromText(const char *text, char *out, int size)
+{
+    if (!out || size < 1)
+        return false;
+    out[0] = 0;
+    if (!text)
+        return false;
+    int at = 0;
+    for (const unsigned char *c = (const unsigned char *)text; *c; c++)
+    {
+        const uint32_t codePoint = TextFileCodePageToUnicode(*c);
+        // The five bytes the code page leaves undefined have no character to name.
+        if (codePoint >= 0x80 && codePoint <= 0x9F)
+        {
+            out[0] = 0;
+            return false;
+        }
+        char bytes[3];
+        int length = 1;
+        if (codePoint < 0x80)
+            bytes[0] = (char)codePoint;
+        else if (codePoint < 0x800)
+        {
+            bytes[0] = (char)(0xC0 | (codePoint >> 6));
+            bytes[1] = (char)(0x80 | (codePoint & 0x3F));
+            length = 2;
+        }
+        else
+        {
+            bytes[0] = (char)(0xE0 | (codePoint >> 12));
+            bytes[1] = (char)(0x80 | ((codePoint >> 6) & 0x3F));
+            bytes[2] = (char)(0x80 | (codePoint & 0x3F));
+            length = 3;
+        }
+        if (at + length > size - 1)
+        {
+            out[0] = 0;
+            return false;
+        }
+        memcpy(out + at, bytes, (size_t)length);
+        at += length;
+    }
+    out[at] = 0;
+    return true;
+}
+
+bool EngFileTextFromName(const char *name, char *out, int size)
+{
+    if (!out || size < 1)
+        return false;
+    out[0] = 0;
+    if (!name)
+        return false;
+    int at = 0;
+    for (const unsigned char *c = (const unsigned char *)name; *c;)
+    {
+        uint32_t codePoint = 0;
+        const int length = DecodeUtf8Strictly(c, &codePoint);
+        bool lacking = false;
+        const char character = length ? TextFileUnicodeToCodePage(codePoint, 0, &lacking) : 0;
+        if (!length || lacking || (codePoint >= 0x80 && codePoint <= 0x9F) || at + 1 > size - 1)
+        {
+            out[0] = 0;
+            return false;
+        }
+        out[at++] = character;
+        c += length;
+    }
+    out[at] = 0;
+    return true;
+}
 
 int EngFileCompareNames(const char *a, const char *b)
 {
@@ -127,6 +232,15 @@ int EngFileCompareNames(const char *a, const char *b)
 
 bool EngFileNamesEqualIgnoringCase(const char *a, const char *b)
 {
+    // Names of the game's own texts are UTF-8 on disk: their letters fold as the text's.
+    char textA[ENG_FILE_NAME_TEXT_SIZE];
+    char textB[ENG_FILE_NAME_TEXT_SIZE];
+    if (a && b && (HasHighBytes(a) || HasHighBytes(b)) && EngFileTextFromName(a, textA, sizeof(textA)) &&
+        EngFileTextFromName(b, textB, sizeof(textB)))
+    {
+        a = textA;
+        b = textB;
+    }
     const unsigned char *p = (const unsigned char *)a;
     const unsigned char *q = (const unsigned char *)b;
     for (; *p && FoldCase(*p) == FoldCase(*q); p++, q++)

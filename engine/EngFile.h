@@ -145,4 +145,15 @@ bool EngFileFindIgnoringCase(const char *path, char *out, int size);
 // Name order of listings: letters compared as a case-blind file system does, ties in
 // byte order. Negative, 0 or positive as strcmp.
 int EngFileCompareNames(const char *a, const char *b);
+// Equal when letter case is ignored; a UTF-8 name is compared by its Windows-1252
+// letters, so "Zo\xC3\xAB" and "ZO\xC3\x8B" name the same file.
 bool EngFileNamesEqualIgnoringCase(const char *a, const char *b);
+
+// Names the game makes from its own 8-bit texts (a player's or a puzzle's name) are kept
+// on disk in UTF-8, as the desktop shows file names. The UTF-8 file name of a
+// Windows-1252 text; false (and `out` empty) when it does not fit or holds a byte the
+// code page leaves undefined.
+bool EngFileNameFromText(const char *text, char *out, int size);
+// The Windows-1252 text of a UTF-8 file name; false (and `out` empty) when the name is
+// not UTF-8, holds a character the code page lacks, or does not fit.
+bool EngFileTextFromName(const char *name, char *out, int size);

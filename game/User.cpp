@@ -130,12 +130,14 @@ bool UserIsValidName(const char *name)
     size_t length = strnlen(name, USER_NAME_SIZE);
     if (length < 1 || length > USER_MAX_NAME_LENGTH)
         return false;
-    // Printable ASCII without a path separator or a character some file systems refuse,
-    // so that "<Users>/<name>.usr" is always one file inside the Users folder.
+    // Printable Windows-1252 characters ("Zo\xEB M\xFCller") without a path separator or
+    // a character some file systems refuse, so that "<Users>/<name>.usr" is always one
+    // file inside the Users folder; on disk the name is in UTF-8.
     for (size_t i = 0; i < length; i++)
-        if ((unsigned char)name[i] < 0x20 || (unsigned char)name[i] > 0x7E || strchr("/\\:*?\"<>|", name[i]))
+        if ((unsigned char)name[i] < 0x20 || (unsigned char)name[i] == 0x7F || strchr("/\\:*?\"<>|", name[i]))
             return false;
-    return true;
+    char fileName[USER_MAX_NAME_LENGTH * 3 + 1];
+    return EngFileNameFromText(name, fileName, sizeof(fileName));
 }
 
 bool UserIsValidCountry(const char *country)
@@ -181,8 +183,11 @@ char *UserGetUserFileName(const char *name, char *buffer, const char *extension)
         DebugError(ENG_FUNC, "Invalid extension");
         return nullptr;
     }
+    char fileName[USER_MAX_NAME_LENGTH * 3 + 1];
+    EngFileNameFromText(name, fileName, sizeof(fileName));
     char path[ENG_FILE_PATH_SIZE];
-    int length = snprintf(path, sizeof(path), "%s/%s%s", UserGetUsersFolder(1), name, extension ? extension : ".usr");
+    int length =
+        snprintf(path, sizeof(path), "%s/%s%s", UserGetUsersFolder(1), fileName, extension ? extension : ".usr");
     if (length < 0 || length >= (int)sizeof(path) || !GameFileResolveCase(path, buffer, USER_FILE_NAME_SIZE))
     {
         buffer[0] = 0;
@@ -448,7 +453,7 @@ bool UserClass::ReadUserFile(const char *fileName, const char *userName, char pr
     // The record names the player whose file it is, and everything the game indexes by
     // lies in range.
     const bool nameValid = memchr(out->name, 0, sizeof(out->name)) && UserIsValidName(out->name) &&
-                           strcasecmp(out->name, userName) == 0;
+                           EngFileNamesEqualIgnoringCase(out->name, userName);
     const bool countryValid = memchr(out->country, 0, sizeof(out->country)) && UserIsValidCountry(out->country);
     if (!nameValid || !countryValid || out->userId < 1 || out->userId > USER_MAX_ID ||
         !UserAreScoreTablesValid(out->options))
@@ -621,7 +626,8 @@ char UserDeleteUser(const char *userName, char resetOnly)
         DebugInfoInFunction(ENG_FUNC, "Deleting user %s", userName);
         char folder[ENG_FILE_PATH_SIZE];
         EngSafeStrcpy(folder, UserGetUsersFolder(1), sizeof(folder));
-        const size_t length = strlen(userName);
+        char stemName[USER_MAX_NAME_LENGTH * 3 + 1];
+        EngFileNameFromText(userName, stemName, sizeof(stemName));
         DirList dir;
         if (dir.OpenDir(folder, nullptr, nullptr, true) && dir.PrepareToGetFilenamesInDir())
         {
@@ -630,8 +636,13 @@ char UserDeleteUser(const char *userName, char resetOnly)
             // player "a.b"). Letter case is ignored as the name's is.
             for (const char *file = dir.GetNextFilenameInDir(); file[0]; file = dir.GetNextFilenameInDir())
             {
-                if (strncasecmp(file, userName, length) != 0 || strrchr(file, '.') != file + length ||
-                    strcasecmp(file + length, ".usr") == 0)
+                const char *dot = strrchr(file, '.');
+                if (!dot || strcasecmp(dot, ".usr") == 0 || (size_t)(dot - file) >= sizeof(stemName))
+                    continue;
+                char stem[sizeof(stemName)];
+                memcpy(stem, file, (size_t)(dot - file));
+                stem[dot - file] = 0;
+                if (!EngFileNamesEqualIgnoringCase(stem, stemName))
                     continue;
                 char path[ENG_FILE_PATH_SIZE];
                 if (snprintf(path, sizeof(path), "%s/%s", folder, file) >= (int)sizeof(path) ||

@@ -1,8 +1,9 @@
 // The player record `_UserInfo` and its file: identity, all options and the local
 // high-score tables, stored whole as "<name>.usr" in the per-user "Users" folder,
 // encrypted by default. `UserClass` owns one loaded record. Player names are 1 to 20
-// printable ASCII characters without a path separator; no file path is ever built from
-// any other name, and names that differ only in letter case name the same player.
+// printable Windows-1252 characters without a path separator, kept in UTF-8 in the file
+// name; no file path is ever built from any other name, and names that differ only in
+// letter case name the same player.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -88,8 +89,8 @@ void ModulesSetupEngPictureTextureFileOverwrite(ModulesTextureOverwriteFn chaine
 // other names to the chained function.
 bool ModulesEngPictureTextureFileOverwriteCB(const char *folder, const char *file, char *out, int outSize);
 
-// Whether `name` can name a player file: 1 to 20 printable ASCII characters, none of
-// / \ : * ? " < > |.
+// Whether `name` can name a player file: 1 to 20 printable Windows-1252 characters,
+// none of / \ : * ? " < > |.
 bool UserIsValidName(const char *name);
 // Whether `country` can be a player's country: up to 2 letters (empty: none), or "??"
 // (no country known).

@@ -75,8 +75,19 @@ int UserListBuild()
             const size_t length = strlen(file);
             if (length <= extensionLength || strcmp(file + length - extensionLength, USER_FILE_EXTENSION) != 0)
                 continue;
-            const size_t nameLength = length - extensionLength;
-            if (nameLength >= USER_LIST_NAME_SIZE)
+            // The name on disk is UTF-8; the player's name is its Windows-1252 text.
+            std::string stem(file, length - extensionLength);
+            _UserListEntry entry;
+            memset(&entry, 0, sizeof(entry));
+            char text[ENG_FILE_PATH_SIZE];
+            if (!EngFileTextFromName(stem.c_str(), text, sizeof(text)))
+            {
+                // No name the player could load, reset or delete by.
+                DebugNoteInFunction(DEBUG_NOTE_STANDARD, ENG_FUNC, "Player file name not readable, skipped <%s>",
+                                    file);
+                continue;
+            }
+            if (strlen(text) >= USER_LIST_NAME_SIZE)
             {
                 // Cut to an entry, the name would load or delete another player's file.
                 DebugNoteInFunction(DEBUG_NOTE_STANDARD, ENG_FUNC, "Player file name too long, skipped <%s>", file);
@@ -90,9 +101,7 @@ int UserListBuild()
                 DebugNoteInFunction(DEBUG_NOTE_STANDARD, ENG_FUNC, "Not a player file, skipped <%s>", file);
                 continue;
             }
-            _UserListEntry entry;
-            memset(&entry, 0, sizeof(entry));
-            memcpy(entry.name, file, nameLength);
+            memcpy(entry.name, text, strlen(text));
             UserClass probe(nullptr, nullptr, 0);
             if (!probe.LoadUser(entry.name, 1, nullptr, entry.country))
                 entry.country[0] = 0;

@@ -663,6 +663,7 @@ TEST_F(FileTest, FindIgnoringCase)
     WriteFile(Path("Users/Fred.usr"), "");
     WriteFile(Path("Users/abc.qpz"), "");
     WriteFile(Path("Users/ABC.qpz"), "");
+    WriteFile(Path("Users/Zo\xC3\xAB.usr"), "");
     struct Row
     {
         const char *wanted;
@@ -674,6 +675,8 @@ TEST_F(FileTest, FindIgnoringCase)
         {"users/Fred.usr", nullptr}, // only the last element is matched blind to case
         {"Users/Abc.qpz", "Users/ABC.qpz"},
         {"Users/Jim.usr", nullptr},
+        {"Users/ZO\xC3\x8B.usr", "Users/Zo\xC3\xAB.usr"}, // E with diaeresis, in UTF-8
+        {"Users/ZO\xC3\x8B\xC3\x8B.usr", nullptr},
     };
     for (const Row &row : rows)
     {
@@ -683,6 +686,45 @@ TEST_F(FileTest, FindIgnoringCase)
         EXPECT_EQ(found, row.found != nullptr);
         EXPECT_EQ(out, row.found ? Path(row.found) : std::string());
     }
+}
+
+// The game's 8-bit texts (Windows-1252) name files in UTF-8, and back; what has no form
+// on the other side is refused, never cut or guessed.
+TEST_F(FileTest, NamesBetweenWindows1252AndUtf8)
+{
+    struct Row
+    {
+        const char *text;
+        const char *name;
+        bool toName;   // the text makes that name
+        bool fromName; // the name gives that text back
+    } rows[] = {
+        {"Zo\xEB M\xFCller", "Zo\xC3\xAB M\xC3\xBCller", true, true},
+        {"\x80 5", "\xE2\x82\xAC 5", true, true},             // euro sign
+        {"Ann", "Ann", true, true},
+        {"A\x81", "A\xC2\x81", false, false},                 // undefined in the code page
+        {"", "\xC5\x81ukasz", false, false},                   // L with stroke: no 8-bit form
+        {"", "Zo\xEB", false, false},                           // not UTF-8
+        {"", "\xC1\xA9", false, false},                        // an overlong form
+        {"", "A\xC3", false, false},                            // cut short
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        char out[64];
+        if (row.text[0])
+        {
+            EXPECT_EQ(EngFileNameFromText(row.text, out, sizeof(out)), row.toName);
+            EXPECT_STREQ(out, row.toName ? row.name : "");
+        }
+        EXPECT_EQ(EngFileTextFromName(row.name, out, sizeof(out)), row.fromName);
+        EXPECT_STREQ(out, row.fromName ? row.text : "");
+    }
+    // A name that does not fit is refused whole.
+    char small[4];
+    EXPECT_FALSE(EngFileNameFromText("Zo\xEB", small, sizeof(small)));
+    EXPECT_STREQ(small, "");
+    EXPECT_TRUE(EngFileNameFromText("Zoe", small, sizeof(small)));
 }
 
 TEST_F(FileTest, OutputLastErrorTexts)

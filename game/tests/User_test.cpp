@@ -245,7 +245,7 @@ TEST_F(UserTest, BadNamesAndCountriesAreRefusedWithoutQuitting)
         {"", "GB", false, false},        {"A B", "GB", true, true},      {"../X", "GB", false, false},
         {"A:B", "GB", false, false},     {"A\tB", "GB", false, false},
         {"ANN", "GBR", false, true},     {"ANN", "G4", true, true},      {"ANN", "G-", false, true},
-        {"A\xE9", "GB", false, false},
+        {"A\xE9", "GB", true, true},     {"A\x81", "GB", false, false},
     };
     for (const auto &c : cases)
     {
@@ -307,6 +307,33 @@ TEST_F(UserTest, DeletingAnnLeavesAnna)
     EXPECT_TRUE(UserDeleteUser("A", 0));
     EXPECT_FALSE(testkit::FileExists(UserFile("A")));
     EXPECT_TRUE(testkit::FileExists(UserFile("A.B")));
+}
+
+// A name in letters beyond ASCII ("Zoe Muller" with her diaereses, in Windows-1252) names a
+// UTF-8 file that the desktop shows as she typed it; the same name in capitals is the same
+// player, and deleting her takes her files.
+TEST_F(UserTest, NamesBeyondAsciiAreKeptInUtf8FileNames)
+{
+    const char *zoe = "Zo\xEB M\xFCller";
+    const std::string onDisk = "Zo\xC3\xAB M\xC3\xBCller";
+    MakePlayer(zoe, "DE");
+    EXPECT_TRUE(testkit::FileExists(UserFile(onDisk)));
+    char fileName[USER_FILE_NAME_SIZE];
+    for (const char *name : {zoe, "ZO\xCB M\xDCLLER"})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_NE(UserGetUserFileName(name, fileName, nullptr), nullptr);
+        EXPECT_EQ(std::string(fileName), UserFile(onDisk));
+        UserClass user(nullptr, nullptr, 0);
+        ASSERT_TRUE(user.LoadUser(name, 0, nullptr, nullptr));
+        EXPECT_STREQ(user.GetInfo()->name, zoe);
+    }
+    testkit::WriteFile(UserFolder() + "/Users/" + onDisk + ".bak", "x");
+    testkit::WriteFile(UserFolder() + "/Users/Zoe M\xC3\xBCller.bak", "x");
+    EXPECT_TRUE(UserDeleteUser("ZO\xCB M\xDCLLER", 0));
+    EXPECT_FALSE(testkit::FileExists(UserFile(onDisk)));
+    EXPECT_FALSE(testkit::FileExists(UserFolder() + "/Users/" + onDisk + ".bak"));
+    EXPECT_TRUE(testkit::FileExists(UserFolder() + "/Users/Zoe M\xC3\xBCller.bak"));
 }
 
 // A file of the player that cannot be deleted (here a folder that takes its name, as

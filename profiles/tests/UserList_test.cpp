@@ -67,3 +67,15 @@ TEST_F(UserListTest, NamesLongerThanAnEntryAreSkippedNotCut)
     UserListClear();
     EXPECT_EQ(UserListGetNumUsers(), 0);
 }
+
+// Names are UTF-8 on disk and Windows-1252 in the game; a file whose name is not UTF-8, or
+// holds a letter the game cannot show, names no player that could be loaded or deleted.
+TEST_F(UserListTest, NamesOnDiskInUtf8ListAsTheGameShowsThem)
+{
+    MakePlayer("Zo\xEB", "DE");
+    testkit::WriteFile(UsersFolder() + "/\xC5\x81ukasz.usr", "x");
+    testkit::WriteFile(UsersFolder() + "/Zo\xEB.usr", "x");
+    EXPECT_EQ(UserListBuild(), 1);
+    EXPECT_EQ(Names(), "Zo\xEB/DE ");
+    EXPECT_TRUE(LogHas("Player file name not readable, skipped <\xC5\x81ukasz.usr>"));
+}

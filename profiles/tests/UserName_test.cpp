@@ -41,8 +41,10 @@ TEST(UserNameTest, TheNameRule)
         EXPECT_FALSE(UserNameIsValid(name.c_str(), USER_NAME_MAX_LENGTH_RULE, nullptr));
     }
     EXPECT_FALSE(UserNameIsValid(nullptr, USER_NAME_MAX_LENGTH_RULE, nullptr));
-    // A name the rule allows but a player file cannot carry is not acceptable.
-    EXPECT_TRUE(UserNameIsValid("Zo\xEB", USER_NAME_MAX_LENGTH_RULE, nullptr));
-    EXPECT_FALSE(UserNameIsAcceptable("Zo\xEB", nullptr));
+    // A name the rule allows but a player file cannot carry (a byte Windows-1252 leaves
+    // undefined) is not acceptable; letters beyond ASCII are.
+    EXPECT_TRUE(UserNameIsValid("Zo\x81", USER_NAME_MAX_LENGTH_RULE, nullptr));
+    EXPECT_FALSE(UserNameIsAcceptable("Zo\x81", nullptr));
+    EXPECT_TRUE(UserNameIsAcceptable("Zo\xEB M\xFCller", nullptr));
     EXPECT_TRUE(UserNameIsAcceptable("Mary Jo", nullptr));
 }
