@@ -2,6 +2,7 @@
 #include "EngMemory.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -25,6 +26,16 @@ void EngMemoryGiveBackLargeBlocks()
     // about 550 MB.
     mallopt(M_ARENA_MAX, 2);
 #endif
+}
+
+bool EngMemoryHasAddressSpaceFor(size_t bytes)
+{
+    // Reserved without access or backing: counts against the limit, costs no memory.
+    void *room = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED)
+        return false;
+    munmap(room, bytes);
+    return true;
 }
 
 void *EngMalloc(size_t size, const char *caller, bool zero)

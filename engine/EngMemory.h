@@ -13,6 +13,9 @@
 // The heap's top keeps 1 MB to spare, and threads share two heaps instead of one each
 // (address space, not speed, is what runs short). Called once, first thing at start.
 void EngMemoryGiveBackLargeBlocks();
+// Whether `bytes` more of address space can still be taken (an address space limit, ulimit
+// -v, leaves that much room); nothing is kept.
+bool EngMemoryHasAddressSpaceFor(size_t bytes);
 
 void *EngMalloc(size_t size, const char *caller, bool zero);
 void *EngRealloc(void *pointer, size_t size, const char *caller);

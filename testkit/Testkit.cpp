@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,6 +133,21 @@ ReadOnlyPath::~ReadOnlyPath()
         chmod(path.c_str(), mode);
     if (immutable)
         SetImmutable(path, false);
+}
+
+void LeaveAddressSpaceRoom(size_t roomBytes)
+{
+    size_t kilobytes = 0;
+    FILE *status = fopen("/proc/self/status", "r");
+    char line[256];
+    while (status && fgets(line, sizeof(line), status))
+        sscanf(line, "VmSize: %zu kB", &kilobytes);
+    if (status)
+        fclose(status);
+    rlimit limit;
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = kilobytes * 1024 + roomBytes;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
 }
 
 std::string Shell(const std::string &command)

@@ -47,6 +47,9 @@ private:
     unsigned int mode = 0;
     bool readOnly = false, immutable = false;
 };
+// Limits this process's address space (ulimit -v) to what it holds now and `roomBytes`
+// more: for the child process of a death test.
+void LeaveAddressSpaceRoom(size_t roomBytes);
 // Runs `command` through the shell (commands of the tests' own making, such as xdotool
 // calls); answers what it wrote to its standard output.
 std::string Shell(const std::string &command);

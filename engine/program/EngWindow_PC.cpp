@@ -85,6 +85,17 @@ bool EngWindow::CreateOSWindow()
         EngMiscMessageBox("CreateWindow", "More than one window not supported", ENG_MB_OK, ENG_MB_ICON_ERROR);
         return false;
     }
+    // The window, the renderer and what the start loads after them take about this much
+    // address space. Below it (ulimit -v) the graphics driver or a library thread fails
+    // half-way and ends the process with no word; the player is told why instead.
+    const size_t kStartAddressSpaceBytes = 224u << 20;
+    if (!recreating && !EngMemoryHasAddressSpaceFor(kStartAddressSpaceBytes))
+    {
+        DebugError(ENG_FUNC, "Not enough memory: the window and its graphics need about %u MB more address space "
+                   "than the limit leaves (ulimit -v)", (unsigned)(kStartAddressSpaceBytes >> 20));
+        EngMiscMessageBox("CreateWindow", "Not enough memory to open the window.", ENG_MB_OK, ENG_MB_ICON_ERROR);
+        return false;
+    }
     // The style the window is made with: a framed, resizable window with minimise and
     // maximise boxes, or a pop-up covering the display.
     style = parms.windowed ? 0x10CF0000u : 0x90000000u;

@@ -5,13 +5,12 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "EngMemory.h"
+#include "Testkit.h"
 
 namespace
 {
@@ -47,28 +46,13 @@ void *AllocateWhileTheOthersDo(void *barrier)
     return nullptr;
 }
 
-size_t AddressSpaceInUse()
-{
-    size_t kilobytes = 0;
-    FILE *status = fopen("/proc/self/status", "r");
-    char line[256];
-    while (status && fgets(line, sizeof(line), status))
-        sscanf(line, "VmSize: %zu kB", &kilobytes);
-    if (status)
-        fclose(status);
-    return kilobytes * 1024;
-}
-
 // Under an address space limit, twelve threads that allocate (the renderer's, the
 // libraries') leave room for a large block afterwards; ends the process with 0 when they
 // do.
 void AllocateOnTwelveThreadsUnderALimit()
 {
     EngMemoryGiveBackLargeBlocks();
-    rlimit limit;
-    getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = AddressSpaceInUse() + (256u << 20);
-    setrlimit(RLIMIT_AS, &limit);
+    testkit::LeaveAddressSpaceRoom(256u << 20);
     const int kThreads = 12;
     pthread_barrier_t barrier;
     pthread_barrier_init(&barrier, nullptr, kThreads);
@@ -91,6 +75,19 @@ void AllocateOnTwelveThreadsUnderALimit()
 TEST(EngMemoryDeathTest, ThreadsThatAllocateLeaveRoomUnderAnAddressSpaceLimit)
 {
     EXPECT_EXIT(AllocateOnTwelveThreadsUnderALimit(), testing::ExitedWithCode(0), "");
+}
+
+// The room left under the limit is told, and asking takes none of it.
+TEST(EngMemoryDeathTest, AddressSpaceRoomIsToldUnderALimit)
+{
+    EXPECT_TRUE(EngMemoryHasAddressSpaceFor(1u << 30));
+    EXPECT_EXIT(
+        {
+            testkit::LeaveAddressSpaceRoom(96u << 20);
+            bool fits = EngMemoryHasAddressSpaceFor(64u << 20) && EngMemoryHasAddressSpaceFor(64u << 20);
+            exit(fits && !EngMemoryHasAddressSpaceFor(128u << 20) ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 #endif
 

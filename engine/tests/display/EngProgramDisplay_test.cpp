@@ -465,6 +465,23 @@ static int PrintMessageBox(const char *title, const char *text, int buttons, int
     return PLAT_MB_RESULT_OK;
 }
 
+// Too little address space for the window and its graphics (ulimit -v) ends the start
+// with the reason in a box and the log, where the graphics driver or a library's thread
+// failed half-way and ended the process with no word.
+TEST_F(EngProgramDisplayDeathTest, TooLittleAddressSpaceForTheWindowIsToldAndEndsTheStart)
+{
+    EXPECT_EXIT(
+        {
+            EngMiscSetMessageBoxHook(PrintMessageBox);
+            testkit::LeaveAddressSpaceRoom(160u << 20);
+            int result = Run([](RecordingProgram &program, int) { program.QuitMainLoop(); });
+            exit(result == -1 && LogHas("Not enough memory: the window and its graphics need") ? 0 : 1);
+        },
+        testing::ExitedWithCode(0),
+        "BOX <CreateWindow> <Not enough memory to open the window.>\n"
+        "BOX <Error Running Program> <The program had to terminate prematurely.");
+}
+
 TEST_F(EngProgramDisplayDeathTest, FatalErrorInTheLoopShowsTheReasonAndExits255)
 {
     EXPECT_EXIT(
