@@ -116,13 +116,16 @@ struct GameResult
 class GamesTest : public GameTest
 {
 protected:
-    GameResult Play(int gameType, int difficulty, uint32_t seed)
+    GameResult Play(int gameType, int difficulty, uint32_t seed, float frameTime = 1.0f / 60.0f)
     {
         GameResult result = {0, 0, 0, ""};
-        result.ticks = ScriptedPlayGame(gameType, difficulty, seed, 200000, [&result]() {
-            result.failure = CheckInvariants();
-            return result.failure.empty();
-        });
+        result.ticks = ScriptedPlayGame(
+            gameType, difficulty, seed, 200000,
+            [&result]() {
+                result.failure = CheckInvariants();
+                return result.failure.empty();
+            },
+            frameTime);
         const _GameState &gs = GameState;
         if (result.failure.empty() && !gs.gameOver)
             result.failure = "no game over";
@@ -131,6 +134,18 @@ protected:
         return result;
     }
 };
+
+// The lines the log holds but the start of each level's play: empty when no ball went
+// astray.
+static std::string ReportedLines(const std::string &log)
+{
+    std::string reported;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" in play") == std::string::npos && line.find("last message repeated") == std::string::npos)
+            reported += line + "\n";
+    return reported;
+}
 
 TEST_F(GamesTest, ThousandScriptedGamesKeepTheRules)
 {
@@ -149,14 +164,27 @@ TEST_F(GamesTest, ThousandScriptedGamesKeepTheRules)
     }
     RecordProperty("ticks", std::to_string(ticks));
     // No ball ever went astray: nothing was reported but the start of each level's play.
-    std::string reported;
-    std::istringstream lines(LogText());
-    for (std::string line; std::getline(lines, line);)
-        if (line.find(" in play") == std::string::npos && line.find("last message repeated") == std::string::npos)
-            reported += line + "\n";
-    EXPECT_EQ(reported, "");
+    EXPECT_EQ(ReportedLines(LogText()), "");
     RecordProperty("levelsCleared", std::to_string(levelsCleared));
     EXPECT_GT(ticks, 1000 * 300);
+}
+
+// At a slow frame rate every ball moves a whole column or row a tick and the turret loads
+// a new one every tick or two: the balls still land where they meet the grid and keep
+// the rules.
+TEST_F(GamesTest, GamesAtSlowFrameRatesLoseNoBall)
+{
+    for (float framesPerSecond : {10.0f, 5.0f})
+    {
+        for (uint32_t game = 0; game < 40; game++)
+        {
+            int gameType = game % 2 ? GAME_TYPE_STRATEGIC : GAME_TYPE_ARCADE;
+            int difficulty = (int)(game / 2) % (gameType == GAME_TYPE_ARCADE ? 4 : 6);
+            GameResult result = Play(gameType, difficulty, 5000u + game, 1.0f / framesPerSecond);
+            ASSERT_EQ(result.failure, "") << framesPerSecond << " frames a second, game " << game;
+        }
+    }
+    EXPECT_EQ(ReportedLines(LogText()), "");
 }
 
 TEST_F(GamesTest, SameSeedPlaysTheSameGame)

@@ -60,15 +60,17 @@ struct ScriptedAim
 };
 
 // Plays a game of `gameType` at `difficulty` with `seed` until game over or `limit`
-// ticks, calling `afterTick` after every tick (false stops the game); the ticks played.
+// ticks of `frameTime` seconds, calling `afterTick` after every tick (false stops the
+// game); the ticks played.
 template <typename AfterTick>
-int ScriptedPlayGame(int gameType, int difficulty, uint32_t seed, int limit, AfterTick afterTick)
+int ScriptedPlayGame(int gameType, int difficulty, uint32_t seed, int limit, AfterTick afterTick,
+                     float frameTime = 1.0f / 60.0f)
 {
     PlayShutdown();
     PlaySetup();
     AppDoubleInstall();
     AppGoFromMenusToGame(nullptr, 1);
-    EngFrameTiming.frameTime = 1.0f / 60.0f;
+    EngFrameTiming.frameTime = frameTime;
     _GameState &gs = GameState;
     gs.gameType = gameType;
     gs.userOptions.difficulty[gameType] = (int8_t)difficulty;
