@@ -5,6 +5,7 @@
 #include "EngMisc.h"
 
 #include "EngDebug.h"
+#include "EngFile.h"
 #include "EngMemory.h"
 #include "PlatClock.h"
 #include "PlatShell.h"
@@ -92,7 +93,9 @@ bool EngMiscGetDefaultUsersName_PC(char *buffer, int size)
         DebugErrorCode(ENG_FUNC, EngFourCC("BAPA"));
         return false;
     }
-    if (!PlatShellGetUserName(buffer, (size_t)size))
+    // The system's name is UTF-8; the game's texts are Windows-1252.
+    char systemName[256];
+    if (!PlatShellGetUserName(systemName, sizeof(systemName)) || !EngFileTextFromName(systemName, buffer, size))
     {
         buffer[0] = 0;
         DebugError(ENG_FUNC, "Could not get user name.");

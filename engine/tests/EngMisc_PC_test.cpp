@@ -45,7 +45,42 @@ bool NoUserName(char *, size_t)
 {
     return false;
 }
+
+const char *s_loginName = "";
+bool GiveLoginName(char *out, size_t size)
+{
+    if (strlen(s_loginName) >= size)
+        return false;
+    strcpy(out, s_loginName);
+    return true;
+}
 } // namespace
+
+// The login name comes in the system's UTF-8 and goes out as the game's Windows-1252
+// text; one that has no such form is no name to propose, never one in the wrong letters.
+TEST_F(MiscPlatformTest, UserNameInTheGamesLetters)
+{
+    struct Row
+    {
+        const char *login;
+        const char *name;
+    } rows[] = {
+        {"zoe", "zoe"},
+        {"zo\xC3\xAB", "zo\xEB"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", ""},
+        {"zo\xEB", ""},
+    };
+    PlatShellFunctions hooked = {nullptr, nullptr, GiveLoginName};
+    PlatShellSetFunctions(&hooked);
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.login);
+        s_loginName = row.login;
+        char name[20] = "stale";
+        EXPECT_EQ(EngMiscGetDefaultUsersName_PC(name, sizeof(name)), row.name[0] != 0);
+        EXPECT_STREQ(name, row.name);
+    }
+}
 
 TEST_F(MiscPlatformTest, UserName)
 {
