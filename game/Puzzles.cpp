@@ -44,14 +44,17 @@ bool PuzzlesIsValidName(const char *name)
     if (length < 1 || length > PUZZLE_MAX_NAME_LENGTH)
         return false;
     // No separators, wildcards or control characters, and nothing that a file system
-    // strips or treats as special at either end.
+    // strips or treats as special at either end; letters beyond ASCII are Windows-1252
+    // ones, kept in UTF-8 in the file name.
     for (size_t i = 0; i < length; i++)
     {
         unsigned char ch = (unsigned char)name[i];
-        if (ch < 0x20 || ch > 0x7E || strchr("/\\:*?\"<>|", ch))
+        if (ch < 0x20 || ch == 0x7F || strchr("/\\:*?\"<>|", ch))
             return false;
     }
-    return name[0] != '.' && name[0] != ' ' && name[length - 1] != '.' && name[length - 1] != ' ';
+    char fileName[PUZZLE_MAX_NAME_LENGTH * 3 + 1];
+    return name[0] != '.' && name[0] != ' ' && name[length - 1] != '.' && name[length - 1] != ' ' &&
+           EngFileNameFromText(name, fileName, sizeof(fileName));
 }
 
 // A name given for a puzzle file; what is wrong with it is reported under `function`.
@@ -73,8 +76,11 @@ static bool PuzzlesCheckName(const char *function, const char *name)
 // Builds "<folder>/<name><extension>", matching an existing file whatever its letter case.
 static bool PuzzlesBuildPath(const char *folder, const char *name, const char *extension, char *out)
 {
+    char fileName[PUZZLE_MAX_NAME_LENGTH * 3 + 1];
+    if (!EngFileNameFromText(name, fileName, sizeof(fileName)))
+        return false;
     char path[ENG_FILE_PATH_SIZE];
-    int length = snprintf(path, sizeof(path), "%s/%s%s", folder, name, extension);
+    int length = snprintf(path, sizeof(path), "%s/%s%s", folder, fileName, extension);
     if (length < 0 || length >= (int)sizeof(path))
         return false;
     return GameFileResolveCase(path, out, ENG_FILE_PATH_SIZE);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "EngDebug.h"
@@ -82,15 +83,14 @@ void PuzzlesLoadPuzzlesType(int type)
     for (const char *fileName = dir.GetNextFilenameInDir(); fileName[0] && count < PUZZLE_MAX_LIST;
          fileName = dir.GetNextFilenameInDir())
     {
-        // The base name without ".qpz" names the puzzle; listed names are 1 to 14
-        // characters, so a longer one is noted and left out.
+        // The base name without ".qpz", from UTF-8 to the game's letters, names the
+        // puzzle; listed names are 1 to 14 characters, so a longer one is noted and left
+        // out.
         char name[PUZZLE_NAME_SIZE] = "";
-        size_t length = strlen(fileName) - 4;
-        if (length <= PUZZLE_MAX_LISTED_NAME_LENGTH)
-        {
-            memcpy(name, fileName, length);
-            name[length] = 0;
-        }
+        const std::string stem(fileName, strlen(fileName) - 4);
+        char text[ENG_FILE_PATH_SIZE];
+        if (EngFileTextFromName(stem.c_str(), text, sizeof(text)) && strlen(text) <= PUZZLE_MAX_LISTED_NAME_LENGTH)
+            EngSafeStrcpy(name, text, sizeof(name));
         if (!PuzzlesIsValidName(name))
         {
             DebugNoteInFunction(DEBUG_NOTE_STANDARD, ENG_FUNC, "Ignoring invalid puzzle filename: [%s]", fileName);

@@ -388,6 +388,26 @@ TEST_F(PuzzlesTest, DeletingRemovesThePuzzleAndItsTestFileWhateverTheCase)
     EXPECT_TRUE(LogHas("does not exist"));
 }
 
+// An own puzzle named with letters beyond ASCII is kept in a UTF-8 file name, listed and
+// loaded by the name the game shows, in any letter case, and deleted with its shots; a
+// file whose name is not UTF-8 names no puzzle.
+TEST_F(PuzzlesTest, NamesBeyondAsciiAreKeptInUtf8FileNames)
+{
+    ASSERT_TRUE(PuzzlesReset(GAME_TYPE_MY_PUZZLES, "M\xDCLLER"));
+    ASSERT_TRUE(PuzzlesSaveToFile());
+    ASSERT_TRUE(PuzzlesSaveTestingFile());
+    EXPECT_TRUE(testkit::FileExists(OwnFolder() + "/M\xC3\x9CLLER.qpz"));
+    EXPECT_TRUE(testkit::FileExists(TestFolder() + "/M\xC3\x9CLLER.tes"));
+    testkit::WriteFile(OwnFolder() + "/Zo\xEB.qpz", testkit::ReadFile(OwnFolder() + "/M\xC3\x9CLLER.qpz"));
+    PuzzlesLoadPuzzlesType(GAME_TYPE_MY_PUZZLES);
+    ASSERT_EQ(PuzzlesGetNumPuzzles(GAME_TYPE_MY_PUZZLES), 1);
+    EXPECT_STREQ(PuzzlesGetListEntry(GAME_TYPE_MY_PUZZLES, 0)->name, "M\xDCLLER");
+    EXPECT_TRUE(PuzzlesLoadFromFile(GAME_TYPE_MY_PUZZLES, "m\xFCller"));
+    EXPECT_TRUE(PuzzleDeleteFile(GAME_TYPE_MY_PUZZLES, "m\xFCller"));
+    EXPECT_FALSE(testkit::FileExists(OwnFolder() + "/M\xC3\x9CLLER.qpz"));
+    EXPECT_FALSE(testkit::FileExists(TestFolder() + "/M\xC3\x9CLLER.tes"));
+}
+
 // Shots left behind by a delete or a rename cut short (the program killed between its
 // two files) are never replayed in a new puzzle that takes the name.
 TEST_F(PuzzlesTest, ANewPuzzleNeverTakesTheShotsLeftUnderItsName)
