@@ -219,6 +219,11 @@ bool EngFileTextFromName(const char *name, char *out, int size)
     return true;
 }
 
+unsigned char EngFileUpperCase(unsigned char c)
+{
+    return FoldCase(c);
+}
+
 int EngFileCompareNames(const char *a, const char *b)
 {
     const unsigned char *p = (const unsigned char *)a;

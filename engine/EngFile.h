@@ -148,6 +148,9 @@ int EngFileCompareNames(const char *a, const char *b);
 // Equal when letter case is ignored; a UTF-8 name is compared by its Windows-1252
 // letters, so "Zo\xC3\xAB" and "ZO\xC3\x8B" name the same file.
 bool EngFileNamesEqualIgnoringCase(const char *a, const char *b);
+// The capital of a Windows-1252 letter as a case-blind file system folds it (ASCII and
+// the code page's accented letters); any other byte as it is.
+unsigned char EngFileUpperCase(unsigned char c);
 
 // Names the game makes from its own 8-bit texts (a player's or a puzzle's name) are kept
 // on disk in UTF-8, as the desktop shows file names. The UTF-8 file name of a

@@ -9,6 +9,7 @@
 
 #include "AppHooks.h"
 #include "EngDebug.h"
+#include "EngFile.h"
 #include "EngMemory.h"
 #include "EngProgram.h"
 #include "EngWindow.h"
@@ -195,7 +196,7 @@ void HelpAnsweredCB(MWin *mwin, char button, void *user)
 
 bool SameName(const char *a, const char *b)
 {
-    return strncasecmp(a, b, PUZZLE_NAME_SIZE) == 0;
+    return EngFileNamesEqualIgnoringCase(a, b);
 }
 
 } // namespace
@@ -218,9 +219,14 @@ void CpPropsCleanName(const char *typed, char *out, int size)
     int length = 0;
     for (const unsigned char *p = (const unsigned char *)typed; *p && length < (int)sizeof(kept) - 1; p++)
     {
-        if (*p < 0x20 || *p > 0x7E || strchr("/\\:*?\"<>|", *p))
+        // Accented letters stay (a puzzle file's name carries them); undefined bytes of
+        // the code page have no letter to keep.
+        char letter[2] = {(char)*p, 0};
+        char fileName[4];
+        if (*p < 0x20 || *p == 0x7F || strchr("/\\:*?\"<>|", *p) ||
+            !EngFileNameFromText(letter, fileName, sizeof(fileName)))
             continue;
-        kept[length++] = (char)toupper(*p);
+        kept[length++] = (char)EngFileUpperCase(*p);
     }
     kept[length] = 0;
     int first = 0;

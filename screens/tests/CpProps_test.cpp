@@ -167,7 +167,8 @@ TEST_F(CpPropsTest, NamesAreCleanedToWhatAPuzzleFileCanHold)
     } rows[] = {{"my puzzle", "MY PUZZLE"},         {"../../etc/x", "ETCX"},
                 {"  spaced.  ", "SPACED"},          {"a:b*c?d\"e<f>g|h", "ABCDEFGH"},
                 {"tab\there\x01", "TABHERE"},        {"ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMN"},
-                {"ABCDEFGHIJKLM. X", "ABCDEFGHIJKLM"}, {"...", ""}};
+                {"ABCDEFGHIJKLM. X", "ABCDEFGHIJKLM"}, {"...", ""},
+                {"m\xFCller \xDFtra\xDF" "e", "M\xDCLLER \xDFTRA\xDF" "E"}, {"\x9Coeuvre\x81", "\x8COEUVRE"}};
     for (const auto &row : rows)
     {
         SCOPED_TRACE(row.typed);
