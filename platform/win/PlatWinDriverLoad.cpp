@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -32,8 +33,14 @@ static const char *PlatWinGLLibraryName()
 
 // Only an X display whose GL SDL will use is worth loading for: no display, or another
 // video driver asked for by name (the tests' drawing-nowhere drivers), loads nothing.
+// Under a limit of address space (ulimit -v) nothing either: the driver's second
+// connection holds its own screen while the window makes its own, and a start that fits
+// the limit alone must not fail for it.
 static bool PlatWinDriverLoadWanted()
 {
+    rlimit addressSpace = {};
+    if (getrlimit(RLIMIT_AS, &addressSpace) != 0 || addressSpace.rlim_cur != RLIM_INFINITY)
+        return false;
     const char *display = getenv("DISPLAY");
     if (!display || !display[0])
         return false;

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -360,7 +361,7 @@ TEST(PlatWinVideoDeathTest, HoldersShareOneStartOfVideo)
 }
 
 // The GL driver's early load starts only for an X display SDL will draw on, once at a
-// time, and ends cleanly where the display named is not there (the window's own set-up
+// time, never under a limit of address space, and ends cleanly where the display named is not there (the window's own set-up
 // then reports it). Answers 5 when every row behaves (run in a child: it sets up Xlib's
 // threads and changes the environment).
 static int CheckDriverLoadStarts()
@@ -391,7 +392,17 @@ static int CheckDriverLoadStarts()
                     row.display ? row.display : "(none)", row.videoDriver ? row.videoDriver : "(none)", started,
                     again);
     }
-    return good == (int)(sizeof(rows) / sizeof(rows[0])) ? 5 : 6;
+    // Under a limit of address space the window alone must fit: no second connection.
+    setenv("DISPLAY", ":4242", 1);
+    unsetenv("SDL_VIDEODRIVER");
+    rlimit limit = {};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = 64L * 1024 * 1024 * 1024;
+    bool limited = setrlimit(RLIMIT_AS, &limit) == 0 && !PlatWinStartDriverLoad();
+    PlatWinEndDriverLoad();
+    if (!limited)
+        fprintf(stderr, "started under a limit of address space\n");
+    return good == (int)(sizeof(rows) / sizeof(rows[0])) && limited ? 5 : 6;
 }
 
 TEST(PlatWinVideoDeathTest, DriverLoadOnlyForAnXDisplay)
