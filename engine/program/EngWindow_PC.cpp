@@ -4,6 +4,8 @@
 //
 // Sections: OS window; service and messages; window procedure; mouse and cursor;
 // texture cursor.
+#include <sys/resource.h>
+
 #include <cstring>
 
 #include "EngDebug.h"
@@ -85,14 +87,21 @@ bool EngWindow::CreateOSWindow()
         EngMiscMessageBox("CreateWindow", "More than one window not supported", ENG_MB_OK, ENG_MB_ICON_ERROR);
         return false;
     }
-    // The window, the renderer and what the start loads after them take about this much
-    // address space. Below it (ulimit -v) the graphics driver or a library thread fails
-    // half-way and ends the process with no word; the player is told why instead.
+    // The game holds about kGameAddressSpaceBytes of address space once started, the
+    // window, the renderer and what the start loads after them about
+    // kStartAddressSpaceBytes of it. Under a lower limit (ulimit -v) the graphics driver or a
+    // library thread fails half-way and ends the process with no word; the player is told
+    // why instead.
+    const size_t kGameAddressSpaceBytes = 512u << 20;
     const size_t kStartAddressSpaceBytes = 224u << 20;
-    if (!recreating && !EngMemoryHasAddressSpaceFor(kStartAddressSpaceBytes))
+    rlimit limit;
+    bool limitTooLow = getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+                       limit.rlim_cur < kGameAddressSpaceBytes;
+    if (!recreating && (limitTooLow || !EngMemoryHasAddressSpaceFor(kStartAddressSpaceBytes)))
     {
-        DebugError(ENG_FUNC, "Not enough memory: the window and its graphics need about %u MB more address space "
-                   "than the limit leaves (ulimit -v)", (unsigned)(kStartAddressSpaceBytes >> 20));
+        DebugError(ENG_FUNC, "Not enough memory: the game needs about %u MB of address space, %u MB of it free "
+                   "when its window opens (ulimit -v)", (unsigned)(kGameAddressSpaceBytes >> 20),
+                   (unsigned)(kStartAddressSpaceBytes >> 20));
         EngMiscMessageBox("CreateWindow", "Not enough memory to open the window.", ENG_MB_OK, ENG_MB_ICON_ERROR);
         return false;
     }

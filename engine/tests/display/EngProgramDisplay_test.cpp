@@ -475,7 +475,7 @@ TEST_F(EngProgramDisplayDeathTest, TooLittleAddressSpaceForTheWindowIsToldAndEnd
             EngMiscSetMessageBoxHook(PrintMessageBox);
             testkit::LeaveAddressSpaceRoom(160u << 20);
             int result = Run([](RecordingProgram &program, int) { program.QuitMainLoop(); });
-            exit(result == -1 && LogHas("Not enough memory: the window and its graphics need") ? 0 : 1);
+            exit(result == -1 && LogHas("Not enough memory: the game needs about 512 MB of address space") ? 0 : 1);
         },
         testing::ExitedWithCode(0),
         "BOX <CreateWindow> <Not enough memory to open the window.>\n"
