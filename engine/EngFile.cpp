@@ -124,27 +124,6 @@ bool HasHighBytes(const char *name)
     return false;
 }
 
-// One strict UTF-8 sequence (no overlong form, no surrogate); its length, or 0.
-int DecodeUtf8Strictly(const unsigned char *text, uint32_t *codePoint)
-{
-    const unsigned char lead = text[0];
-    int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0)
-        return 0;
-    uint32_t value = length == 1 ? lead : (uint32_t)(lead & (0x7F >> length));
-    for (int i = 1; i < length; i++)
-    {
-        if ((text[i] & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (text[i] & 0x3F);
-    }
-    static const uint32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    *codePoint = value;
-    return length;
-}
-
 } // namespace
 
 bool EngFileNameFromText(const char *text, char *out, int size)
@@ -164,23 +143,8 @@ bool EngFileNameFromText(const char *text, char *out, int size)
             out[0] = 0;
             return false;
         }
-        char bytes[3];
-        int length = 1;
-        if (codePoint < 0x80)
-            bytes[0] = (char)codePoint;
-        else if (codePoint < 0x800)
-        {
-            bytes[0] = (char)(0xC0 | (codePoint >> 6));
-            bytes[1] = (char)(0x80 | (codePoint & 0x3F));
-            length = 2;
-        }
-        else
-        {
-            bytes[0] = (char)(0xE0 | (codePoint >> 12));
-            bytes[1] = (char)(0x80 | ((codePoint >> 6) & 0x3F));
-            bytes[2] = (char)(0x80 | (codePoint & 0x3F));
-            length = 3;
-        }
+        unsigned char bytes[4];
+        const int length = TextFileEncodeUtf8(codePoint, bytes);
         if (at + length > size - 1)
         {
             out[0] = 0;
@@ -201,19 +165,19 @@ bool EngFileTextFromName(const char *name, char *out, int size)
     if (!name)
         return false;
     int at = 0;
-    for (const unsigned char *c = (const unsigned char *)name; *c;)
+    // A broken sequence decodes as U+FFFD, which the code page lacks.
+    const size_t length = strlen(name);
+    for (size_t position = 0; position < length;)
     {
-        uint32_t codePoint = 0;
-        const int length = DecodeUtf8Strictly(c, &codePoint);
+        const uint32_t codePoint = TextFileDecodeUtf8(name, length, &position);
         bool lacking = false;
-        const char character = length ? TextFileUnicodeToCodePage(codePoint, 0, &lacking) : 0;
-        if (!length || lacking || (codePoint >= 0x80 && codePoint <= 0x9F) || at + 1 > size - 1)
+        const char character = TextFileUnicodeToCodePage(codePoint, 0, &lacking);
+        if (lacking || (codePoint >= 0x80 && codePoint <= 0x9F) || at + 1 > size - 1)
         {
             out[0] = 0;
             return false;
         }
         out[at++] = character;
-        c += length;
     }
     out[at] = 0;
     return true;

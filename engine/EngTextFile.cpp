@@ -212,15 +212,8 @@ int UTF8_TextFileReader::ReadChar()
     return byte;
 }
 
-namespace
+uint32_t TextFileDecodeUtf8(const char *text, size_t length, size_t *position)
 {
-
-// One code point from UTF-8 at text[*position], advancing past it. A broken sequence
-// (a stray continuation byte, a missing or bad continuation byte, an overlong form, a
-// surrogate or a value above U+10FFFF) gives U+FFFD and never reads past the end.
-uint32_t DecodeUtf8(const std::string &text, size_t *position)
-{
-    const size_t length = text.size();
     unsigned char lead = (unsigned char)text[*position];
     (*position)++;
     if (lead < 0x80)
@@ -265,7 +258,32 @@ uint32_t DecodeUtf8(const std::string &text, size_t *position)
     return value;
 }
 
-} // namespace
+int TextFileEncodeUtf8(uint32_t codePoint, unsigned char bytes[4])
+{
+    if (codePoint < 0x80)
+    {
+        bytes[0] = (unsigned char)codePoint;
+        return 1;
+    }
+    if (codePoint < 0x800)
+    {
+        bytes[0] = (unsigned char)(0xC0 | (codePoint >> 6));
+        bytes[1] = (unsigned char)(0x80 | (codePoint & 0x3F));
+        return 2;
+    }
+    if (codePoint < 0x10000)
+    {
+        bytes[0] = (unsigned char)(0xE0 | (codePoint >> 12));
+        bytes[1] = (unsigned char)(0x80 | ((codePoint >> 6) & 0x3F));
+        bytes[2] = (unsigned char)(0x80 | (codePoint & 0x3F));
+        return 3;
+    }
+    bytes[0] = (unsigned char)(0xF0 | (codePoint >> 18));
+    bytes[1] = (unsigned char)(0x80 | ((codePoint >> 12) & 0x3F));
+    bytes[2] = (unsigned char)(0x80 | ((codePoint >> 6) & 0x3F));
+    bytes[3] = (unsigned char)(0x80 | (codePoint & 0x3F));
+    return 4;
+}
 
 int UTF8_TextFileReader::ReadLine(char **line, int codePage, const char *defaultChar, bool *usedDefault)
 {
@@ -276,7 +294,8 @@ int UTF8_TextFileReader::ReadLine(char **line, int codePage, const char *default
     char fallback = DefaultCharOf(defaultChar);
     size_t position = 0;
     while (position < work.size())
-        decoded += TextFileUnicodeToCodePage(DecodeUtf8(work, &position), fallback, usedDefault);
+        decoded += TextFileUnicodeToCodePage(TextFileDecodeUtf8(work.data(), work.size(), &position), fallback,
+                                             usedDefault);
     return StoreLine(line, decoded);
 }
 
@@ -435,34 +454,7 @@ int ANSI_TextFileWriter::WriteString(const char *text, int length, int codePage,
 int UTF8_TextFileWriter::WriteCodePoint(uint32_t codePoint)
 {
     unsigned char bytes[4];
-    size_t count;
-    if (codePoint < 0x80)
-    {
-        bytes[0] = (unsigned char)codePoint;
-        count = 1;
-    }
-    else if (codePoint < 0x800)
-    {
-        bytes[0] = (unsigned char)(0xC0 | (codePoint >> 6));
-        bytes[1] = (unsigned char)(0x80 | (codePoint & 0x3F));
-        count = 2;
-    }
-    else if (codePoint < 0x10000)
-    {
-        bytes[0] = (unsigned char)(0xE0 | (codePoint >> 12));
-        bytes[1] = (unsigned char)(0x80 | ((codePoint >> 6) & 0x3F));
-        bytes[2] = (unsigned char)(0x80 | (codePoint & 0x3F));
-        count = 3;
-    }
-    else
-    {
-        bytes[0] = (unsigned char)(0xF0 | (codePoint >> 18));
-        bytes[1] = (unsigned char)(0x80 | ((codePoint >> 12) & 0x3F));
-        bytes[2] = (unsigned char)(0x80 | ((codePoint >> 6) & 0x3F));
-        bytes[3] = (unsigned char)(0x80 | (codePoint & 0x3F));
-        count = 4;
-    }
-    return AppendBytes(bytes, count);
+    return AppendBytes(bytes, (size_t)TextFileEncodeUtf8(codePoint, bytes));
 }
 
 int UTF8_TextFileWriter::WriteChar(int character, int codePage, const char *defaultChar, bool *usedDefault)

@@ -48,6 +48,16 @@ uint32_t TextFileCodePageToUnicode(unsigned char byte);
 // *usedDefault (when given).
 char TextFileUnicodeToCodePage(uint32_t codePoint, char defaultChar, bool *usedDefault);
 
+// ---- UTF-8 --------------------------------------------------------------------------
+
+// One code point from the UTF-8 text of `length` bytes at text[*position], advancing past
+// it. A broken sequence (a stray continuation byte, a missing or bad continuation byte, an
+// overlong form, a surrogate or a value above U+10FFFF) gives U+FFFD and never reads past
+// the end.
+uint32_t TextFileDecodeUtf8(const char *text, size_t length, size_t *position);
+// The UTF-8 bytes of a code point up to U+10FFFF; their count (1 to 4).
+int TextFileEncodeUtf8(uint32_t codePoint, unsigned char bytes[4]);
+
 // ---- Readers ------------------------------------------------------------------------
 
 class TextFileReader
