@@ -15,17 +15,18 @@ cmake_minimum_required(VERSION 3.25)
 
 # ---- The layers, lowest first ------------------------------------------------------------------
 # Each library may link only those listed before it. The stand-ins come first, in the order of
-# platform/CMakeLists.txt (the graphics stand-in opens its GL context in the window stand-in's
-# window; the music stand-in plays through the sound stand-in).
+# platform/CMakeLists.txt (the library loader serves the stand-ins that open their libraries at
+# first use; the graphics stand-in opens its GL context in the window stand-in's window; the
+# music stand-in plays through the sound stand-in).
 set(PLINX_LAYERS
-    plat_clock plat_shell plat_win plat_dialogs plat_dialogs_gtk plat_d3d9 plat_dsound plat_modmusic
-    plat_inet plat_runtime
+    plat_runtime plat_clock plat_shell plat_win plat_dialogs plat_dialogs_gtk plat_d3d9 plat_dsound
+    plat_modmusic plat_inet
     eng eng_render eng_program
     game game_view
     gui online profiles screens launcher app)
 set(PLINX_PLATFORM_LAYERS
-    plat_clock plat_shell plat_win plat_dialogs plat_dialogs_gtk plat_d3d9 plat_dsound plat_modmusic
-    plat_inet plat_runtime)
+    plat_runtime plat_clock plat_shell plat_win plat_dialogs plat_dialogs_gtk plat_d3d9 plat_dsound
+    plat_modmusic plat_inet)
 # The shipped programs sit at a layer too: the launcher must start where SDL and GL are missing.
 set(PLINX_PROGRAM_LAYER_Plinx_Launcher launcher)
 set(PLINX_PROGRAM_LAYER_Plinx_DX9 app)

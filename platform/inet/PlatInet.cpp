@@ -8,18 +8,20 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <time.h>
 
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <strings.h>
 #include <mutex>
 #include <new>
 #include <string>
+
+#include "PlatRuntime.h"
 
 // ---- The library ------------------------------------------------------------------------
 
@@ -59,24 +61,20 @@ bool LoadCurl()
     static std::once_flag once;
     static bool loaded;
     std::call_once(once, [] {
-        void *library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-        {
-            const char *reason = dlerror();
-            snprintf(s_curlFailure, sizeof(s_curlFailure), "%s", reason ? reason : "libcurl.so.4 not found");
+        static const char *const names[] = {
+#define PLAT_CURL_CALL(name) #name,
+            PLAT_CURL_CALLS
+#undef PLAT_CURL_CALL
+        };
+        void *calls[std::size(names)];
+        if (!PlatRuntimeLoadCalls("libcurl.so.4", "curl_", names, calls, std::size(names), s_curlFailure,
+                                  sizeof(s_curlFailure)))
             return;
-        }
-        bool found = true;
-#define PLAT_CURL_CALL(name)                                                                                       \
-    s_curl.name = (decltype(s_curl.name))dlsym(library, "curl_" #name);                                            \
-    if (!s_curl.name && found)                                                                                     \
-    {                                                                                                              \
-        snprintf(s_curlFailure, sizeof(s_curlFailure), "libcurl.so.4 has no curl_%s", #name);                      \
-        found = false;                                                                                             \
-    }
+        size_t at = 0;
+#define PLAT_CURL_CALL(name) s_curl.name = (decltype(s_curl.name))calls[at++];
         PLAT_CURL_CALLS
 #undef PLAT_CURL_CALL
-        loaded = found;
+        loaded = true;
     });
     return loaded;
 }

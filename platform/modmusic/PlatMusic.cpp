@@ -5,16 +5,17 @@
 // window.
 #include "PlatMusic.h"
 
-#include <dlfcn.h>
 #include <libopenmpt/libopenmpt.h>
 
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "PlatSound.h"
+#include "PlatRuntime.h"
 
 // Module files are small; a larger one is refused rather than read into memory.
 static const long MAX_MODULE_FILE_BYTES = 32L * 1024 * 1024;
@@ -59,24 +60,20 @@ static bool LoadOpenmpt()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        void *library = dlopen("libopenmpt.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-        {
-            const char *reason = dlerror();
-            snprintf(s_mpt.failure, sizeof(s_mpt.failure), "%s", reason ? reason : "libopenmpt.so.0 not found");
+        static const char *const names[] = {
+#define PLAT_MPT_CALL(name) #name,
+            PLAT_MPT_CALLS
+#undef PLAT_MPT_CALL
+        };
+        void *calls[std::size(names)];
+        if (!PlatRuntimeLoadCalls("libopenmpt.so.0", "openmpt_", names, calls, std::size(names), s_mpt.failure,
+                                  sizeof(s_mpt.failure)))
             return;
-        }
-        bool found = true;
-#define PLAT_MPT_CALL(name)                                                                                        \
-    s_mpt.name = (decltype(s_mpt.name))dlsym(library, "openmpt_" #name);                                           \
-    if (!s_mpt.name && found)                                                                                      \
-    {                                                                                                              \
-        snprintf(s_mpt.failure, sizeof(s_mpt.failure), "libopenmpt.so.0 has no openmpt_%s", #name);                \
-        found = false;                                                                                             \
-    }
+        size_t at = 0;
+#define PLAT_MPT_CALL(name) s_mpt.name = (decltype(s_mpt.name))calls[at++];
         PLAT_MPT_CALLS
 #undef PLAT_MPT_CALL
-        s_mpt.loaded = found;
+        s_mpt.loaded = true;
     });
     return s_mpt.loaded;
 }

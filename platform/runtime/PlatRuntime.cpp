@@ -132,6 +132,33 @@ const char *PlatRuntimeGetLibraryPath(const PlatLibrary *library)
     return library ? library->path : "";
 }
 
+bool PlatRuntimeLoadCalls(const char *soname, const char *prefix, const char *const *names, void **calls,
+                          size_t count, char *failure, size_t size)
+{
+    void *library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+    {
+        const char *reason = dlerror();
+        if (reason)
+            snprintf(failure, size, "%s", reason);
+        else
+            snprintf(failure, size, "%s not found", soname);
+        return false;
+    }
+    char symbol[128];
+    for (size_t i = 0; i < count; i++)
+    {
+        snprintf(symbol, sizeof(symbol), "%s%s", prefix, names[i]);
+        calls[i] = dlsym(library, symbol);
+        if (!calls[i])
+        {
+            snprintf(failure, size, "%s has no %s", soname, symbol);
+            return false;
+        }
+    }
+    return true;
+}
+
 // ---- OpenGL ---------------------------------------------------------------------------------
 
 namespace

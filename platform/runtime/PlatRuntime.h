@@ -17,6 +17,13 @@ void PlatRuntimeFreeLibrary(PlatLibrary *library);
 // The file the library was loaded from ("" when unknown).
 const char *PlatRuntimeGetLibraryPath(const PlatLibrary *library);
 
+// Loads `soname` and looks up `count` calls in it, each by `prefix` followed by names[i],
+// into calls[i]: for a module that opens its library at the first use of it. False, with
+// the reason in `failure` (the library missing, or the first call it lacks), when any is
+// missing. The library stays loaded.
+bool PlatRuntimeLoadCalls(const char *soname, const char *prefix, const char *const *names, void **calls,
+                          size_t count, char *failure, size_t size);
+
 // ---- OpenGL ---------------------------------------------------------------------------
 // With SDL2 loaded: whether SDL can open a display to show windows on (its drivers that
 // draw nowhere count only when asked for by name in SDL_VIDEODRIVER). Released again

@@ -6,11 +6,12 @@
 //
 // GIO (with GObject and GLib) is opened when the notices start, after the window is up,
 // not with the program: its loading would count in every start's time to the window.
-#include <dlfcn.h>
 #include <gio/gio.h>
 
 #include <cstdio>
+#include <iterator>
 
+#include "PlatRuntime.h"
 #include "PlatWinInternal.h"
 
 // ---- The library ---------------------------------------------------------------------
@@ -42,25 +43,21 @@ static bool PlatWinLoadGio()
     if (s_gio.tried)
         return s_gio.loaded;
     s_gio.tried = true;
-    void *library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-    {
-        const char *reason = dlerror();
-        snprintf(s_gio.failure, sizeof(s_gio.failure), "%s", reason ? reason : "libgio-2.0.so.0 not found");
+    static const char *const names[] = {
+#define PLAT_GIO_CALL(name) #name,
+        PLAT_GIO_CALLS
+#undef PLAT_GIO_CALL
+    };
+    void *calls[std::size(names)];
+    if (!PlatRuntimeLoadCalls("libgio-2.0.so.0", "", names, calls, std::size(names), s_gio.failure,
+                              sizeof(s_gio.failure)))
         return false;
-    }
-    bool found = true;
-#define PLAT_GIO_CALL(name)                                                                                        \
-    s_gio.name = (decltype(s_gio.name))dlsym(library, #name);                                                      \
-    if (!s_gio.name && found)                                                                                      \
-    {                                                                                                              \
-        snprintf(s_gio.failure, sizeof(s_gio.failure), "libgio-2.0.so.0 has no %s", #name);                        \
-        found = false;                                                                                             \
-    }
+    size_t at = 0;
+#define PLAT_GIO_CALL(name) s_gio.name = (decltype(s_gio.name))calls[at++];
     PLAT_GIO_CALLS
 #undef PLAT_GIO_CALL
-    s_gio.loaded = found;
-    return found;
+    s_gio.loaded = true;
+    return true;
 }
 
 // ---- The notices ---------------------------------------------------------------------
