@@ -361,9 +361,9 @@ TEST(PlatWinVideoDeathTest, HoldersShareOneStartOfVideo)
 }
 
 // The GL driver's early load starts only for an X display SDL will draw on, once at a
-// time, never under a limit of address space, and ends cleanly where the display named is not there (the window's own set-up
-// then reports it). Answers 5 when every row behaves (run in a child: it sets up Xlib's
-// threads and changes the environment).
+// time, never under a limit of address space, and ends cleanly where the display named is
+// not there (the window's own set-up then reports it). Answers 5 when every row behaves
+// (run in a child: it sets up Xlib's threads and changes the environment).
 static int CheckDriverLoadStarts()
 {
     struct Row
@@ -393,15 +393,19 @@ static int CheckDriverLoadStarts()
                     again);
     }
     // Under a limit of address space the window alone must fit: no second connection.
+    // (A sanitizer's shadow memory takes more address space than any such limit leaves.)
+    bool limited = true;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     setenv("DISPLAY", ":4242", 1);
     unsetenv("SDL_VIDEODRIVER");
     rlimit limit = {};
     getrlimit(RLIMIT_AS, &limit);
     limit.rlim_cur = 64L * 1024 * 1024 * 1024;
-    bool limited = setrlimit(RLIMIT_AS, &limit) == 0 && !PlatWinStartDriverLoad();
+    limited = setrlimit(RLIMIT_AS, &limit) == 0 && !PlatWinStartDriverLoad();
     PlatWinEndDriverLoad();
     if (!limited)
         fprintf(stderr, "started under a limit of address space\n");
+#endif
     return good == (int)(sizeof(rows) / sizeof(rows[0])) && limited ? 5 : 6;
 }
 
