@@ -1,6 +1,7 @@
 // Stand-in for loading the system's own libraries at run time: the launcher checks with
 // it that the libraries the game draws with are installed and can make an OpenGL 3.3
-// context, before it starts the game (which links them and would not even load without).
+// context, before it starts the game (which links them and would not even load without);
+// the music, internet and sleep-notice stand-ins open their libraries with it at first use.
 // Libraries are found by soname through the system's search (the dynamic linker's cache
 // and folders, LD_LIBRARY_PATH), never by a path the program makes up.
 #pragma once
