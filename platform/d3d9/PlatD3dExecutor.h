@@ -136,6 +136,11 @@ bool PlatD3dDeviceGetDamageStats(PlatD3dDevice *device, PlatD3dDamageStats *out)
 // above). With no device window it draws into a hidden window of its own.
 PlatD3dExecutor *PlatD3dCreateGLExecutor(const PlatD3dPresentParameters *parameters);
 
+// The executor drawing with the processor into memory of its own: the same pictures as
+// the OpenGL executor on a software renderer, for less work. Shown through shared memory
+// in the device window; with none, off-screen.
+PlatD3dExecutor *PlatD3dCreateSoftExecutor(const PlatD3dPresentParameters *parameters);
+
 // ---- The recorder --------------------------------------------------------------------
 
 enum PlatD3dRecordKind
