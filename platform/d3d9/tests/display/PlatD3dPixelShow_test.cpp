@@ -1,0 +1,250 @@
+// A back buffer in memory shown through the window's shared memory (needs a display: run
+// under Xvfb, whose screen has no mode of the smaller pictures' sizes, so that they are
+// shown scaled): only what changed reaches the screen, a picture shown in parts ends as
+// the same picture shown whole, and a scaled picture is filtered as the GL executor's
+// showing of the same back buffer filters it.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "BlendedFrame.h"
+#include "PlatD3dExecutor.h"
+#include "PlatD3dInternal.h"
+#include "PlatD3dPixelShow.h"
+#include "PlatWin.h"
+
+namespace
+{
+
+// The screen as 0x00RRGGBB, read on a connection of our own.
+struct ScreenReader
+{
+    Display *display = XOpenDisplay(nullptr);
+    int width = display ? DisplayWidth(display, DefaultScreen(display)) : 0;
+    int height = display ? DisplayHeight(display, DefaultScreen(display)) : 0;
+
+    ~ScreenReader()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+
+    std::vector<uint32_t> Read()
+    {
+        std::vector<uint32_t> pixels;
+        XImage *image = XGetImage(display, DefaultRootWindow(display), 0, 0, (unsigned)width, (unsigned)height,
+                                  AllPlanes, ZPixmap);
+        if (!image)
+            return pixels;
+        pixels.resize((size_t)width * height);
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                pixels[(size_t)y * width + x] = (uint32_t)XGetPixel(image, x, y) & 0xFFFFFFu;
+        XDestroyImage(image);
+        return pixels;
+    }
+};
+
+// A full-screen window showing a picture of width x height (scaled unless the screen is
+// of that size).
+PlatWindow *OpenWindow(uint32_t width, uint32_t height)
+{
+    PlatWindowParms windowParms = {};
+    windowParms.title = "Pixels";
+    windowParms.x = windowParms.y = -1;
+    windowParms.width = (int32_t)width;
+    windowParms.height = (int32_t)height;
+    windowParms.fullScreen = true;
+    return PlatWinCreateWindow(&windowParms);
+}
+
+// Waits until the window system took the last put: the memory is handed out only then.
+void WaitForPut(PlatWindow *window)
+{
+    int32_t drawableWidth = 0, drawableHeight = 0;
+    PlatWinGLGetPicturePlace(window, &drawableWidth, &drawableHeight, nullptr);
+    ptrdiff_t pitch = 0;
+    bool fresh = false;
+    PlatWinGetPixelMemory(window, drawableWidth, drawableHeight, &pitch, &fresh);
+}
+
+// A back buffer of noise-like colours under blocks, so that every filtered pixel mixes
+// different neighbours.
+std::vector<uint32_t> MakePicture(uint32_t width, uint32_t height, uint32_t seed)
+{
+    std::vector<uint32_t> pixels((size_t)width * height);
+    uint32_t state = seed * 2654435761u + 1;
+    for (uint32_t &pixel : pixels)
+    {
+        state = state * 1664525u + 1013904223u;
+        pixel = 0xFF000000u | (state >> 8);
+    }
+    for (uint32_t y = height / 4; y < height / 2; y++)
+        for (uint32_t x = width / 3; x < width / 2; x++)
+            pixels[(size_t)y * width + x] = 0xFF20C040u;
+    return pixels;
+}
+
+void Fill(std::vector<uint32_t> *pixels, uint32_t width, const PlatD3dRect &rect, uint32_t colour)
+{
+    for (int32_t y = rect.top; y < rect.bottom; y++)
+        for (int32_t x = rect.left; x < rect.right; x++)
+            (*pixels)[(size_t)y * width + x] = colour;
+}
+
+struct PictureSize
+{
+    uint32_t width, height; // 0: the screen's
+};
+
+const PictureSize kSizes[] = {{0, 0}, {160, 120}, {300, 200}, {640, 480}, {1024, 768}};
+
+} // namespace
+
+// Frames shown through changed rectangles only end, frame by frame, as the same frames
+// shown whole; a change left out of the rectangles is not shown.
+TEST(PlatD3dPixelShowTest, FramesShownInPartsMatchFramesShownWhole)
+{
+    ScreenReader screen;
+    ASSERT_NE(screen.display, nullptr);
+    for (const PictureSize &size : kSizes)
+    {
+        const uint32_t width = size.width ? size.width : (uint32_t)screen.width;
+        const uint32_t height = size.height ? size.height : (uint32_t)screen.height;
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        PlatWindow *window = OpenWindow(width, height);
+        ASSERT_NE(window, nullptr) << PlatWinGetErrorText();
+        PlatD3dPixelShow *parts = PlatD3dCreatePixelShow(window, width, height);
+        ASSERT_NE(parts, nullptr) << PlatD3dGetErrorText();
+        std::vector<uint32_t> pixels = MakePicture(width, height, 1);
+        ASSERT_TRUE(PlatD3dShowPixels(parts, pixels.data(), width));
+        for (int frame = 1; frame < 5; frame++)
+        {
+            SCOPED_TRACE(frame);
+            // A square moving across, a one-pixel line moving down, and a change left out.
+            const int32_t step = frame * 7;
+            const PlatD3dRect square = {5 + step, 6 + step / 2, 29 + step, 30 + step / 2};
+            const PlatD3dRect line = {0, 9 + 11 * frame, (int32_t)width, 10 + 11 * frame};
+            const PlatD3dRect hidden = {(int32_t)width - 20, (int32_t)height - 20, (int32_t)width - 10,
+                                        (int32_t)height - 10};
+            Fill(&pixels, width, square, 0xFFFFFF00u - (uint32_t)frame * 0x1000u);
+            Fill(&pixels, width, line, 0xFF0000FFu);
+            const PlatD3dRect changed[2] = {square, line};
+            PlatD3dPixelShowOnly(parts, changed, 2);
+            ASSERT_TRUE(PlatD3dShowPixels(parts, pixels.data(), width));
+            WaitForPut(window);
+            const std::vector<uint32_t> shownInParts = screen.Read();
+
+            std::vector<uint32_t> withHidden = pixels;
+            Fill(&withHidden, width, hidden, 0xFFFF00FFu);
+            PlatD3dPixelShowOnly(parts, nullptr, 0);
+            ASSERT_TRUE(PlatD3dShowPixels(parts, withHidden.data(), width));
+            WaitForPut(window);
+            EXPECT_EQ(screen.Read(), shownInParts) << "a change outside the rectangles given was shown";
+
+            PlatD3dPixelShow *whole = PlatD3dCreatePixelShow(window, width, height);
+            ASSERT_NE(whole, nullptr);
+            ASSERT_TRUE(PlatD3dShowPixels(whole, pixels.data(), width));
+            WaitForPut(window);
+            const std::vector<uint32_t> shownWhole = screen.Read();
+            PlatD3dDestroyPixelShow(whole);
+            ASSERT_EQ(shownWhole.size(), shownInParts.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < shownWhole.size(); i++)
+                differing += shownWhole[i] != shownInParts[i];
+            EXPECT_EQ(differing, 0u);
+            // The whole showing put back the picture the parts started from.
+        }
+        PlatD3dDestroyPixelShow(parts);
+        PlatWinDestroyWindow(window);
+    }
+}
+
+// The same back buffer shown scaled by the GL executor (a software renderer's linear
+// blit) and from memory: the window's pixels differ by at most one step of a channel,
+// and the bars are black in both.
+TEST(PlatD3dPixelShowTest, AScaledPictureIsFilteredAsGLFiltersIt)
+{
+    ScreenReader screen;
+    ASSERT_NE(screen.display, nullptr);
+    for (const PictureSize &size : kSizes)
+    {
+        if (!size.width)
+            continue;
+        const uint32_t width = size.width, height = size.height;
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        PlatWindow *window = OpenWindow(width, height);
+        ASSERT_NE(window, nullptr) << PlatWinGetErrorText();
+        PlatD3dFakeDisplay display = {};
+        display.adapterCount = 1;
+        display.adapters[0].desktop = {(uint32_t)screen.width, (uint32_t)screen.height, 60u, PLAT_FMT_X8R8G8B8};
+        display.adapters[0].modes[0] = display.adapters[0].desktop;
+        display.adapters[0].modes[1] = {width, height, 60, PLAT_FMT_X8R8G8B8};
+        display.adapters[0].modeCount = 2;
+        PlatD3dSetFakeDisplay(&display);
+        PlatD3d *d3d = PlatD3dCreate(PLAT_D3D_SDK_VERSION);
+        ASSERT_NE(d3d, nullptr);
+        PlatD3dPresentParameters parameters = {};
+        parameters.backBufferWidth = width;
+        parameters.backBufferHeight = height;
+        parameters.backBufferFormat = PLAT_FMT_X8R8G8B8;
+        parameters.windowed = 0;
+        parameters.deviceWindow = window;
+        PlatD3dDevice *device = nullptr;
+        PlatD3dSetExecutorFactory(PlatD3dCreateGLExecutor);
+        PlatResult created = PlatD3dCreateDevice(d3d, 0, PLAT_DEVTYPE_HAL, window, 0, &parameters, &device);
+        PlatD3dSetExecutorFactory(nullptr);
+        ASSERT_EQ(created, PLAT_D3D_OK) << PlatD3dGetErrorText();
+
+        // Blocks of see-through colours over a gradient: edges and blends for the filter.
+        displaytest::BeginBlendedFrame(device, 0xFF102030u, PLAT_CLEAR_TARGET);
+        for (uint32_t i = 0; i < 64; i++)
+        {
+            const float x = (float)((i * 37) % width), y = (float)((i * 23) % height);
+            EXPECT_EQ(displaytest::DrawColouredRect(device, x, y, 3.0f + (float)(i % 13), 2.0f + (float)(i % 7),
+                                                    0x90000000u | (i * 0x3F1D27u & 0xFFFFFFu)),
+                      PLAT_D3D_OK);
+        }
+        PlatD3dDeviceEndScene(device);
+        ASSERT_EQ(PlatD3dDevicePresent(device), PLAT_D3D_OK);
+        WaitForPut(window);
+        const std::vector<uint32_t> byGL = screen.Read();
+        std::vector<uint32_t> pixels((size_t)width * height);
+        ASSERT_EQ(PlatD3dDeviceReadBackBuffer(device, pixels.data(), width, height), PLAT_D3D_OK);
+        EXPECT_EQ(PlatD3dDeviceRelease(device), 0u);
+        PlatD3dRelease(d3d);
+        PlatD3dSetFakeDisplay(nullptr);
+
+        PlatD3dPixelShow *show = PlatD3dCreatePixelShow(window, width, height);
+        ASSERT_NE(show, nullptr) << PlatD3dGetErrorText();
+        ASSERT_TRUE(PlatD3dShowPixels(show, pixels.data(), width));
+        WaitForPut(window);
+        const std::vector<uint32_t> fromMemory = screen.Read();
+        PlatD3dDestroyPixelShow(show);
+        PlatWinDestroyWindow(window);
+
+        ASSERT_EQ(byGL.size(), fromMemory.size());
+        size_t differing = 0;
+        int largest = 0;
+        for (size_t i = 0; i < byGL.size(); i++)
+        {
+            if (byGL[i] == fromMemory[i])
+                continue;
+            differing++;
+            for (int shift = 0; shift < 24; shift += 8)
+                largest = std::max(largest, abs((int)((byGL[i] >> shift) & 0xFF) - (int)((fromMemory[i] >> shift) & 0xFF)));
+        }
+        printf("%ux%u shown scaled: %zu of %zu pixels differ from GL's, by at most %d\n", width, height, differing,
+               byGL.size(), largest);
+        EXPECT_LE(largest, 1);
+        // The screen's corner is on a bar.
+        EXPECT_EQ(fromMemory[0], 0u);
+        EXPECT_EQ(byGL[0], 0u);
+    }
+}
