@@ -3,7 +3,9 @@
 // frame over a still background. On a software renderer only what changed is read back
 // and put into the window through shared memory, so the figure is the drawing of the
 // changed area plus its way to the window, as at rest on a menu with one moving part.
-// The window's messages are handled after each frame, as the game's loop does.
+// The window's messages are handled after each frame, as the game's loop does. Drawn by
+// OpenGL, or by the processor's executor into memory and shown the same way (argument
+// `processor`).
 //
 // Counter: the share of presents that waited for the X server's answer to all they sent
 // (waited_share), a round trip each.
@@ -32,6 +34,8 @@ void BM_ShowMovingSquare(benchmark::State &state)
         return;
     }
     setenv("LP_NUM_THREADS", "0", 0);
+    const bool processor = state.range(0) != 0;
+    PlatD3dSetExecutorFactory(processor ? PlatD3dCreateSoftExecutor : PlatD3dCreateGLExecutor);
     PlatWindowParms windowParms = {};
     windowParms.title = "Shown frames";
     windowParms.x = windowParms.y = -1;
@@ -52,7 +56,8 @@ void BM_ShowMovingSquare(benchmark::State &state)
         parameters.autoDepthStencilFormat = PLAT_FMT_D24X8;
         PlatD3dCreateDevice(d3d, 0, PLAT_DEVTYPE_HAL, window, 0, &parameters, &device);
     }
-    if (!device || !strstr(PlatD3dDeviceGetRendererText(device), "shared memory"))
+    PlatD3dSetExecutorFactory(nullptr);
+    if (!device || (!processor && !strstr(PlatD3dDeviceGetRendererText(device), "shared memory")))
         state.SkipWithError("no device shown through shared memory");
     else
     {
@@ -99,4 +104,4 @@ void BM_ShowMovingSquare(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ShowMovingSquare)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ShowMovingSquare)->Arg(0)->Arg(1)->ArgName("processor")->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -1,6 +1,7 @@
-// What the benchmarks of frames drawn through OpenGL share (needs a display: run under
-// Xvfb): the device set-up, drawn whole or through the executor that draws only what
-// changed, the saving of a frame's pixels, and the damage counters of a timed run.
+// What the benchmarks of frames drawn through OpenGL or on the processor share (needs a
+// display: run under Xvfb): the device set-up, drawn whole or through the executor that
+// draws only what changed, the saving of a frame's pixels, and the damage counters of a
+// timed run.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -33,11 +34,20 @@ inline PlatD3dExecutor *DamageOverGL(const PlatD3dPresentParameters *parameters)
                                        parameters->backBufferHeight);
 }
 
+// The processor's executor behind the damage executor, as a device in a window has it.
+inline PlatD3dExecutor *DamageOverProcessor(const PlatD3dPresentParameters *parameters)
+{
+    return PlatD3dCreateDamageExecutor(PlatD3dCreateSoftExecutor(parameters), parameters->backBufferWidth,
+                                       parameters->backBufferHeight);
+}
+
 // A 640 x 480 device of one software-rendering thread, as the game's window asks for, in
-// a per-user folder of its own; `whole` draws every frame whole.
+// a per-user folder of its own; `whole` draws every frame whole; `processor` draws on
+// the processor's executor instead of OpenGL.
 struct Device
 {
-    explicit Device(bool whole) : folder(std::filesystem::path(PLINX_DATA_DIR).parent_path().string())
+    explicit Device(bool whole, bool processor = false)
+        : folder(std::filesystem::path(PLINX_DATA_DIR).parent_path().string())
     {
         setenv("HOME", home.Path().c_str(), 1);
         setenv("XDG_DATA_HOME", (home.Path() + "/.local/share").c_str(), 1);
@@ -45,13 +55,22 @@ struct Device
         EngDeviceSetMainType(ENG_DEVICE_DX9);
         EngDeviceSetGpuSync(false, 0, false);
         EngDeviceDX9AllowNoWindow(true);
-        PlatD3dSetExecutorFactory(whole ? nullptr : DamageOverGL);
+        if (processor)
+        {
+            // Its back buffer keeps its pixels: drawn whole only when the device is told so.
+            if (whole)
+                setenv("PLINX_DRAW_WHOLE_FRAMES", "1", 1);
+            PlatD3dSetExecutorFactory(whole ? PlatD3dCreateSoftExecutor : DamageOverProcessor);
+        }
+        else
+            PlatD3dSetExecutorFactory(whole ? PlatD3dCreateGLExecutor : DamageOverGL);
         devicetest::SetScreen(640, 480);
         EngFrameTiming = {100.0, 60.0f, kFrame};
         PrefFolderSetup("Plinx", false, nullptr, false);
         ViewLooksSeed(99);
         device = new EngDevice(nullptr);
         created = device->Create(true, 640, 480, 32, 60);
+        unsetenv("PLINX_DRAW_WHOLE_FRAMES");
     }
     ~Device()
     {

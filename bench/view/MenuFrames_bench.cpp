@@ -1,4 +1,5 @@
-// The players screen's moving parts drawn by OpenGL (needs a display: run under Xvfb),
+// The players screen's moving parts drawn by OpenGL, or by the processor's executor
+// (processor:1), the same frames (needs a display: run under Xvfb),
 // frame by frame as a player sees them at rest: the menu background with its title and
 // logo, the menu sparkles drifting over it, and the splash picture in the middle (the
 // glow turning and throbbing behind the emblem that pulses, the maker's name) with the
@@ -43,7 +44,7 @@ using glframes::kFrame;
 
 struct GLMenu
 {
-    GLMenu(bool whole, bool splash) : gl(whole), splash(splash)
+    GLMenu(bool whole, bool splash, bool processor) : gl(whole, processor), splash(splash)
     {
         GameState.userOptions.menuEffects = 3;
         ready = gl.created && PlinxMenuCreateGraphics() &&
@@ -100,7 +101,7 @@ void BM_PlayersScreenFrames(benchmark::State &state)
     if (!glframes::HasDisplay(state))
         return;
     const bool whole = state.range(0) != 0;
-    GLMenu menu(whole, state.range(1) != 0);
+    GLMenu menu(whole, state.range(1) != 0, state.range(2) != 0);
     if (!glframes::Ready(state, menu.ready))
         return;
     glframes::DamageCount count;
@@ -117,10 +118,13 @@ void BM_PlayersScreenFrames(benchmark::State &state)
     count.Report(state, whole);
 }
 BENCHMARK(BM_PlayersScreenFrames)
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({0, 0})
-    ->ArgNames({"whole", "splash"})
+    ->Args({0, 1, 0})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 1})
+    ->ArgNames({"whole", "splash", "processor"})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

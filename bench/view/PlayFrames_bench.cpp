@@ -1,4 +1,5 @@
-// The play screen's frames drawn by OpenGL (needs a display: run under Xvfb), as a player
+// The play screen's frames drawn by OpenGL or by the processor's executor (argument
+// `processor`; needs a display: run under Xvfb), as a player
 // sees them in an ARCADE game: a shot a second, turning from left to right; 10 s of game
 // time (600 frames) from its start, and 10 s after its end, the banner showing and the
 // fire burning as the turret turns. The frames go through the executor that draws only
@@ -49,7 +50,7 @@ using glframes::kFrame;
 
 struct GLPlay
 {
-    explicit GLPlay(bool whole) : gl(whole)
+    GLPlay(bool whole, bool processor) : gl(whole, processor)
     {
         ready = gl.created && PlinxCreateGraphics() && game_effects.CreateGraphics();
         LevelsSetupCaptionPlaces();
@@ -122,7 +123,7 @@ void RunPhase(benchmark::State &state, bool afterGameOver)
     if (!glframes::HasDisplay(state))
         return;
     const bool whole = state.range(0) != 0;
-    GLPlay play(whole);
+    GLPlay play(whole, state.range(1) != 0);
     if (!glframes::Ready(state, play.ready))
         return;
     glframes::DamageCount count;
@@ -148,13 +149,27 @@ void BM_ArcadePlayFrames(benchmark::State &state)
 {
     RunPhase(state, false);
 }
-BENCHMARK(BM_ArcadePlayFrames)->Arg(0)->Arg(1)->ArgName("whole")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ArcadePlayFrames)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->ArgNames({"whole", "processor"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 void BM_ArcadeGameOverFrames(benchmark::State &state)
 {
     RunPhase(state, true);
 }
-BENCHMARK(BM_ArcadeGameOverFrames)->Arg(0)->Arg(1)->ArgName("whole")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ArcadeGameOverFrames)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->ArgNames({"whole", "processor"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 void BM_RollsFromEmptyThroughOpenGL(benchmark::State &state)
 {
