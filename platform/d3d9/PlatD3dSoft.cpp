@@ -1,15 +1,571 @@
 // The executor that draws with the processor into memory of its own: a back buffer of
 // 32-bit pixels (blue, green, red, a byte not shown; rows from the top), a depth buffer
-// when asked, and textures held as 32-bit texels it gives back on request.
+// when asked, and textures held as 32-bit texels it gives back on request. It computes
+// the pictures of the OpenGL executor on Mesa's software renderer, rounding as that
+// renderer rounds: the stage in floats rounded to 8 bits, linear filtering with weights
+// of 8 bits, blending in 8-bit products. The common draw, a textured quad of one colour
+// without depth or perspective, runs through span loops specialised at compile time to
+// its filter, address mode, stage and blend; everything else through a general loop in
+// floats. It draws off-screen only, for now.
+//
+// Sections: arithmetic, textures, spans, the executor, vertices, rasterising, state and
+// resources, present and layers.
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
 
 #include "PlatD3dExecutor.h"
 #include "PlatD3dInternal.h"
+#include "PlatD3dSoftInternal.h"
 
 namespace
 {
+
+// ---- Arithmetic ---------------------------------------------------------------------------
+
+// The helpers of the span loops go inside them whatever the compiler's weighing.
+#define PLAT_SOFT_INLINE inline __attribute__((always_inline))
+
+// Pixel centres lie on whole coordinates: positions move by half a pixel less a
+// sixty-fourth, so that a centre on an edge belongs to the shape below or right of it.
+const float kCentre = 0.5f - 1.0f / 64.0f;
+// Positions snap to a 256th of a pixel.
+const int kSubBits = 8;
+const int64_t kSubOne = 1 << kSubBits;
+// Clip-space vertices beyond this many viewports from the centre are cut first, so that
+// fixed-point positions stay small.
+const float kGuardBand = 8.0f;
+// 32.32 fixed-point texel coordinates of the span loops.
+const int kUvBits = 32;
+
+// A float channel (0..1) to 8 bits, rounded to the nearest.
+inline uint32_t ToByte(float value)
+{
+    value = value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
+    return (uint32_t)(value * 255.0f + 0.5f);
+}
+
+// a x b / 255 rounded to the nearest: the stage's product of two 8-bit channels.
+PLAT_SOFT_INLINE uint32_t MulStage(uint32_t a, uint32_t b)
+{
+    uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// a x b / 255 as the blender's 8-bit product rounds it (a hair low on some values).
+PLAT_SOFT_INLINE uint32_t MulBlend(uint32_t a, uint32_t b)
+{
+    uint32_t t = a * b;
+    return (t + (t >> 8) + 128) >> 8;
+}
+
+// The same on red and blue at once, held in 16-bit lanes (0x00RR00BB).
+PLAT_SOFT_INLINE uint32_t MulBlendLanes(uint32_t lanes, uint32_t b)
+{
+    uint32_t t = lanes * b;
+    return ((t + ((t >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
+}
+
+// Linear filtering between two texels, a weight of 8 bits (0..255) towards the second,
+// on two channels held in 16-bit lanes.
+PLAT_SOFT_INLINE uint32_t LerpLanes(uint32_t a, uint32_t b, uint32_t weight)
+{
+    return ((a * (256 - weight) + b * weight + 0x00800080u) >> 8) & 0x00FF00FFu;
+}
+
+// Of four texels, rows t00 t01 over t10 t11, weights of 8 bits across and down.
+PLAT_SOFT_INLINE uint32_t Bilinear(uint32_t t00, uint32_t t01, uint32_t t10, uint32_t t11, uint32_t wx, uint32_t wy)
+{
+    uint32_t rb0 = LerpLanes(t00 & 0x00FF00FFu, t01 & 0x00FF00FFu, wx);
+    uint32_t ag0 = LerpLanes((t00 >> 8) & 0x00FF00FFu, (t01 >> 8) & 0x00FF00FFu, wx);
+    uint32_t rb1 = LerpLanes(t10 & 0x00FF00FFu, t11 & 0x00FF00FFu, wx);
+    uint32_t ag1 = LerpLanes((t10 >> 8) & 0x00FF00FFu, (t11 >> 8) & 0x00FF00FFu, wx);
+    return LerpLanes(rb0, rb1, wy) | (LerpLanes(ag0, ag1, wy) << 8);
+}
+
+inline int64_t FloorDiv(int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// The blend factors that remain once the destination alpha reads as 1 (the back buffer
+// has none): those reading it become the constant they equal.
+enum Factor
+{
+    F_ZERO,
+    F_ONE,
+    F_SRC_COLOUR,
+    F_INV_SRC_COLOUR,
+    F_SRC_ALPHA,
+    F_INV_SRC_ALPHA,
+    F_DEST_COLOUR,
+    F_INV_DEST_COLOUR,
+};
+
+Factor BlendFactor(uint32_t factor)
+{
+    switch (factor)
+    {
+    case PLAT_BLEND_ZERO:
+    case PLAT_BLEND_INVDESTALPHA:
+    case PLAT_BLEND_SRCALPHASAT:
+        return F_ZERO;
+    case PLAT_BLEND_SRCCOLOR:
+        return F_SRC_COLOUR;
+    case PLAT_BLEND_INVSRCCOLOR:
+        return F_INV_SRC_COLOUR;
+    case PLAT_BLEND_SRCALPHA:
+        return F_SRC_ALPHA;
+    case PLAT_BLEND_INVSRCALPHA:
+        return F_INV_SRC_ALPHA;
+    case PLAT_BLEND_DESTCOLOR:
+        return F_DEST_COLOUR;
+    case PLAT_BLEND_INVDESTCOLOR:
+        return F_INV_DEST_COLOUR;
+    default:
+        return F_ONE;
+    }
+}
+
+inline uint32_t FactorValue(Factor factor, uint32_t source, uint32_t sourceAlpha, uint32_t dest)
+{
+    switch (factor)
+    {
+    case F_ZERO:
+        return 0;
+    case F_SRC_COLOUR:
+        return source;
+    case F_INV_SRC_COLOUR:
+        return 255 - source;
+    case F_SRC_ALPHA:
+        return sourceAlpha;
+    case F_INV_SRC_ALPHA:
+        return 255 - sourceAlpha;
+    case F_DEST_COLOUR:
+        return dest;
+    case F_INV_DEST_COLOUR:
+        return 255 - dest;
+    default:
+        return 255;
+    }
+}
+
+// Any pair of factors on a source 0xAARRGGBB over a destination pixel: each channel the
+// sum of its two products, at most 255.
+inline uint32_t BlendAny(uint32_t source, uint32_t dest, Factor sourceFactor, Factor destFactor)
+{
+    uint32_t sourceAlpha = source >> 24;
+    uint32_t result = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        uint32_t s = (source >> shift) & 0xFF, d = (dest >> shift) & 0xFF;
+        uint32_t sum = MulBlend(s, FactorValue(sourceFactor, s, sourceAlpha, d)) +
+                       MulBlend(d, FactorValue(destFactor, s, sourceAlpha, d));
+        result |= (sum > 255 ? 255 : sum) << shift;
+    }
+    return result;
+}
+
+// Source alpha over the destination, the common blend, on two channels at once.
+PLAT_SOFT_INLINE uint32_t BlendOver(uint32_t source, uint32_t dest)
+{
+    uint32_t alpha = source >> 24;
+    uint32_t rb = MulBlendLanes(source & 0x00FF00FFu, alpha) + MulBlendLanes(dest & 0x00FF00FFu, 255 - alpha);
+    uint32_t g = MulBlendLanes((source >> 8) & 0xFFu, alpha) + MulBlendLanes((dest >> 8) & 0xFFu, 255 - alpha);
+    // Each sum stays within 255 but for a product rounded up on both sides: keep it there.
+    uint32_t over = rb & 0x01000100u;
+    rb = (rb | (over - (over >> 8))) & 0x00FF00FFu;
+    g = g > 255 ? 255 : g;
+    return 0xFF000000u | rb | (g << 8);
+}
+
+// ---- Textures ---------------------------------------------------------------------------
+
+struct Texture
+{
+    uint32_t width = 0, height = 0;
+    bool opaque = false; // X8R8G8B8: samples with alpha 1
+    std::vector<uint32_t> texels;
+};
+
+// A texel index under an address mode.
+inline int32_t Address(int64_t index, int32_t size, uint32_t mode)
+{
+    if (mode == PLAT_TADDRESS_CLAMP)
+        return (int32_t)(index < 0 ? 0 : index >= size ? size - 1 : index);
+    if (mode == PLAT_TADDRESS_MIRROR)
+    {
+        int64_t period = (int64_t)size * 2;
+        int64_t m = ((index % period) + period) % period;
+        return (int32_t)(m < size ? m : period - 1 - m);
+    }
+    return (int32_t)(((index % size) + size) % size);
+}
+
+// What a sampler reads: the texture's texels, how they are addressed and filtered.
+struct Sampler
+{
+    const uint32_t *texels = nullptr;
+    int32_t width = 0, height = 0;
+    uint32_t alphaOr = 0; // 0xFF000000 for a texture without alpha
+    uint32_t addressU = PLAT_TADDRESS_WRAP, addressV = PLAT_TADDRESS_WRAP;
+    bool linear = false;
+};
+
+// The texel (0xAARRGGBB) at texture coordinates u, v.
+uint32_t Sample(const Sampler &sampler, double u, double v)
+{
+    const int32_t w = sampler.width, h = sampler.height;
+    if (!sampler.linear)
+    {
+        int32_t x = Address((int64_t)std::floor(u * w), w, sampler.addressU);
+        int32_t y = Address((int64_t)std::floor(v * h), h, sampler.addressV);
+        return sampler.texels[(size_t)y * w + x] | sampler.alphaOr;
+    }
+    // Positions in 256ths of a texel from the first texel's centre, rounded to the nearest.
+    int64_t fx = (int64_t)std::floor((u * w - 0.5) * 256.0 + 0.5);
+    int64_t fy = (int64_t)std::floor((v * h - 0.5) * 256.0 + 0.5);
+    int64_t ix = fx >> 8, iy = fy >> 8;
+    int32_t x0 = Address(ix, w, sampler.addressU), x1 = Address(ix + 1, w, sampler.addressU);
+    int32_t y0 = Address(iy, h, sampler.addressV), y1 = Address(iy + 1, h, sampler.addressV);
+    const uint32_t *row0 = sampler.texels + (size_t)y0 * w, *row1 = sampler.texels + (size_t)y1 * w;
+    return Bilinear(row0[x0], row0[x1], row1[x0], row1[x1], (uint32_t)(fx & 255), (uint32_t)(fy & 255)) |
+           sampler.alphaOr;
+}
+
+// ---- Spans --------------------------------------------------------------------------------
+//
+// The loops of the common draw: texture coordinates in 32.32 texels stepped across the
+// row, one colour for the whole draw, the stage reduced to a mask and a product, and the
+// blend, four pixels at a time in 16-bit lanes.
+
+enum SpanFilter
+{
+    SF_NONE,
+    SF_POINT,
+    SF_LINEAR,
+    SF_COPY,       // point filtering one texel a pixel, along a row, inside the texture
+    SF_POINT_ROW,  // point filtering along one row of the texture (v the same throughout)
+    SF_LINEAR_ROW, // linear filtering between two rows of the texture (v the same throughout)
+};
+
+enum SpanAddress
+{
+    SA_CLAMP,
+    SA_WRAP, // sizes powers of two
+};
+
+// Where a result channel comes from.
+enum SpanSource
+{
+    SS_DIFFUSE,
+    SS_TEXTURE,
+    SS_MODULATE,
+};
+
+enum SpanBlend
+{
+    SB_REPLACE,
+    SB_OVER,  // source alpha, one less source alpha
+    SB_OTHER, // any other pair of factors
+};
+
+struct SpanArgs
+{
+    const uint32_t *texels;
+    int32_t width, height;
+    uint32_t alphaOr;
+    Factor sourceFactor, destFactor;
+    // The stage on four texels at once: the bytes of the texel the stage reads (texMask)
+    // with the colour's in the others (fixed), times `modulate` (16-bit lanes, two pixels
+    // of blue, green, red, alpha: 255 where nothing multiplies).
+    __m128i texMask, fixed, modulate;
+};
+
+typedef void (*SpanFunction)(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int64_t v,
+                             int64_t du, int64_t dv);
+
+template <SpanAddress address>
+PLAT_SOFT_INLINE int32_t SpanIndex(int64_t index, int32_t size)
+{
+    if (address == SA_CLAMP)
+        return (int32_t)(index < 0 ? 0 : index >= size ? size - 1 : index);
+    return (int32_t)(index & (size - 1));
+}
+
+// a x b / 255 in 16-bit lanes, rounded as MulStage and MulBlend round.
+PLAT_SOFT_INLINE __m128i MulStageLanes(__m128i a, __m128i b)
+{
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+PLAT_SOFT_INLINE __m128i MulBlendLanes16(__m128i a, __m128i b)
+{
+    __m128i t = _mm_mullo_epi16(a, b);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(128)), 8);
+}
+
+template <bool modulate>
+PLAT_SOFT_INLINE __m128i StageFour(const SpanArgs &args, __m128i texels)
+{
+    __m128i x = _mm_or_si128(_mm_and_si128(texels, args.texMask), args.fixed);
+    if (!modulate)
+        return x;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i low = MulStageLanes(_mm_unpacklo_epi8(x, zero), args.modulate);
+    __m128i high = MulStageLanes(_mm_unpackhi_epi8(x, zero), args.modulate);
+    return _mm_packus_epi16(low, high);
+}
+
+// Source alpha over the destination on two pixels in 16-bit lanes.
+PLAT_SOFT_INLINE __m128i OverTwo(__m128i source, __m128i dest)
+{
+    __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, 0xFF), 0xFF);
+    __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    return _mm_add_epi16(MulBlendLanes16(source, alpha), MulBlendLanes16(dest, inverse));
+}
+
+template <SpanBlend blend>
+PLAT_SOFT_INLINE __m128i BlendFour(const SpanArgs &args, __m128i source, __m128i dest)
+{
+    const __m128i opaque = _mm_set1_epi32((int)0xFF000000u);
+    if (blend == SB_REPLACE)
+        return _mm_or_si128(source, opaque);
+    if (blend == SB_OVER)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i low = OverTwo(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(dest, zero));
+        __m128i high = OverTwo(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(dest, zero));
+        return _mm_or_si128(_mm_packus_epi16(low, high), opaque);
+    }
+    alignas(16) uint32_t sources[4], dests[4];
+    _mm_store_si128((__m128i *)sources, source);
+    _mm_store_si128((__m128i *)dests, dest);
+    for (int k = 0; k < 4; k++)
+        dests[k] = BlendAny(sources[k], dests[k], args.sourceFactor, args.destFactor);
+    return _mm_load_si128((const __m128i *)dests);
+}
+
+template <SpanFilter filter, SpanAddress address>
+PLAT_SOFT_INLINE uint32_t Fetch(const SpanArgs &args, int64_t u, int64_t v)
+{
+    const int32_t width = args.width, height = args.height;
+    if (filter == SF_POINT)
+    {
+        int32_t x = SpanIndex<address>(u >> kUvBits, width);
+        int32_t y = SpanIndex<address>(v >> kUvBits, height);
+        return args.texels[(size_t)y * width + x] | args.alphaOr;
+    }
+    int64_t ix = u >> kUvBits, iy = v >> kUvBits;
+    int32_t x0 = SpanIndex<address>(ix, width), x1 = SpanIndex<address>(ix + 1, width);
+    int32_t y0 = SpanIndex<address>(iy, height), y1 = SpanIndex<address>(iy + 1, height);
+    const uint32_t *row0 = args.texels + (size_t)y0 * width, *row1 = args.texels + (size_t)y1 * width;
+    return Bilinear(row0[x0], row0[x1], row1[x0], row1[x1], (uint32_t)(u >> (kUvBits - 8)) & 255,
+                    (uint32_t)(v >> (kUvBits - 8)) & 255) |
+           args.alphaOr;
+}
+
+// Linear filtering of four pixels in 16-bit lanes: a and b the texels either side, w
+// their weights (per pixel, in the lanes of its channels).
+PLAT_SOFT_INLINE __m128i LerpLanes16(__m128i a, __m128i b, __m128i weight)
+{
+    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(_mm_set1_epi16(256), weight)),
+                                _mm_mullo_epi16(b, weight));
+    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
+
+template <SpanFilter filter, SpanAddress address, bool modulate, SpanBlend blend>
+void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int64_t v, int64_t du, int64_t dv)
+{
+    // A copy's texels lie one after another from the first.
+    const uint32_t *copied =
+        filter == SF_COPY ? args.texels + (size_t)(v >> kUvBits) * args.width + (u >> kUvBits) : nullptr;
+    // Along rows: the texture's row (or two, and the weight between them) for the span.
+    const uint32_t *row0 = args.texels, *row1 = args.texels;
+    __m128i rowWeight = _mm_setzero_si128();
+    if (filter == SF_POINT_ROW)
+        row0 = args.texels + (size_t)SpanIndex<address>(v >> kUvBits, args.height) * args.width;
+    if (filter == SF_LINEAR_ROW)
+    {
+        row0 = args.texels + (size_t)SpanIndex<address>(v >> kUvBits, args.height) * args.width;
+        row1 = args.texels + (size_t)SpanIndex<address>((v >> kUvBits) + 1, args.height) * args.width;
+        rowWeight = _mm_set1_epi16((short)((v >> (kUvBits - 8)) & 255));
+    }
+    const __m128i alphaOr = _mm_set1_epi32((int)args.alphaOr), zero = _mm_setzero_si128();
+    alignas(16) uint32_t texels[4] = {0, 0, 0, 0};
+    alignas(16) uint32_t left0[4] = {0, 0, 0, 0}, right0[4] = {0, 0, 0, 0}, left1[4] = {0, 0, 0, 0},
+                         right1[4] = {0, 0, 0, 0};
+    alignas(16) uint16_t weights[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    for (int32_t i = 0; i < count; i += 4)
+    {
+        const int32_t n = count - i < 4 ? count - i : 4;
+        __m128i texel = _mm_setzero_si128();
+        if (filter == SF_POINT_ROW)
+        {
+            for (int32_t k = 0; k < n; k++, u += du)
+                texels[k] = row0[SpanIndex<address>(u >> kUvBits, args.width)];
+            texel = _mm_or_si128(_mm_load_si128((const __m128i *)texels), alphaOr);
+        }
+        else if (filter == SF_LINEAR_ROW)
+        {
+            for (int32_t k = 0; k < n; k++, u += du)
+            {
+                const int64_t ix = u >> kUvBits;
+                const int32_t x0 = SpanIndex<address>(ix, args.width), x1 = SpanIndex<address>(ix + 1, args.width);
+                left0[k] = row0[x0], right0[k] = row0[x1], left1[k] = row1[x0], right1[k] = row1[x1];
+                weights[k] = (uint16_t)((u >> (kUvBits - 8)) & 255);
+            }
+            const __m128i across = _mm_load_si128((const __m128i *)weights);
+            // Each pixel's weight in the lanes of its four channels.
+            const __m128i pairs = _mm_unpacklo_epi16(across, across);
+            const __m128i weightLow = _mm_unpacklo_epi32(pairs, pairs), weightHigh = _mm_unpackhi_epi32(pairs, pairs);
+            const __m128i a0 = _mm_load_si128((const __m128i *)left0), b0 = _mm_load_si128((const __m128i *)right0);
+            const __m128i a1 = _mm_load_si128((const __m128i *)left1), b1 = _mm_load_si128((const __m128i *)right1);
+            const __m128i low = LerpLanes16(
+                LerpLanes16(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(b0, zero), weightLow),
+                LerpLanes16(_mm_unpacklo_epi8(a1, zero), _mm_unpacklo_epi8(b1, zero), weightLow), rowWeight);
+            const __m128i high = LerpLanes16(
+                LerpLanes16(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(b0, zero), weightHigh),
+                LerpLanes16(_mm_unpackhi_epi8(a1, zero), _mm_unpackhi_epi8(b1, zero), weightHigh), rowWeight);
+            texel = _mm_or_si128(_mm_packus_epi16(low, high), alphaOr);
+        }
+        else if (filter == SF_COPY)
+        {
+            if (n == 4)
+                texel = _mm_loadu_si128((const __m128i *)(copied + i));
+            else
+            {
+                memcpy(texels, copied + i, (size_t)n * sizeof(uint32_t));
+                texel = _mm_load_si128((const __m128i *)texels);
+            }
+            texel = _mm_or_si128(texel, alphaOr);
+        }
+        else if (filter != SF_NONE)
+        {
+            for (int32_t k = 0; k < n; k++, u += du, v += dv)
+                texels[k] = Fetch<filter, address>(args, u, v);
+            texel = _mm_load_si128((const __m128i *)texels);
+        }
+        const __m128i source = StageFour<modulate>(args, texel);
+        if (n == 4)
+            _mm_storeu_si128((__m128i *)(pixels + i),
+                             BlendFour<blend>(args, source, _mm_loadu_si128((const __m128i *)(pixels + i))));
+        else
+        {
+            alignas(16) uint32_t dests[4] = {0, 0, 0, 0};
+            memcpy(dests, pixels + i, (size_t)n * sizeof(uint32_t));
+            _mm_store_si128((__m128i *)dests,
+                            BlendFour<blend>(args, source, _mm_load_si128((const __m128i *)dests)));
+            memcpy(pixels + i, dests, (size_t)n * sizeof(uint32_t));
+        }
+    }
+}
+
+template <SpanFilter filter, SpanAddress address, bool modulate>
+SpanFunction PickBlend(SpanBlend blend)
+{
+    switch (blend)
+    {
+    case SB_REPLACE:
+        return &Span<filter, address, modulate, SB_REPLACE>;
+    case SB_OVER:
+        return &Span<filter, address, modulate, SB_OVER>;
+    default:
+        return &Span<filter, address, modulate, SB_OTHER>;
+    }
+}
+
+template <SpanFilter filter, SpanAddress address>
+SpanFunction PickModulate(bool modulate, SpanBlend blend)
+{
+    return modulate ? PickBlend<filter, address, true>(blend) : PickBlend<filter, address, false>(blend);
+}
+
+SpanFunction PickSpan(SpanFilter filter, SpanAddress address, bool modulate, SpanBlend blend)
+{
+    switch (filter)
+    {
+    case SF_NONE:
+        return PickModulate<SF_NONE, SA_CLAMP>(modulate, blend);
+    case SF_COPY:
+        return PickModulate<SF_COPY, SA_CLAMP>(modulate, blend);
+    case SF_POINT_ROW:
+        return address == SA_CLAMP ? PickModulate<SF_POINT_ROW, SA_CLAMP>(modulate, blend)
+                                   : PickModulate<SF_POINT_ROW, SA_WRAP>(modulate, blend);
+    case SF_LINEAR_ROW:
+        return address == SA_CLAMP ? PickModulate<SF_LINEAR_ROW, SA_CLAMP>(modulate, blend)
+                                   : PickModulate<SF_LINEAR_ROW, SA_WRAP>(modulate, blend);
+    case SF_POINT:
+        return address == SA_CLAMP ? PickModulate<SF_POINT, SA_CLAMP>(modulate, blend)
+                                   : PickModulate<SF_POINT, SA_WRAP>(modulate, blend);
+    default:
+        return address == SA_CLAMP ? PickModulate<SF_LINEAR, SA_CLAMP>(modulate, blend)
+                                   : PickModulate<SF_LINEAR, SA_WRAP>(modulate, blend);
+    }
+}
+
+// ---- The executor -----------------------------------------------------------------------
+
+// Interpolated per vertex: texture coordinates, diffuse red, green, blue, alpha and
+// specular red, green, blue (0..1).
+enum Attribute
+{
+    A_U,
+    A_V,
+    A_DIFFUSE_R,
+    A_DIFFUSE_G,
+    A_DIFFUSE_B,
+    A_DIFFUSE_A,
+    A_SPECULAR_R,
+    A_SPECULAR_G,
+    A_SPECULAR_B,
+    A_COUNT
+};
+
+struct Vertex
+{
+    float clip[4];        // x, y, z, w as GL's clip space has them (pixel centres moved)
+    float x, y, z, q;     // window position (pixels, rows from the top), depth 0..1, 1/w
+    float rowUp;          // y counted from the bottom, as GL snaps it
+    float attributes[A_COUNT];
+    bool inside;          // within the clip volume and the guard band
+};
+
+// A plane of one value over the window: value = c + dx * x + dy * y.
+struct Plane
+{
+    double c, dx, dy;
+    double At(double x, double y) const { return c + dx * x + dy * y; }
+};
+
+// How a draw's pixels are computed: a span loop of the common draw, or the general one.
+struct DrawSetup
+{
+    bool fast;
+    SpanFunction span;
+    SpanFunction copySpan; // point filtering one texel a pixel inside the texture, or NULL
+    SpanFunction rowSpan;  // along one row of the texture (v the same across the span)
+    SpanArgs args;
+    SpanSource colourSource, alphaSource;
+    SpanFilter filter;
+    SpanAddress address;
+    SpanBlend blend;
+    bool textured;      // the span loop reads the texture
+    bool linear;        // its filter is linear
+    Sampler sampler;    // the general loop's
+    bool hasTexture;
+    uint32_t colourOp, colourArg1, colourArg2, alphaOp, alphaArg1, alphaArg2;
+    bool specular;
+    bool blendOn;
+    Factor sourceFactor, destFactor;
+    bool depthTest, depthWrite;
+};
 
 class SoftExecutor : public PlatD3dExecutor
 {
@@ -21,14 +577,14 @@ public:
     void SetRenderState(PlatD3dRenderState state, uint32_t value) override;
     void SetTextureStageState(uint32_t stage, PlatD3dStageState type, uint32_t value) override;
     void SetSamplerState(uint32_t sampler, PlatD3dSamplerState type, uint32_t value) override;
-    void SetTransform(PlatD3dTransform which, const PlatMatrix &matrix) override {}
+    void SetTransform(PlatD3dTransform which, const PlatMatrix &matrix) override;
     void SetViewport(const PlatD3dViewport &given) override { viewport = given; }
     void SetScissorRect(const PlatD3dRect &rect) override { scissor = rect; }
     void SetMaterial(const PlatD3dMaterial &given) override { material = given; }
     void SetTexture(uint32_t stage, uint32_t textureId) override;
-    void Clear(const PlatD3dRect &rect, uint32_t flags, uint32_t colour, float z) override {}
+    void Clear(const PlatD3dRect &rect, uint32_t flags, uint32_t colour, float z) override;
     void Draw(PlatD3dPrimitive primitive, uint32_t fvf, uint32_t stride, const void *vertices,
-              uint32_t vertexCount) override {}
+              uint32_t vertexCount) override;
     uint32_t CreateTexture(uint32_t width, uint32_t height, PlatD3dFormat format) override;
     void UpdateTexture(uint32_t textureId, const void *pixels) override;
     void DestroyTexture(uint32_t textureId) override;
@@ -40,23 +596,37 @@ public:
     bool IsFenceDone(uint32_t fenceId, bool flush) override { return true; }
     bool WaitFence(uint32_t fenceId, double seconds) override { return true; }
     void DestroyFence(uint32_t fenceId) override {}
-    bool Present() override { return true; }
+    bool Present() override;
     bool ReadBackBuffer(uint32_t *pixels, uint32_t width, uint32_t height) override;
+    bool CanKeepLayer() override { return true; }
+    bool KeepLayer() override;
+    bool RestoreLayer(const PlatD3dRect *rects, uint32_t count) override;
+    bool FillRects(const PlatD3dRect *rects, uint32_t count, uint32_t colour) override;
     bool KeepsBackBuffer() override { return true; }
 
 private:
-    struct Texture
-    {
-        uint32_t width, height;
-        bool opaque; // X8R8G8B8: samples with alpha 1
-        std::vector<uint32_t> texels;
-    };
+    bool DecodeVertices(uint32_t fvf, uint32_t stride, const uint8_t *data, uint32_t count);
+    void SetUpDraw(DrawSetup *setup, bool affine, bool oneColour);
+    void DrawTriangle(const DrawSetup &setup, const Vertex &a, const Vertex &b, const Vertex &c);
+    bool DrawRectangle(const DrawSetup &setup, const uint32_t (&corners)[2][3]);
+    void ClipTriangle(const DrawSetup &setup, const Vertex &a, const Vertex &b, const Vertex &c);
+    void Project(Vertex *vertex) const;
+    void GeneralSpan(const DrawSetup &setup, int32_t row, int32_t x0, int32_t x1, const Plane *planes, bool perspective,
+                     const Plane &q, const Plane &z);
+    bool ClipRect(PlatD3dRect *rect) const;
 
     PlatD3dPresentParameters parameters = {};
+    int32_t width = 0, height = 0;
     std::vector<uint32_t> backBuffer;
+    std::vector<uint32_t> depthBuffer; // 24-bit depth, as GL's D24 buffer holds it
+    std::vector<uint32_t> layer;
+
     uint32_t renderStates[PLAT_RS_COUNT] = {};
     uint32_t stageStates[PLAT_TSS_COUNT] = {};
     uint32_t samplerStates[PLAT_SAMP_COUNT] = {};
+    PlatMatrix world = {}, view = {}, projection = {};
+    PlatMatrix combined = {};
+    bool combinedStale = true;
     PlatD3dViewport viewport = {};
     PlatD3dRect scissor = {};
     PlatD3dMaterial material = {};
@@ -64,18 +634,808 @@ private:
     std::unordered_map<uint32_t, Texture> textures;
     uint32_t lastTexture = 0;
     uint32_t lastFence = 0;
+
+    // A draw's vertices, kept for their storage.
+    std::vector<Vertex> vertices;
+    // The clip rectangle of the draw being drawn: viewport, scissor and back buffer.
+    PlatD3dRect drawClip = {};
 };
+
+bool s_generalOnly = false;
 
 bool SoftExecutor::Open(const PlatD3dPresentParameters &given)
 {
     parameters = given;
-    if (parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0)
+    width = (int32_t)parameters.backBufferWidth;
+    height = (int32_t)parameters.backBufferHeight;
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
     {
         PlatD3dSetErrorText("No back buffer of %ux%u", parameters.backBufferWidth, parameters.backBufferHeight);
         return false;
     }
-    backBuffer.assign((size_t)parameters.backBufferWidth * parameters.backBufferHeight, 0);
+    if (parameters.deviceWindow)
+    {
+        PlatD3dSetErrorText("The processor's executor draws off-screen only");
+        return false;
+    }
+    // Black, as a new GL buffer starts.
+    backBuffer.assign((size_t)width * height, 0xFF000000u);
+    if (parameters.enableAutoDepthStencil)
+        depthBuffer.assign((size_t)width * height, 0xFFFFFFu);
+    viewport = {0, 0, (uint32_t)width, (uint32_t)height, 0.0f, 1.0f};
     return true;
+}
+
+// ---- Vertices ---------------------------------------------------------------------------
+
+// The draw's vertices into `vertices`: clip-space positions as the GL executor's vertex
+// program makes them, window positions, and colours lit when lighting is on.
+bool SoftExecutor::DecodeVertices(uint32_t fvf, uint32_t stride, const uint8_t *data, uint32_t count)
+{
+    const bool preTransformed = (fvf & PLAT_FVF_XYZRHW) != 0;
+    const bool hasDiffuse = (fvf & PLAT_FVF_DIFFUSE) != 0, hasSpecular = (fvf & PLAT_FVF_SPECULAR) != 0;
+    uint32_t offset = preTransformed ? 16 : 12;
+    if (fvf & PLAT_FVF_NORMAL)
+        offset += 12;
+    const uint32_t diffuseOffset = offset;
+    offset += hasDiffuse ? 4 : 0;
+    const uint32_t specularOffset = offset;
+    offset += hasSpecular ? 4 : 0;
+    const uint32_t texOffset = offset;
+    offset += (fvf & PLAT_FVF_TEX1) ? 8 : 0;
+    if (stride < offset)
+        return false;
+    const bool lit = renderStates[PLAT_RS_LIGHTING] != 0 && !preTransformed;
+    if (!preTransformed && combinedStale)
+    {
+        combinedStale = false;
+        PlatD3dxMatrixMultiply(&combined, &world, &view);
+        PlatD3dxMatrixMultiply(&combined, &combined, &projection);
+    }
+    const float vx = (float)viewport.x, vy = (float)viewport.y, vw = (float)viewport.width,
+                vh = (float)viewport.height;
+    auto colour = [](const uint8_t *from, float out[4]) {
+        uint32_t argb;
+        memcpy(&argb, from, 4);
+        out[0] = ((argb >> 16) & 0xFF) / 255.0f;
+        out[1] = ((argb >> 8) & 0xFF) / 255.0f;
+        out[2] = (argb & 0xFF) / 255.0f;
+        out[3] = (argb >> 24) / 255.0f;
+    };
+    vertices.resize(count);
+    for (uint32_t i = 0; i < count; i++)
+    {
+        const uint8_t *from = data + (size_t)i * stride;
+        Vertex &out = vertices[i];
+        float position[4];
+        memcpy(position, from, preTransformed ? 16 : 12);
+        if (preTransformed)
+        {
+            float w = position[3] != 0.0f ? 1.0f / position[3] : 1.0f;
+            float ndcX = (position[0] + kCentre - vx) / vw * 2.0f - 1.0f;
+            float ndcY = 1.0f - (position[1] + kCentre - vy) / vh * 2.0f;
+            out.clip[0] = ndcX * w;
+            out.clip[1] = ndcY * w;
+            out.clip[2] = (position[2] * 2.0f - 1.0f) * w;
+            out.clip[3] = w;
+        }
+        else
+        {
+            const float *m = combined.m;
+            for (int k = 0; k < 4; k++)
+                out.clip[k] = position[0] * m[k] + position[1] * m[4 + k] + position[2] * m[8 + k] + m[12 + k];
+            out.clip[0] += out.clip[3] * 2.0f * kCentre / vw;
+            out.clip[1] -= out.clip[3] * 2.0f * kCentre / vh;
+            out.clip[2] = out.clip[2] * 2.0f - out.clip[3];
+        }
+        float diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f}, specular[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        if (hasDiffuse)
+            colour(from + diffuseOffset, diffuse);
+        if (hasSpecular)
+            colour(from + specularOffset, specular);
+        if (lit)
+        {
+            // No lights: emissive plus ambient under the global ambient light, alpha from
+            // the diffuse source.
+            auto source = [&](uint32_t which, const PlatD3dColourValue &fromMaterial, float out4[4]) {
+                if (which == PLAT_MCS_COLOR1 && hasDiffuse)
+                    memcpy(out4, diffuse, sizeof(float) * 4);
+                else if (which == PLAT_MCS_COLOR2 && hasSpecular)
+                    memcpy(out4, specular, sizeof(float) * 4);
+                else
+                {
+                    out4[0] = fromMaterial.r, out4[1] = fromMaterial.g, out4[2] = fromMaterial.b,
+                    out4[3] = fromMaterial.a;
+                }
+            };
+            float d[4], a[4], e[4], global[4];
+            source(renderStates[PLAT_RS_DIFFUSEMATERIALSOURCE], material.diffuse, d);
+            source(renderStates[PLAT_RS_AMBIENTMATERIALSOURCE], material.ambient, a);
+            source(renderStates[PLAT_RS_EMISSIVEMATERIALSOURCE], material.emissive, e);
+            uint32_t ambient = renderStates[PLAT_RS_AMBIENT];
+            global[0] = ((ambient >> 16) & 0xFF) / 255.0f;
+            global[1] = ((ambient >> 8) & 0xFF) / 255.0f;
+            global[2] = (ambient & 0xFF) / 255.0f;
+            for (int k = 0; k < 3; k++)
+                diffuse[k] = std::clamp(e[k] + a[k] * global[k], 0.0f, 1.0f);
+            diffuse[3] = std::clamp(d[3], 0.0f, 1.0f);
+            specular[0] = specular[1] = specular[2] = specular[3] = 0.0f;
+        }
+        out.attributes[A_U] = 0.0f;
+        out.attributes[A_V] = 0.0f;
+        if (fvf & PLAT_FVF_TEX1)
+            memcpy(&out.attributes[A_U], from + texOffset, 8);
+        memcpy(&out.attributes[A_DIFFUSE_R], diffuse, sizeof(float) * 4);
+        memcpy(&out.attributes[A_SPECULAR_R], specular, sizeof(float) * 3);
+        const float w = out.clip[3], limit = w * kGuardBand;
+        out.inside = w > 0.0f && out.clip[2] >= -w && out.clip[2] <= w && std::fabs(out.clip[0]) <= limit &&
+                     std::fabs(out.clip[1]) <= limit;
+        if (out.inside)
+            Project(&out);
+    }
+    return true;
+}
+
+// Clip space to the window: rows from the top, depth within the viewport's range.
+void SoftExecutor::Project(Vertex *vertex) const
+{
+    const float q = 1.0f / vertex->clip[3];
+    const float ndcX = vertex->clip[0] * q, ndcY = vertex->clip[1] * q, ndcZ = vertex->clip[2] * q;
+    // As GL places it, rows from the bottom, in floats: positions that fall between two
+    // 256ths of a pixel snap the same way.
+    const float halfWidth = 0.5f * (float)viewport.width, halfHeight = 0.5f * (float)viewport.height;
+    const float bottom = (float)(height - (int32_t)(viewport.y + viewport.height));
+    vertex->x = ndcX * halfWidth + ((float)viewport.x + halfWidth);
+    vertex->rowUp = ndcY * halfHeight + (bottom + halfHeight);
+    vertex->y = (float)height - vertex->rowUp;
+    vertex->z = (ndcZ + 1.0f) * 0.5f * (viewport.maxZ - viewport.minZ) + viewport.minZ;
+    vertex->q = q;
+}
+
+// ---- Rasterising ----------------------------------------------------------------------------
+
+// The draw's state reduced to a span loop when the draw is a common one (`affine`: one w
+// throughout; `oneColour`: one diffuse colour of whole 8-bit steps and no specular).
+void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
+{
+    auto found = textures.find(boundTexture);
+    const Texture *texture = found != textures.end() && found->second.width && found->second.height ? &found->second
+                                                                                                    : nullptr;
+    setup->hasTexture = texture != nullptr;
+    if (texture)
+    {
+        setup->sampler.texels = texture->texels.data();
+        setup->sampler.width = (int32_t)texture->width;
+        setup->sampler.height = (int32_t)texture->height;
+        setup->sampler.alphaOr = texture->opaque ? 0xFF000000u : 0;
+        setup->sampler.addressU = samplerStates[PLAT_SAMP_ADDRESSU];
+        setup->sampler.addressV = samplerStates[PLAT_SAMP_ADDRESSV];
+        setup->sampler.linear = samplerStates[PLAT_SAMP_MAGFILTER] == PLAT_TEXF_LINEAR;
+    }
+    setup->colourOp = stageStates[PLAT_TSS_COLOROP];
+    setup->colourArg1 = stageStates[PLAT_TSS_COLORARG1];
+    setup->colourArg2 = stageStates[PLAT_TSS_COLORARG2];
+    setup->alphaOp = stageStates[PLAT_TSS_ALPHAOP];
+    setup->alphaArg1 = stageStates[PLAT_TSS_ALPHAARG1];
+    setup->alphaArg2 = stageStates[PLAT_TSS_ALPHAARG2];
+    setup->specular = renderStates[PLAT_RS_SPECULARENABLE] != 0;
+    setup->blendOn = renderStates[PLAT_RS_ALPHABLENDENABLE] != 0;
+    setup->sourceFactor = BlendFactor(renderStates[PLAT_RS_SRCBLEND]);
+    setup->destFactor = BlendFactor(renderStates[PLAT_RS_DESTBLEND]);
+    const bool hasDepth = !depthBuffer.empty();
+    setup->depthTest = hasDepth && renderStates[PLAT_RS_ZENABLE] != 0;
+    setup->depthWrite = setup->depthTest && renderStates[PLAT_RS_ZWRITEENABLE] != 0;
+
+    setup->fast = false;
+    if (s_generalOnly || !affine || !oneColour || setup->depthTest || setup->specular)
+        return;
+    // Each result channel from the diffuse colour, the texture or their product; any
+    // other operation takes the general loop.
+    auto reduce = [](uint32_t op, uint32_t arg1, uint32_t arg2, SpanSource *source) {
+        auto fromArg = [](uint32_t arg) { return arg == PLAT_TA_TEXTURE ? SS_TEXTURE : SS_DIFFUSE; };
+        switch (op)
+        {
+        case PLAT_TOP_SELECTARG1:
+            *source = fromArg(arg1);
+            return true;
+        case PLAT_TOP_SELECTARG2:
+            *source = fromArg(arg2);
+            return true;
+        case PLAT_TOP_MODULATE:
+            if ((arg1 == PLAT_TA_TEXTURE) != (arg2 == PLAT_TA_TEXTURE))
+                *source = SS_MODULATE;
+            else
+                return false;
+            return true;
+        default:
+            return false;
+        }
+    };
+    SpanSource colour = SS_DIFFUSE, alpha = SS_DIFFUSE;
+    if (setup->colourOp != PLAT_TOP_DISABLE)
+    {
+        if (!reduce(setup->colourOp, setup->colourArg1, setup->colourArg2, &colour))
+            return;
+        if (setup->alphaOp != PLAT_TOP_DISABLE && !reduce(setup->alphaOp, setup->alphaArg1, setup->alphaArg2, &alpha))
+            return;
+    }
+    setup->blend = !setup->blendOn ? SB_REPLACE
+                   : setup->sourceFactor == F_SRC_ALPHA && setup->destFactor == F_INV_SRC_ALPHA ? SB_OVER
+                                                                                              : SB_OTHER;
+    SpanArgs &args = setup->args;
+    args.sourceFactor = setup->sourceFactor;
+    args.destFactor = setup->destFactor;
+    setup->colourSource = colour;
+    setup->alphaSource = alpha;
+    setup->textured = false;
+    setup->linear = false;
+    setup->filter = SF_NONE;
+    setup->address = SA_CLAMP;
+    args.texels = nullptr;
+    // Without a texture the stage reads opaque white: Draw works out its one colour.
+    if (!texture)
+    {
+        setup->fast = true;
+        return;
+    }
+    const bool usesTexture = colour != SS_DIFFUSE || alpha != SS_DIFFUSE;
+    if (usesTexture)
+    {
+        uint32_t addressU = samplerStates[PLAT_SAMP_ADDRESSU], addressV = samplerStates[PLAT_SAMP_ADDRESSV];
+        auto powerOfTwo = [](uint32_t n) { return (n & (n - 1)) == 0; };
+        if (addressU == PLAT_TADDRESS_CLAMP && addressV == PLAT_TADDRESS_CLAMP)
+            setup->address = SA_CLAMP;
+        else if (addressU == PLAT_TADDRESS_WRAP && addressV == PLAT_TADDRESS_WRAP && powerOfTwo(texture->width) &&
+                 powerOfTwo(texture->height))
+            setup->address = SA_WRAP;
+        else
+            return;
+        // Minifying and magnifying filters that differ need the scale of each draw.
+        if (samplerStates[PLAT_SAMP_MAGFILTER] != samplerStates[PLAT_SAMP_MINFILTER] &&
+            (samplerStates[PLAT_SAMP_MAGFILTER] == PLAT_TEXF_LINEAR ||
+             samplerStates[PLAT_SAMP_MINFILTER] == PLAT_TEXF_LINEAR))
+            return;
+        setup->textured = true;
+        setup->linear = samplerStates[PLAT_SAMP_MAGFILTER] == PLAT_TEXF_LINEAR;
+        setup->filter = setup->linear ? SF_LINEAR : SF_POINT;
+        args.texels = texture->texels.data();
+        args.width = (int32_t)texture->width;
+        args.height = (int32_t)texture->height;
+        args.alphaOr = texture->opaque ? 0xFF000000u : 0;
+    }
+    setup->fast = true;
+}
+
+// The span loops of a common draw for its one colour (0xAARRGGBB): the stage's mask,
+// fixed bytes and product.
+void FinishSpans(DrawSetup *setup, uint32_t diffuse)
+{
+    SpanArgs &args = setup->args;
+    uint32_t texMask = 0, fixed = 0;
+    uint16_t modulate[4] = {255, 255, 255, 255};
+    bool multiplies = false;
+    if (!setup->hasTexture)
+    {
+        // The stage over opaque white: selecting or multiplying by the texture gives the
+        // colour or white.
+        auto channel = [](uint32_t op, uint32_t arg1, uint32_t arg2, uint32_t colourValue) -> uint32_t {
+            uint32_t a1 = arg1 == PLAT_TA_TEXTURE ? 255 : colourValue;
+            uint32_t a2 = arg2 == PLAT_TA_TEXTURE ? 255 : colourValue;
+            return op == PLAT_TOP_SELECTARG2 ? a2 : op == PLAT_TOP_MODULATE ? MulStage(a1, a2) : a1;
+        };
+        fixed = diffuse;
+        if (setup->colourOp != PLAT_TOP_DISABLE)
+        {
+            fixed = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                fixed |= channel(setup->colourOp, setup->colourArg1, setup->colourArg2, (diffuse >> shift) & 0xFF)
+                         << shift;
+            fixed |= (setup->alphaOp == PLAT_TOP_DISABLE
+                          ? diffuse >> 24
+                          : channel(setup->alphaOp, setup->alphaArg1, setup->alphaArg2, diffuse >> 24))
+                     << 24;
+        }
+    }
+    else
+    {
+        // Blue, green and red follow the colour's source, alpha the alpha's.
+        for (int lane = 0; lane < 4; lane++)
+        {
+            const SpanSource source = lane == 3 ? setup->alphaSource : setup->colourSource;
+            const uint32_t value = (diffuse >> (8 * lane)) & 0xFF;
+            if (source == SS_DIFFUSE)
+                fixed |= value << (8 * lane);
+            else
+                texMask |= 0xFFu << (8 * lane);
+            if (source == SS_MODULATE && value != 255)
+            {
+                modulate[lane] = (uint16_t)value;
+                multiplies = true;
+            }
+        }
+    }
+    args.texMask = _mm_set1_epi32((int)texMask);
+    args.fixed = _mm_set1_epi32((int)fixed);
+    args.modulate = _mm_setr_epi16((short)modulate[0], (short)modulate[1], (short)modulate[2], (short)modulate[3],
+                                   (short)modulate[0], (short)modulate[1], (short)modulate[2], (short)modulate[3]);
+    setup->span = PickSpan(setup->filter, setup->address, multiplies, setup->blend);
+    setup->copySpan = setup->filter == SF_POINT ? PickSpan(SF_COPY, SA_CLAMP, multiplies, setup->blend) : nullptr;
+    setup->rowSpan = setup->filter == SF_POINT    ? PickSpan(SF_POINT_ROW, setup->address, multiplies, setup->blend)
+                     : setup->filter == SF_LINEAR ? PickSpan(SF_LINEAR_ROW, setup->address, multiplies, setup->blend)
+                                                  : setup->span;
+}
+
+void SoftExecutor::Draw(PlatD3dPrimitive primitive, uint32_t fvf, uint32_t stride, const void *data,
+                        uint32_t vertexCount)
+{
+    if (backBuffer.empty() || vertexCount < 3 || stride == 0 || !data)
+        return;
+    if (primitive != PLAT_PT_TRIANGLELIST && primitive != PLAT_PT_TRIANGLESTRIP && primitive != PLAT_PT_TRIANGLEFAN)
+        return;
+    drawClip = {(int32_t)viewport.x, (int32_t)viewport.y, (int32_t)(viewport.x + viewport.width),
+                (int32_t)(viewport.y + viewport.height)};
+    if (!ClipRect(&drawClip))
+        return;
+    if (!DecodeVertices(fvf, stride, (const uint8_t *)data, vertexCount))
+        return;
+
+    // The common draw: one w and one colour of whole steps throughout.
+    bool affine = true, oneColour = true;
+    const Vertex &first = vertices[0];
+    for (const Vertex &vertex : vertices)
+    {
+        affine = affine && vertex.clip[3] == first.clip[3];
+        for (int k = A_DIFFUSE_R; k <= A_DIFFUSE_A; k++)
+            oneColour = oneColour && vertex.attributes[k] == first.attributes[k];
+    }
+    uint32_t diffuse = 0;
+    for (int k = 0; k < 4 && oneColour; k++)
+    {
+        float scaled = first.attributes[A_DIFFUSE_R + k] * 255.0f;
+        uint32_t step = ToByte(first.attributes[A_DIFFUSE_R + k]);
+        oneColour = scaled == (float)step;
+        diffuse |= step << (k == 3 ? 24 : 16 - 8 * k);
+    }
+    DrawSetup setup;
+    SetUpDraw(&setup, affine, oneColour);
+    if (setup.fast)
+        FinishSpans(&setup, diffuse);
+
+    // Two triangles that make a rectangle of the screen with the texture upright go
+    // through the rectangle's rows at once: the sprite, the most common draw of all.
+    if (setup.fast && affine && (vertexCount == 4 || vertexCount == 6) && primitive != PLAT_PT_TRIANGLEFAN)
+    {
+        // A strip's second triangle turns its first two vertices over (as drawn below).
+        uint32_t corners[2][3] = {{0, 1, 2}, {2, 1, 3}};
+        if (vertexCount == 6)
+        {
+            if (primitive != PLAT_PT_TRIANGLELIST)
+                goto triangles;
+            corners[1][0] = 3, corners[1][1] = 4, corners[1][2] = 5;
+        }
+        else if (primitive != PLAT_PT_TRIANGLESTRIP)
+            goto triangles;
+        if (DrawRectangle(setup, corners))
+            return;
+    }
+triangles:
+    auto triangle = [&](uint32_t i0, uint32_t i1, uint32_t i2) {
+        const Vertex &a = vertices[i0], &b = vertices[i1], &c = vertices[i2];
+        if (a.inside && b.inside && c.inside)
+            DrawTriangle(setup, a, b, c);
+        else
+            ClipTriangle(setup, a, b, c);
+    };
+    if (primitive == PLAT_PT_TRIANGLELIST)
+    {
+        for (uint32_t i = 0; i + 2 < vertexCount; i += 3)
+            triangle(i, i + 1, i + 2);
+    }
+    else if (primitive == PLAT_PT_TRIANGLESTRIP)
+    {
+        // Every second triangle of a strip turns the other way: its first two swap so that
+        // all keep the winding of the first.
+        for (uint32_t i = 0; i + 2 < vertexCount; i++)
+        {
+            if (i & 1)
+                triangle(i + 1, i, i + 2);
+            else
+                triangle(i, i + 1, i + 2);
+        }
+    }
+    else
+    {
+        for (uint32_t i = 1; i + 1 < vertexCount; i++)
+            triangle(0, i, i + 1);
+    }
+}
+
+// A triangle reaching out of the clip volume, cut to it in clip space (depth, w and the
+// guard band), and drawn as a fan.
+void SoftExecutor::ClipTriangle(const DrawSetup &setup, const Vertex &a, const Vertex &b, const Vertex &c)
+{
+    std::vector<Vertex> polygon = {a, b, c}, next;
+    // Planes as (sign, axis): the clip coordinate `axis` times sign at most w (times the
+    // guard band for x and y).
+    const struct
+    {
+        int axis;
+        float sign, scale;
+    } planes[] = {{2, -1.0f, 1.0f}, {2, 1.0f, 1.0f},        {0, -1.0f, kGuardBand},
+                  {0, 1.0f, kGuardBand}, {1, -1.0f, kGuardBand}, {1, 1.0f, kGuardBand}};
+    for (const auto &plane : planes)
+    {
+        next.clear();
+        auto distance = [&](const Vertex &v) { return v.clip[3] * plane.scale - plane.sign * v.clip[plane.axis]; };
+        for (size_t i = 0; i < polygon.size(); i++)
+        {
+            const Vertex &from = polygon[i], &to = polygon[(i + 1) % polygon.size()];
+            float d0 = distance(from), d1 = distance(to);
+            if (d0 >= 0.0f)
+                next.push_back(from);
+            if ((d0 >= 0.0f) != (d1 >= 0.0f))
+            {
+                float t = d0 / (d0 - d1);
+                Vertex cut = from;
+                for (int k = 0; k < 4; k++)
+                    cut.clip[k] = from.clip[k] + (to.clip[k] - from.clip[k]) * t;
+                for (int k = 0; k < A_COUNT; k++)
+                    cut.attributes[k] = from.attributes[k] + (to.attributes[k] - from.attributes[k]) * t;
+                next.push_back(cut);
+            }
+        }
+        polygon.swap(next);
+        if (polygon.size() < 3)
+            return;
+    }
+    for (Vertex &vertex : polygon)
+    {
+        if (vertex.clip[3] <= 0.0f)
+            return;
+        Project(&vertex);
+    }
+    for (size_t i = 1; i + 1 < polygon.size(); i++)
+        DrawTriangle(setup, polygon[0], polygon[i], polygon[i + 1]);
+}
+
+// Two triangles of the draw's vertices (`corners`) that share a diagonal of a rectangle
+// upright on the screen, whose texture coordinates follow its sides (u along x, v along
+// y, or constant), drawn row by row over the rectangle: the pixels the two triangles
+// would cover, with the values of their common plane. False (nothing drawn) when the
+// triangles are no such pair.
+bool SoftExecutor::DrawRectangle(const DrawSetup &setup, const uint32_t (&corners)[2][3])
+{
+    const Vertex *v[6];
+    for (int t = 0; t < 2; t++)
+        for (int k = 0; k < 3; k++)
+        {
+            v[t * 3 + k] = &vertices[corners[t][k]];
+            if (!v[t * 3 + k]->inside)
+                return false;
+        }
+    float left = v[0]->x, right = v[0]->x, up = v[0]->rowUp, down = v[0]->rowUp;
+    for (const Vertex *vertex : v)
+    {
+        left = std::min(left, vertex->x), right = std::max(right, vertex->x);
+        up = std::max(up, vertex->rowUp), down = std::min(down, vertex->rowUp);
+    }
+    // Each vertex on a corner, each triangle on three of them, the two sharing a diagonal.
+    // Corners: bit 0 right, bit 1 bottom.
+    uint32_t used[2] = {0, 0};
+    for (int i = 0; i < 6; i++)
+    {
+        const Vertex &vertex = *v[i];
+        if ((vertex.x != left && vertex.x != right) || (vertex.rowUp != up && vertex.rowUp != down))
+            return false;
+        const uint32_t corner = (vertex.x == right ? 1u : 0u) | (vertex.rowUp == down ? 2u : 0u);
+        used[i / 3] |= 1u << corner;
+    }
+    const uint32_t shared = used[0] & used[1];
+    if (left == right || up == down || (used[0] | used[1]) != 15u || (shared != 9u && shared != 6u) ||
+        __builtin_popcount(used[0]) != 3 || __builtin_popcount(used[1]) != 3)
+        return false;
+    // The texture upright: u the same down each side, v the same along top and bottom.
+    for (int i = 0; i < 6; i++)
+        for (int j = i + 1; j < 6; j++)
+        {
+            if (v[i]->x == v[j]->x && v[i]->attributes[A_U] != v[j]->attributes[A_U])
+                return false;
+            if (v[i]->rowUp == v[j]->rowUp && v[i]->attributes[A_V] != v[j]->attributes[A_V])
+                return false;
+        }
+    // Both triangles turn one way; culled as the first.
+    auto area = [](const Vertex *a, const Vertex *b, const Vertex *c) {
+        return ((double)b->x - a->x) * ((double)a->rowUp - c->rowUp) - ((double)c->x - a->x) * ((double)a->rowUp - b->rowUp);
+    };
+    const double first = area(v[0], v[1], v[2]), second = area(v[3], v[4], v[5]);
+    if ((first > 0) != (second > 0))
+        return false;
+    const uint32_t cull = renderStates[PLAT_RS_CULLMODE];
+    if ((cull == PLAT_CULL_CCW && first < 0) || (cull == PLAT_CULL_CW && first > 0))
+        return true;
+
+    // Pixels whose centres lie inside, on the left and bottom edges included (the rule of
+    // DrawTriangle), rows counted from the top.
+    const int64_t x0 = (int64_t)std::lrint(left * (float)kSubOne), x1 = (int64_t)std::lrint(right * (float)kSubOne);
+    const int64_t y0 = (int64_t)height * kSubOne - (int64_t)std::lrint(up * (float)kSubOne);
+    const int64_t y1 = (int64_t)height * kSubOne - (int64_t)std::lrint(down * (float)kSubOne);
+    const int64_t half = kSubOne / 2;
+    const int32_t columnStart = (int32_t)std::max<int64_t>(drawClip.left, -FloorDiv(-(x0 - half), kSubOne));
+    const int32_t columnEnd = (int32_t)std::min<int64_t>(drawClip.right, -FloorDiv(-(x1 - half), kSubOne));
+    const int32_t rowStart = (int32_t)std::max<int64_t>(drawClip.top, FloorDiv(y0 - half, kSubOne) + 1);
+    const int32_t rowEnd = (int32_t)std::min<int64_t>(drawClip.bottom, FloorDiv(y1 - half, kSubOne) + 1);
+    if (columnStart >= columnEnd || rowStart >= rowEnd)
+        return true;
+
+    const SpanArgs &args = setup.args;
+    int64_t u = 0, du = 0, vRow = 0, dvRow = 0;
+    if (setup.textured)
+    {
+        // u along x from the left and right sides' values, v along y from the top's and
+        // bottom's, each at the first pixel's centre.
+        double uLeft = 0, uRight = 0, vTop = 0, vBottom = 0;
+        for (const Vertex *vertex : v)
+        {
+            (vertex->x == left ? uLeft : uRight) = vertex->attributes[A_U];
+            (vertex->rowUp == up ? vTop : vBottom) = vertex->attributes[A_V];
+        }
+        const double scaleU = (double)args.width * (double)(1ll << kUvBits);
+        const double scaleV = (double)args.height * (double)(1ll << kUvBits);
+        const double offset = setup.linear ? (0.5 - 0.5 / 256.0) * (double)(1ll << kUvBits) : 0.0;
+        const double duDx = (uRight - uLeft) / ((double)right - left);
+        const double dvDy = (vBottom - vTop) / ((double)up - down);
+        const double topY = (double)height - up;
+        u = (int64_t)std::floor((uLeft + duDx * ((double)columnStart + 0.5 - left)) * scaleU - offset);
+        du = (int64_t)std::llround(duDx * scaleU);
+        const double vFirst = vTop + dvDy * ((double)rowStart + 0.5 - topY);
+        vRow = (int64_t)std::floor(vFirst * scaleV - offset);
+        dvRow = (int64_t)std::llround(dvDy * scaleV);
+    }
+    // A sprite drawn one texel a pixel reads its rows' texels one after another.
+    const int32_t count = columnEnd - columnStart;
+    const bool copies = setup.copySpan && du == (1ll << kUvBits) && (u >> kUvBits) >= 0 &&
+                        (u >> kUvBits) + count <= args.width;
+    uint32_t *pixels = backBuffer.data() + (size_t)rowStart * width + columnStart;
+    for (int32_t row = rowStart; row < rowEnd; row++, pixels += width, vRow += dvRow)
+    {
+        if (copies && (vRow >> kUvBits) >= 0 && (vRow >> kUvBits) < args.height)
+            setup.copySpan(args, pixels, count, u, vRow, du, 0);
+        else
+            setup.rowSpan(args, pixels, count, u, vRow, du, 0);
+    }
+    return true;
+}
+
+void SoftExecutor::DrawTriangle(const DrawSetup &setup, const Vertex &v0, const Vertex &v1In, const Vertex &v2In)
+{
+    int64_t x[3], y[3];
+    const Vertex *v[3] = {&v0, &v1In, &v2In};
+    for (int i = 0; i < 3; i++)
+    {
+        x[i] = (int64_t)std::lrint(v[i]->x * (float)kSubOne);
+        y[i] = (int64_t)height * kSubOne - (int64_t)std::lrint(v[i]->rowUp * (float)kSubOne);
+    }
+    int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    if (area == 0)
+        return;
+    // Front faces turn clockwise on the screen (rows down), a positive area.
+    uint32_t cull = renderStates[PLAT_RS_CULLMODE];
+    if ((cull == PLAT_CULL_CCW && area < 0) || (cull == PLAT_CULL_CW && area > 0))
+        return;
+    if (area < 0)
+    {
+        std::swap(v[1], v[2]);
+        std::swap(x[1], x[2]);
+        std::swap(y[1], y[2]);
+    }
+
+    // Edge functions, positive inside: E(P) = (Xb - Xa)(Py - Ya) - (Yb - Ya)(Px - Xa). A
+    // centre on an edge is in when the edge is a left or a bottom one: GL's rule of top
+    // and left edges, its rows counting from the bottom.
+    struct Edge
+    {
+        int64_t a, b, c;
+    } edges[3];
+    for (int i = 0; i < 3; i++)
+    {
+        int j = (i + 1) % 3;
+        int64_t dx = x[j] - x[i], dy = y[j] - y[i];
+        Edge &edge = edges[i];
+        edge.a = -dy;
+        edge.b = dx;
+        edge.c = dy * x[i] - dx * y[i];
+        bool leftOrBottom = dy < 0 || (dy == 0 && dx < 0);
+        if (!leftOrBottom)
+            edge.c -= 1;
+    }
+    int64_t minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
+    int32_t rowStart = (int32_t)std::max<int64_t>(drawClip.top, -FloorDiv(-(minY - kSubOne / 2), kSubOne));
+    int32_t rowEnd = (int32_t)std::min<int64_t>(drawClip.bottom, FloorDiv(maxY - kSubOne / 2, kSubOne) + 1);
+    if (rowStart >= rowEnd)
+        return;
+
+    // Planes of the values over the window (of value / w and of 1 / w under perspective).
+    const double x0 = v[0]->x, y0 = v[0]->y;
+    const double ex1 = v[1]->x - x0, ey1 = v[1]->y - y0, ex2 = v[2]->x - x0, ey2 = v[2]->y - y0;
+    const double det = ex1 * ey2 - ex2 * ey1;
+    if (det == 0.0)
+        return;
+    auto plane = [&](double a0, double a1, double a2) {
+        Plane p;
+        p.dx = ((a1 - a0) * ey2 - (a2 - a0) * ey1) / det;
+        p.dy = ((a2 - a0) * ex1 - (a1 - a0) * ex2) / det;
+        p.c = a0 - p.dx * x0 - p.dy * y0;
+        return p;
+    };
+    const bool perspective = !(v[0]->q == v[1]->q && v[1]->q == v[2]->q);
+
+    if (setup.fast && !perspective)
+    {
+        const SpanArgs &args = setup.args;
+        Plane pu = {}, pv = {};
+        double scaleU = 0.0, scaleV = 0.0;
+        if (setup.textured)
+        {
+            pu = plane(v[0]->attributes[A_U], v[1]->attributes[A_U], v[2]->attributes[A_U]);
+            pv = plane(v[0]->attributes[A_V], v[1]->attributes[A_V], v[2]->attributes[A_V]);
+            scaleU = (double)args.width * (double)(1ll << kUvBits);
+            scaleV = (double)args.height * (double)(1ll << kUvBits);
+        }
+        // Linear filtering counts from the centre of the texel before, its weights
+        // rounded to the nearest 256th.
+        const double half = setup.linear ? (0.5 - 0.5 / 256.0) * (double)(1ll << kUvBits) : 0.0;
+        const int64_t du = (int64_t)std::llround(pu.dx * scaleU), dv = (int64_t)std::llround(pv.dx * scaleV);
+        for (int32_t row = rowStart; row < rowEnd; row++)
+        {
+            const int64_t py = (int64_t)row * kSubOne + kSubOne / 2;
+            int64_t left = drawClip.left, right = drawClip.right;
+            for (const Edge &edge : edges)
+            {
+                const int64_t k = edge.b * py + edge.c + edge.a * (kSubOne / 2);
+                if (edge.a > 0)
+                    left = std::max(left, -FloorDiv(k, edge.a * kSubOne));
+                else if (edge.a < 0)
+                    right = std::min(right, FloorDiv(k, -edge.a * kSubOne) + 1);
+                else if (k < 0)
+                    right = left;
+            }
+            if (left >= right)
+                continue;
+            const double cx = (double)left + 0.5, cy = (double)row + 0.5;
+            int64_t u = 0, vv = 0;
+            if (setup.textured)
+            {
+                u = (int64_t)std::floor(pu.At(cx, cy) * scaleU - half);
+                vv = (int64_t)std::floor(pv.At(cx, cy) * scaleV - half);
+            }
+            (dv == 0 ? setup.rowSpan : setup.span)(args, backBuffer.data() + (size_t)row * width + left,
+                                                   (int32_t)(right - left), u, vv, du, dv);
+        }
+        return;
+    }
+
+    Plane planes[A_COUNT];
+    for (int k = 0; k < A_COUNT; k++)
+    {
+        if (perspective)
+            planes[k] = plane(v[0]->attributes[k] * v[0]->q, v[1]->attributes[k] * v[1]->q,
+                              v[2]->attributes[k] * v[2]->q);
+        else
+            planes[k] = plane(v[0]->attributes[k], v[1]->attributes[k], v[2]->attributes[k]);
+    }
+    const Plane q = plane(v[0]->q, v[1]->q, v[2]->q);
+    const Plane z = plane(v[0]->z, v[1]->z, v[2]->z);
+    for (int32_t row = rowStart; row < rowEnd; row++)
+    {
+        const int64_t py = (int64_t)row * kSubOne + kSubOne / 2;
+        int64_t left = drawClip.left, right = drawClip.right;
+        for (const Edge &edge : edges)
+        {
+            const int64_t k = edge.b * py + edge.c + edge.a * (kSubOne / 2);
+            if (edge.a > 0)
+                left = std::max(left, -FloorDiv(k, edge.a * kSubOne));
+            else if (edge.a < 0)
+                right = std::min(right, FloorDiv(k, -edge.a * kSubOne) + 1);
+            else if (k < 0)
+                right = left;
+        }
+        if (left < right)
+            GeneralSpan(setup, row, (int32_t)left, (int32_t)right, planes, perspective, q, z);
+    }
+}
+
+// The general loop: every value interpolated in floats, the stage as GL's program
+// computes it, rounded to 8 bits, then the depth test and the blend.
+void SoftExecutor::GeneralSpan(const DrawSetup &setup, int32_t row, int32_t x0, int32_t x1, const Plane *planes,
+                               bool perspective, const Plane &q, const Plane &z)
+{
+    uint32_t *pixels = backBuffer.data() + (size_t)row * width;
+    uint32_t *depths = depthBuffer.empty() ? nullptr : depthBuffer.data() + (size_t)row * width;
+    const double cy = (double)row + 0.5;
+    for (int32_t px = x0; px < x1; px++)
+    {
+        const double cx = (double)px + 0.5;
+        uint32_t depth = 0;
+        if (setup.depthTest)
+        {
+            double zValue = std::clamp(z.At(cx, cy), 0.0, 1.0);
+            depth = (uint32_t)(zValue * 16777215.0 + 0.5);
+            if (depth > depths[px])
+                continue;
+        }
+        const double w = perspective ? 1.0 / q.At(cx, cy) : 1.0;
+        float values[A_COUNT];
+        for (int k = 0; k < A_COUNT; k++)
+            values[k] = (float)(planes[k].At(cx, cy) * w);
+        float texel[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        if (setup.hasTexture)
+        {
+            uint32_t sampled = Sample(setup.sampler, values[A_U], values[A_V]);
+            texel[0] = ((sampled >> 16) & 0xFF) / 255.0f;
+            texel[1] = ((sampled >> 8) & 0xFF) / 255.0f;
+            texel[2] = (sampled & 0xFF) / 255.0f;
+            texel[3] = (sampled >> 24) / 255.0f;
+        }
+        const float *diffuse = &values[A_DIFFUSE_R];
+        float result[4] = {diffuse[0], diffuse[1], diffuse[2], diffuse[3]};
+        auto arg = [&](uint32_t which, int channel) { return which == PLAT_TA_TEXTURE ? texel[channel] : diffuse[channel]; };
+        auto operate = [&](uint32_t op, uint32_t arg1, uint32_t arg2, int channel) {
+            float a1 = arg(arg1, channel), a2 = arg(arg2, channel);
+            switch (op)
+            {
+            case PLAT_TOP_SELECTARG2:
+                return a2;
+            case PLAT_TOP_MODULATE:
+                return a1 * a2;
+            case PLAT_TOP_MODULATE2X:
+                return std::min(a1 * a2 * 2.0f, 1.0f);
+            case PLAT_TOP_ADD:
+                return std::min(a1 + a2, 1.0f);
+            case PLAT_TOP_BLENDTEXTUREALPHA:
+                return a1 * texel[3] + a2 * (1.0f - texel[3]);
+            default:
+                return a1;
+            }
+        };
+        if (setup.colourOp != PLAT_TOP_DISABLE)
+        {
+            for (int channel = 0; channel < 3; channel++)
+                result[channel] = operate(setup.colourOp, setup.colourArg1, setup.colourArg2, channel);
+            if (setup.alphaOp != PLAT_TOP_DISABLE)
+                result[3] = operate(setup.alphaOp, setup.alphaArg1, setup.alphaArg2, 3);
+        }
+        if (setup.specular)
+            for (int channel = 0; channel < 3; channel++)
+                result[channel] = std::min(result[channel] + values[A_SPECULAR_R + channel], 1.0f);
+        const uint32_t source = ToByte(result[3]) << 24 | ToByte(result[0]) << 16 | ToByte(result[1]) << 8 |
+                                ToByte(result[2]);
+        if (!setup.blendOn)
+            pixels[px] = source | 0xFF000000u;
+        else
+            pixels[px] = BlendAny(source, pixels[px], setup.sourceFactor, setup.destFactor);
+        if (setup.depthWrite)
+            depths[px] = depth;
+    }
+}
+
+// ---- State and resources -----------------------------------------------------------------
+
+// A rectangle cut to the back buffer and, when the scissor test is on, the scissor; false
+// when nothing is left.
+bool SoftExecutor::ClipRect(PlatD3dRect *rect) const
+{
+    rect->left = std::max(rect->left, 0);
+    rect->top = std::max(rect->top, 0);
+    rect->right = std::min(rect->right, width);
+    rect->bottom = std::min(rect->bottom, height);
+    if (renderStates[PLAT_RS_SCISSORTESTENABLE])
+    {
+        rect->left = std::max(rect->left, scissor.left);
+        rect->top = std::max(rect->top, scissor.top);
+        rect->right = std::min(rect->right, scissor.right);
+        rect->bottom = std::min(rect->bottom, scissor.bottom);
+    }
+    return rect->left < rect->right && rect->top < rect->bottom;
 }
 
 void SoftExecutor::SetRenderState(PlatD3dRenderState state, uint32_t value)
@@ -86,6 +1446,7 @@ void SoftExecutor::SetRenderState(PlatD3dRenderState state, uint32_t value)
 
 void SoftExecutor::SetTextureStageState(uint32_t stage, PlatD3dStageState type, uint32_t value)
 {
+    // Only stage 0 takes part: the engine keeps the later stages disabled.
     if (stage == 0 && type < PLAT_TSS_COUNT)
         stageStates[type] = value;
 }
@@ -96,20 +1457,47 @@ void SoftExecutor::SetSamplerState(uint32_t sampler, PlatD3dSamplerState type, u
         samplerStates[type] = value;
 }
 
+void SoftExecutor::SetTransform(PlatD3dTransform which, const PlatMatrix &matrix)
+{
+    if (which == PLAT_TS_WORLD)
+        world = matrix;
+    else if (which == PLAT_TS_VIEW)
+        view = matrix;
+    else if (which == PLAT_TS_PROJECTION)
+        projection = matrix;
+    combinedStale = true;
+}
+
 void SoftExecutor::SetTexture(uint32_t stage, uint32_t textureId)
 {
     if (stage == 0)
         boundTexture = textureId;
 }
 
-uint32_t SoftExecutor::CreateTexture(uint32_t width, uint32_t height, PlatD3dFormat format)
+void SoftExecutor::Clear(const PlatD3dRect &given, uint32_t flags, uint32_t colour, float z)
+{
+    PlatD3dRect rect = given;
+    if (backBuffer.empty() || !ClipRect(&rect))
+        return;
+    const uint32_t pixel = 0xFF000000u | (colour & 0xFFFFFFu);
+    const uint32_t depth = (uint32_t)(std::clamp(z, 0.0f, 1.0f) * 16777215.0f + 0.5f);
+    for (int32_t row = rect.top; row < rect.bottom; row++)
+    {
+        if (flags & PLAT_CLEAR_TARGET)
+            std::fill_n(backBuffer.data() + (size_t)row * width + rect.left, rect.right - rect.left, pixel);
+        if ((flags & PLAT_CLEAR_ZBUFFER) && !depthBuffer.empty())
+            std::fill_n(depthBuffer.data() + (size_t)row * width + rect.left, rect.right - rect.left, depth);
+    }
+}
+
+uint32_t SoftExecutor::CreateTexture(uint32_t textureWidth, uint32_t textureHeight, PlatD3dFormat format)
 {
     uint32_t id = ++lastTexture;
     Texture &texture = textures[id];
-    texture.width = width;
-    texture.height = height;
+    texture.width = textureWidth;
+    texture.height = textureHeight;
     texture.opaque = format == PLAT_FMT_X8R8G8B8;
-    texture.texels.assign((size_t)width * height, 0);
+    texture.texels.assign((size_t)textureWidth * textureHeight, 0);
     return id;
 }
 
@@ -137,16 +1525,68 @@ bool SoftExecutor::ReadTexture(uint32_t textureId, void *pixels)
     return true;
 }
 
-bool SoftExecutor::ReadBackBuffer(uint32_t *pixels, uint32_t width, uint32_t height)
+// ---- Present and layers -------------------------------------------------------------------
+
+bool SoftExecutor::Present()
 {
-    if (width != parameters.backBufferWidth || height != parameters.backBufferHeight || backBuffer.empty())
+    // Off-screen: the back buffer only keeps its pixels.
+    return true;
+}
+
+bool SoftExecutor::ReadBackBuffer(uint32_t *pixels, uint32_t readWidth, uint32_t readHeight)
+{
+    if (readWidth != (uint32_t)width || readHeight != (uint32_t)height || backBuffer.empty())
         return false;
     for (size_t i = 0; i < backBuffer.size(); i++)
         pixels[i] = 0xFF000000u | (backBuffer[i] & 0xFFFFFFu);
     return true;
 }
 
+bool SoftExecutor::KeepLayer()
+{
+    if (backBuffer.empty())
+        return false;
+    layer = backBuffer;
+    return true;
+}
+
+bool SoftExecutor::RestoreLayer(const PlatD3dRect *rects, uint32_t count)
+{
+    if (layer.empty() || !count)
+        return false;
+    for (uint32_t i = 0; i < count; i++)
+    {
+        int32_t left = std::max(rects[i].left, 0), right = std::min(rects[i].right, width);
+        int32_t top = std::max(rects[i].top, 0), bottom = std::min(rects[i].bottom, height);
+        for (int32_t row = top; row < bottom && left < right; row++)
+            memcpy(backBuffer.data() + (size_t)row * width + left, layer.data() + (size_t)row * width + left,
+                   (size_t)(right - left) * sizeof(uint32_t));
+    }
+    return true;
+}
+
+bool SoftExecutor::FillRects(const PlatD3dRect *rects, uint32_t count, uint32_t colour)
+{
+    if (backBuffer.empty() || !count)
+        return false;
+    // Opaque, as a clear leaves it.
+    const uint32_t pixel = 0xFF000000u | (colour & 0xFFFFFFu);
+    for (uint32_t i = 0; i < count; i++)
+    {
+        int32_t left = std::max(rects[i].left, 0), right = std::min(rects[i].right, width);
+        int32_t top = std::max(rects[i].top, 0), bottom = std::min(rects[i].bottom, height);
+        for (int32_t row = top; row < bottom && left < right; row++)
+            std::fill_n(backBuffer.data() + (size_t)row * width + left, right - left, pixel);
+    }
+    return true;
+}
+
 } // namespace
+
+void PlatD3dSoftSetGeneralOnly(bool on)
+{
+    s_generalOnly = on;
+}
 
 PlatD3dExecutor *PlatD3dCreateSoftExecutor(const PlatD3dPresentParameters *parameters)
 {
