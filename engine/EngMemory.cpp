@@ -19,6 +19,12 @@ void EngMemoryGiveBackLargeBlocks()
     // gives back there would otherwise move its end, and fault fresh pages, every frame
     // (ARCADE play frames cost 40 % more processor time without it).
     mallopt(M_TOP_PAD, 1024 * 1024);
+    // Nor is the top given back until 16 MB of it lie free: the software renderer's frame
+    // takes its bins in 64 KB blocks, over 2 MB of them at 1280 x 1024, and gives them back
+    // in turn, and each block freed past the pad moved the heap's end down again; every move
+    // stops each processor the renderer's threads ran on (ARCADE play's main thread spent
+    // nearly half its time there).
+    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
     // Every thread that allocates would otherwise get a heap of its own, each holding 64 MB
     // of address space (about 1.1 GB over the renderer's and the libraries' threads): under
     // an address space limit (ulimit -v) they took the room that a thread's stack or the

@@ -10,8 +10,9 @@
 // pages of their own, given back to the system when freed. Left to itself the C library
 // raises that limit to the size of each large block freed, and from then on serves large
 // blocks from its heap, which keeps the high-water mark of every loading phase resident.
-// The heap's top keeps 1 MB to spare, and threads share two heaps instead of one each
-// (address space, not speed, is what runs short). Called once, first thing at start.
+// The heap's top keeps 1 MB to spare and is given back only once 16 MB of it lie free, and
+// threads share two heaps instead of one each (address space, not speed, is what runs
+// short). Called once, first thing at start.
 void EngMemoryGiveBackLargeBlocks();
 // Whether `bytes` more of address space can still be taken (an address space limit, ulimit
 // -v, leaves that much room); nothing is kept.

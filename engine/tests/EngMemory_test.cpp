@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "EngMemory.h"
 #include "Testkit.h"
@@ -32,6 +33,39 @@ TEST(EngMemory, LargeBlocksStayOutOfTheHeapAfterOneIsFreed)
         EXPECT_GE(mallinfo2().hblkhd, mappedBefore + size);
         free(block);
         EXPECT_EQ(mallinfo2().hblkhd, mappedBefore);
+    }
+}
+
+// Small blocks taken and given back at the heap's top, as a software renderer's frame does
+// with its bins: a few megabytes of them leave the heap's end where it was, so the next
+// frame takes them again without a call to the system; a much larger release goes back.
+TEST(EngMemory, HeapTopStaysUnlessMuchOfItIsFree)
+{
+    EngMemoryGiveBackLargeBlocks();
+    const size_t kBlock = 64u << 10;
+    const struct
+    {
+        size_t bytes;
+        bool givenBack;
+    } cases[] = {{4u << 20, false}, {12u << 20, false}, {48u << 20, true}};
+    for (const auto &row : cases)
+    {
+        SCOPED_TRACE(row.bytes);
+        std::vector<void *> blocks(row.bytes / kBlock);
+        for (void *&block : blocks)
+        {
+            block = malloc(kBlock);
+            ASSERT_NE(block, nullptr);
+            memset(block, 1, kBlock);
+        }
+        const size_t heapBefore = mallinfo2().arena;
+        // Last first, as a frame's blocks are given back from the top down.
+        for (size_t i = blocks.size(); i-- > 0;)
+            free(blocks[i]);
+        if (row.givenBack)
+            EXPECT_LT(mallinfo2().arena + row.bytes / 2, heapBefore);
+        else
+            EXPECT_EQ(mallinfo2().arena, heapBefore);
     }
 }
 
