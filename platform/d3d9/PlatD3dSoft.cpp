@@ -6,7 +6,8 @@
 // of 8 bits, blending in 8-bit products. The common draw, a textured quad of one colour
 // without depth or perspective, runs through span loops specialised at compile time to
 // its filter, address mode, stage and blend; everything else through a general loop in
-// floats. It draws off-screen only, for now.
+// floats. The back buffer is shown in the device window through the memory the window
+// system shares; with no window the executor draws off-screen.
 //
 // Sections: arithmetic, textures, spans, the executor, vertices, rasterising, state and
 // resources, present and layers.
@@ -20,6 +21,7 @@
 
 #include "PlatD3dExecutor.h"
 #include "PlatD3dInternal.h"
+#include "PlatD3dPixelShow.h"
 #include "PlatD3dSoftInternal.h"
 
 namespace
@@ -257,7 +259,16 @@ enum SpanFilter
 enum SpanAddress
 {
     SA_CLAMP,
-    SA_WRAP, // sizes powers of two
+    SA_WRAP,   // sizes powers of two
+    SA_REPEAT, // wrapping any size
+};
+
+// How the stage makes the source from the masked texel and the colour.
+enum SpanStage
+{
+    ST_PLAIN,    // as masked
+    ST_MULTIPLY, // times a colour of whole steps
+    ST_TABLE,    // through a table a channel: times a colour between steps, rounded as floats round
 };
 
 // Where a result channel comes from.
@@ -285,6 +296,8 @@ struct SpanArgs
     // with the colour's in the others (fixed), times `modulate` (16-bit lanes, two pixels
     // of blue, green, red, alpha: 255 where nothing multiplies).
     __m128i texMask, fixed, modulate;
+    // ST_TABLE's results by channel (blue, green, red, alpha) and value.
+    uint8_t table[4][256];
 };
 
 typedef void (*SpanFunction)(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int64_t v,
@@ -295,6 +308,11 @@ PLAT_SOFT_INLINE int32_t SpanIndex(int64_t index, int32_t size)
 {
     if (address == SA_CLAMP)
         return (int32_t)(index < 0 ? 0 : index >= size ? size - 1 : index);
+    if (address == SA_REPEAT)
+    {
+        int32_t wrapped = (int32_t)(index % size);
+        return wrapped < 0 ? wrapped + size : wrapped;
+    }
     return (int32_t)(index & (size - 1));
 }
 
@@ -311,12 +329,21 @@ PLAT_SOFT_INLINE __m128i MulBlendLanes16(__m128i a, __m128i b)
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(128)), 8);
 }
 
-template <bool modulate>
+template <SpanStage stage>
 PLAT_SOFT_INLINE __m128i StageFour(const SpanArgs &args, __m128i texels)
 {
     __m128i x = _mm_or_si128(_mm_and_si128(texels, args.texMask), args.fixed);
-    if (!modulate)
+    if (stage == ST_PLAIN)
         return x;
+    if (stage == ST_TABLE)
+    {
+        alignas(16) uint32_t values[4];
+        _mm_store_si128((__m128i *)values, x);
+        for (uint32_t &value : values)
+            value = (uint32_t)args.table[0][value & 0xFF] | (uint32_t)args.table[1][(value >> 8) & 0xFF] << 8 |
+                    (uint32_t)args.table[2][(value >> 16) & 0xFF] << 16 | (uint32_t)args.table[3][value >> 24] << 24;
+        return _mm_load_si128((const __m128i *)values);
+    }
     const __m128i zero = _mm_setzero_si128();
     __m128i low = MulStageLanes(_mm_unpacklo_epi8(x, zero), args.modulate);
     __m128i high = MulStageLanes(_mm_unpackhi_epi8(x, zero), args.modulate);
@@ -380,7 +407,7 @@ PLAT_SOFT_INLINE __m128i LerpLanes16(__m128i a, __m128i b, __m128i weight)
     return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
 }
 
-template <SpanFilter filter, SpanAddress address, bool modulate, SpanBlend blend>
+template <SpanFilter filter, SpanAddress address, SpanStage stage, SpanBlend blend>
 void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int64_t v, int64_t du, int64_t dv)
 {
     // A copy's texels lie one after another from the first.
@@ -452,7 +479,7 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
                 texels[k] = Fetch<filter, address>(args, u, v);
             texel = _mm_load_si128((const __m128i *)texels);
         }
-        const __m128i source = StageFour<modulate>(args, texel);
+        const __m128i source = StageFour<stage>(args, texel);
         if (n == 4)
             _mm_storeu_si128((__m128i *)(pixels + i),
                              BlendFour<blend>(args, source, _mm_loadu_si128((const __m128i *)(pixels + i))));
@@ -467,46 +494,64 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
     }
 }
 
-template <SpanFilter filter, SpanAddress address, bool modulate>
+template <SpanFilter filter, SpanAddress address, SpanStage stage>
 SpanFunction PickBlend(SpanBlend blend)
 {
     switch (blend)
     {
     case SB_REPLACE:
-        return &Span<filter, address, modulate, SB_REPLACE>;
+        return &Span<filter, address, stage, SB_REPLACE>;
     case SB_OVER:
-        return &Span<filter, address, modulate, SB_OVER>;
+        return &Span<filter, address, stage, SB_OVER>;
     default:
-        return &Span<filter, address, modulate, SB_OTHER>;
+        return &Span<filter, address, stage, SB_OTHER>;
     }
 }
 
 template <SpanFilter filter, SpanAddress address>
-SpanFunction PickModulate(bool modulate, SpanBlend blend)
+SpanFunction PickStage(SpanStage stage, SpanBlend blend)
 {
-    return modulate ? PickBlend<filter, address, true>(blend) : PickBlend<filter, address, false>(blend);
+    switch (stage)
+    {
+    case ST_PLAIN:
+        return PickBlend<filter, address, ST_PLAIN>(blend);
+    case ST_MULTIPLY:
+        return PickBlend<filter, address, ST_MULTIPLY>(blend);
+    default:
+        return PickBlend<filter, address, ST_TABLE>(blend);
+    }
 }
 
-SpanFunction PickSpan(SpanFilter filter, SpanAddress address, bool modulate, SpanBlend blend)
+template <SpanFilter filter>
+SpanFunction PickAddress(SpanAddress address, SpanStage stage, SpanBlend blend)
+{
+    switch (address)
+    {
+    case SA_CLAMP:
+        return PickStage<filter, SA_CLAMP>(stage, blend);
+    case SA_WRAP:
+        return PickStage<filter, SA_WRAP>(stage, blend);
+    default:
+        return PickStage<filter, SA_REPEAT>(stage, blend);
+    }
+}
+
+SpanFunction PickSpan(SpanFilter filter, SpanAddress address, SpanStage stage, SpanBlend blend)
 {
     switch (filter)
     {
     case SF_NONE:
-        return PickModulate<SF_NONE, SA_CLAMP>(modulate, blend);
+        return PickStage<SF_NONE, SA_CLAMP>(stage, blend);
     case SF_COPY:
-        return PickModulate<SF_COPY, SA_CLAMP>(modulate, blend);
+        return PickStage<SF_COPY, SA_CLAMP>(stage, blend);
     case SF_POINT_ROW:
-        return address == SA_CLAMP ? PickModulate<SF_POINT_ROW, SA_CLAMP>(modulate, blend)
-                                   : PickModulate<SF_POINT_ROW, SA_WRAP>(modulate, blend);
+        return PickAddress<SF_POINT_ROW>(address, stage, blend);
     case SF_LINEAR_ROW:
-        return address == SA_CLAMP ? PickModulate<SF_LINEAR_ROW, SA_CLAMP>(modulate, blend)
-                                   : PickModulate<SF_LINEAR_ROW, SA_WRAP>(modulate, blend);
+        return PickAddress<SF_LINEAR_ROW>(address, stage, blend);
     case SF_POINT:
-        return address == SA_CLAMP ? PickModulate<SF_POINT, SA_CLAMP>(modulate, blend)
-                                   : PickModulate<SF_POINT, SA_WRAP>(modulate, blend);
+        return PickAddress<SF_POINT>(address, stage, blend);
     default:
-        return address == SA_CLAMP ? PickModulate<SF_LINEAR, SA_CLAMP>(modulate, blend)
-                                   : PickModulate<SF_LINEAR, SA_WRAP>(modulate, blend);
+        return PickAddress<SF_LINEAR>(address, stage, blend);
     }
 }
 
@@ -570,6 +615,7 @@ struct DrawSetup
 class SoftExecutor : public PlatD3dExecutor
 {
 public:
+    ~SoftExecutor() override;
     bool Open(const PlatD3dPresentParameters &parameters) override;
     const char *GetRendererText() override { return "Processor, 1.0"; }
     void BeginScene() override {}
@@ -597,6 +643,7 @@ public:
     bool WaitFence(uint32_t fenceId, double seconds) override { return true; }
     void DestroyFence(uint32_t fenceId) override {}
     bool Present() override;
+    void ShowOnly(const PlatD3dRect *rects, uint32_t count) override;
     bool ReadBackBuffer(uint32_t *pixels, uint32_t width, uint32_t height) override;
     bool CanKeepLayer() override { return true; }
     bool KeepLayer() override;
@@ -620,6 +667,8 @@ private:
     std::vector<uint32_t> backBuffer;
     std::vector<uint32_t> depthBuffer; // 24-bit depth, as GL's D24 buffer holds it
     std::vector<uint32_t> layer;
+    // Shows the back buffer in the device window (NULL: off-screen).
+    PlatD3dPixelShow *show = nullptr;
 
     uint32_t renderStates[PLAT_RS_COUNT] = {};
     uint32_t stageStates[PLAT_TSS_COUNT] = {};
@@ -643,6 +692,12 @@ private:
 
 bool s_generalOnly = false;
 
+SoftExecutor::~SoftExecutor()
+{
+    if (show)
+        PlatD3dDestroyPixelShow(show);
+}
+
 bool SoftExecutor::Open(const PlatD3dPresentParameters &given)
 {
     parameters = given;
@@ -655,8 +710,9 @@ bool SoftExecutor::Open(const PlatD3dPresentParameters &given)
     }
     if (parameters.deviceWindow)
     {
-        PlatD3dSetErrorText("The processor's executor draws off-screen only");
-        return false;
+        show = PlatD3dCreatePixelShow((PlatWindow *)parameters.deviceWindow, (uint32_t)width, (uint32_t)height);
+        if (!show)
+            return false;
     }
     // Black, as a new GL buffer starts.
     backBuffer.assign((size_t)width * height, 0xFF000000u);
@@ -795,7 +851,7 @@ void SoftExecutor::Project(Vertex *vertex) const
 // ---- Rasterising ----------------------------------------------------------------------------
 
 // The draw's state reduced to a span loop when the draw is a common one (`affine`: one w
-// throughout; `oneColour`: one diffuse colour of whole 8-bit steps and no specular).
+// throughout; `oneColour`: one diffuse colour throughout).
 void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
 {
     auto found = textures.find(boundTexture);
@@ -885,9 +941,8 @@ void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
         auto powerOfTwo = [](uint32_t n) { return (n & (n - 1)) == 0; };
         if (addressU == PLAT_TADDRESS_CLAMP && addressV == PLAT_TADDRESS_CLAMP)
             setup->address = SA_CLAMP;
-        else if (addressU == PLAT_TADDRESS_WRAP && addressV == PLAT_TADDRESS_WRAP && powerOfTwo(texture->width) &&
-                 powerOfTwo(texture->height))
-            setup->address = SA_WRAP;
+        else if (addressU == PLAT_TADDRESS_WRAP && addressV == PLAT_TADDRESS_WRAP)
+            setup->address = powerOfTwo(texture->width) && powerOfTwo(texture->height) ? SA_WRAP : SA_REPEAT;
         else
             return;
         // Minifying and magnifying filters that differ need the scale of each draw.
@@ -906,62 +961,73 @@ void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
     setup->fast = true;
 }
 
-// The span loops of a common draw for its one colour (0xAARRGGBB): the stage's mask,
-// fixed bytes and product.
-void FinishSpans(DrawSetup *setup, uint32_t diffuse)
+// The span loops of a common draw for its one colour (red, green, blue, alpha, 0..1):
+// the stage's mask, fixed bytes and product, computed as the general loop computes them.
+void FinishSpans(DrawSetup *setup, const float colour[4])
 {
     SpanArgs &args = setup->args;
+    // Lanes in the pixel's byte order: blue, green, red, alpha.
+    const float lanes[4] = {colour[2], colour[1], colour[0], colour[3]};
     uint32_t texMask = 0, fixed = 0;
     uint16_t modulate[4] = {255, 255, 255, 255};
-    bool multiplies = false;
+    SpanStage stage = ST_PLAIN;
     if (!setup->hasTexture)
     {
         // The stage over opaque white: selecting or multiplying by the texture gives the
         // colour or white.
-        auto channel = [](uint32_t op, uint32_t arg1, uint32_t arg2, uint32_t colourValue) -> uint32_t {
-            uint32_t a1 = arg1 == PLAT_TA_TEXTURE ? 255 : colourValue;
-            uint32_t a2 = arg2 == PLAT_TA_TEXTURE ? 255 : colourValue;
-            return op == PLAT_TOP_SELECTARG2 ? a2 : op == PLAT_TOP_MODULATE ? MulStage(a1, a2) : a1;
+        auto channel = [](uint32_t op, uint32_t arg1, uint32_t arg2, float value) {
+            const float a1 = arg1 == PLAT_TA_TEXTURE ? 1.0f : value, a2 = arg2 == PLAT_TA_TEXTURE ? 1.0f : value;
+            return ToByte(op == PLAT_TOP_SELECTARG2 ? a2 : op == PLAT_TOP_MODULATE ? a1 * a2 : a1);
         };
-        fixed = diffuse;
-        if (setup->colourOp != PLAT_TOP_DISABLE)
+        for (int lane = 0; lane < 4; lane++)
         {
-            fixed = 0;
-            for (int shift = 0; shift < 24; shift += 8)
-                fixed |= channel(setup->colourOp, setup->colourArg1, setup->colourArg2, (diffuse >> shift) & 0xFF)
-                         << shift;
-            fixed |= (setup->alphaOp == PLAT_TOP_DISABLE
-                          ? diffuse >> 24
-                          : channel(setup->alphaOp, setup->alphaArg1, setup->alphaArg2, diffuse >> 24))
-                     << 24;
+            const bool alpha = lane == 3;
+            const uint32_t op = alpha ? setup->alphaOp : setup->colourOp;
+            uint32_t value = ToByte(lanes[lane]);
+            if (setup->colourOp != PLAT_TOP_DISABLE && op != PLAT_TOP_DISABLE)
+                value = channel(op, alpha ? setup->alphaArg1 : setup->colourArg1,
+                                alpha ? setup->alphaArg2 : setup->colourArg2, lanes[lane]);
+            fixed |= value << (8 * lane);
         }
     }
     else
     {
-        // Blue, green and red follow the colour's source, alpha the alpha's.
+        // Blue, green and red follow the colour's source, alpha the alpha's. A product by a
+        // colour of whole steps is one multiplication; by one between steps, a table.
+        bool wholeSteps = true;
+        for (int lane = 0; lane < 4; lane++)
+            wholeSteps = wholeSteps && lanes[lane] * 255.0f == (float)ToByte(lanes[lane]);
         for (int lane = 0; lane < 4; lane++)
         {
             const SpanSource source = lane == 3 ? setup->alphaSource : setup->colourSource;
-            const uint32_t value = (diffuse >> (8 * lane)) & 0xFF;
+            const uint32_t value = ToByte(lanes[lane]);
+            for (uint32_t t = 0; t < 256; t++)
+                args.table[lane][t] = (uint8_t)t;
             if (source == SS_DIFFUSE)
                 fixed |= value << (8 * lane);
             else
                 texMask |= 0xFFu << (8 * lane);
-            if (source == SS_MODULATE && value != 255)
+            if (source != SS_MODULATE || (wholeSteps && value == 255))
+                continue;
+            if (wholeSteps)
             {
                 modulate[lane] = (uint16_t)value;
-                multiplies = true;
+                stage = ST_MULTIPLY;
+                continue;
             }
+            for (uint32_t t = 0; t < 256; t++)
+                args.table[lane][t] = (uint8_t)ToByte((float)t / 255.0f * lanes[lane]);
+            stage = ST_TABLE;
         }
     }
     args.texMask = _mm_set1_epi32((int)texMask);
     args.fixed = _mm_set1_epi32((int)fixed);
     args.modulate = _mm_setr_epi16((short)modulate[0], (short)modulate[1], (short)modulate[2], (short)modulate[3],
                                    (short)modulate[0], (short)modulate[1], (short)modulate[2], (short)modulate[3]);
-    setup->span = PickSpan(setup->filter, setup->address, multiplies, setup->blend);
-    setup->copySpan = setup->filter == SF_POINT ? PickSpan(SF_COPY, SA_CLAMP, multiplies, setup->blend) : nullptr;
-    setup->rowSpan = setup->filter == SF_POINT    ? PickSpan(SF_POINT_ROW, setup->address, multiplies, setup->blend)
-                     : setup->filter == SF_LINEAR ? PickSpan(SF_LINEAR_ROW, setup->address, multiplies, setup->blend)
+    setup->span = PickSpan(setup->filter, setup->address, stage, setup->blend);
+    setup->copySpan = setup->filter == SF_POINT ? PickSpan(SF_COPY, SA_CLAMP, stage, setup->blend) : nullptr;
+    setup->rowSpan = setup->filter == SF_POINT    ? PickSpan(SF_POINT_ROW, setup->address, stage, setup->blend)
+                     : setup->filter == SF_LINEAR ? PickSpan(SF_LINEAR_ROW, setup->address, stage, setup->blend)
                                                   : setup->span;
 }
 
@@ -979,7 +1045,7 @@ void SoftExecutor::Draw(PlatD3dPrimitive primitive, uint32_t fvf, uint32_t strid
     if (!DecodeVertices(fvf, stride, (const uint8_t *)data, vertexCount))
         return;
 
-    // The common draw: one w and one colour of whole steps throughout.
+    // The common draw: one w and one colour throughout.
     bool affine = true, oneColour = true;
     const Vertex &first = vertices[0];
     for (const Vertex &vertex : vertices)
@@ -988,18 +1054,10 @@ void SoftExecutor::Draw(PlatD3dPrimitive primitive, uint32_t fvf, uint32_t strid
         for (int k = A_DIFFUSE_R; k <= A_DIFFUSE_A; k++)
             oneColour = oneColour && vertex.attributes[k] == first.attributes[k];
     }
-    uint32_t diffuse = 0;
-    for (int k = 0; k < 4 && oneColour; k++)
-    {
-        float scaled = first.attributes[A_DIFFUSE_R + k] * 255.0f;
-        uint32_t step = ToByte(first.attributes[A_DIFFUSE_R + k]);
-        oneColour = scaled == (float)step;
-        diffuse |= step << (k == 3 ? 24 : 16 - 8 * k);
-    }
     DrawSetup setup;
     SetUpDraw(&setup, affine, oneColour);
     if (setup.fast)
-        FinishSpans(&setup, diffuse);
+        FinishSpans(&setup, &first.attributes[A_DIFFUSE_R]);
 
     // Two triangles that make a rectangle of the screen with the texture upright go
     // through the rectangle's rows at once: the sprite, the most common draw of all.
@@ -1308,8 +1366,11 @@ void SoftExecutor::DrawTriangle(const DrawSetup &setup, const Vertex &v0, const 
                 u = (int64_t)std::floor(pu.At(cx, cy) * scaleU - half);
                 vv = (int64_t)std::floor(pv.At(cx, cy) * scaleV - half);
             }
-            (dv == 0 ? setup.rowSpan : setup.span)(args, backBuffer.data() + (size_t)row * width + left,
-                                                   (int32_t)(right - left), u, vv, du, dv);
+            // v that drifts less than 1/65536 of a texel along the span keeps its row: a
+            // triangle cut from an upright sprite carries the float noise of its cut.
+            const bool oneRow = std::llabs(dv) * (right - left) < (1ll << (kUvBits - 16));
+            (oneRow ? setup.rowSpan : setup.span)(args, backBuffer.data() + (size_t)row * width + left,
+                                                 (int32_t)(right - left), u, vv, du, oneRow ? 0 : dv);
         }
         return;
     }
@@ -1530,7 +1591,15 @@ bool SoftExecutor::ReadTexture(uint32_t textureId, void *pixels)
 bool SoftExecutor::Present()
 {
     // Off-screen: the back buffer only keeps its pixels.
-    return true;
+    if (!show)
+        return true;
+    return PlatD3dShowPixels(show, backBuffer.data(), width);
+}
+
+void SoftExecutor::ShowOnly(const PlatD3dRect *rects, uint32_t count)
+{
+    if (show)
+        PlatD3dPixelShowOnly(show, rects, count);
 }
 
 bool SoftExecutor::ReadBackBuffer(uint32_t *pixels, uint32_t readWidth, uint32_t readHeight)
