@@ -635,8 +635,9 @@ void PlatD3dSetFakeDisplay(const PlatD3dFakeDisplay *display);
 void PlatD3dSimulateDeviceLoss(bool lost);
 
 class PlatD3dExecutor;
-// Makes the executor of each new device; NULL returns to OpenGL. A factory answering
-// NULL makes device creation fail.
+// Makes the executor of each new device; NULL returns to the one chosen for the machine
+// (PlatD3dChooseRenderer: OpenGL, or the processor's in place of a software renderer).
+// A factory answering NULL makes device creation fail.
 typedef PlatD3dExecutor *(*PlatD3dExecutorFactory)(const PlatD3dPresentParameters *parameters);
 void PlatD3dSetExecutorFactory(PlatD3dExecutorFactory factory);
 // The executor a device draws through (for tests that inspect it).

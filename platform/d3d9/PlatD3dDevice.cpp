@@ -4,11 +4,13 @@
 // referenced; its reference count includes one per live resource.
 //
 // Sections: module state, device creation and release, frame, state, drawing, resources.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "PlatD3dExecutor.h"
 #include "PlatD3dInternal.h"
+#include "PlatWin.h"
 
 enum
 {
@@ -34,6 +36,8 @@ struct PlatD3dDevice
     PlatD3dVertexBuffer *stream;
     uint32_t streamOffset;
     uint32_t streamStride;
+    // The renderer's text with why it was chosen (empty: the executor's own text).
+    char rendererText[512];
 };
 
 struct PlatD3dVertexBuffer
@@ -145,6 +149,91 @@ void DeviceDropResource(PlatD3dDevice *device)
         DeviceFree(device);
 }
 
+// The executor a device without a factory draws through (see PlatD3dChooseRenderer),
+// opened, and the renderer's text telling which it is and why; false with the reason in
+// the error text.
+bool OpenChosenExecutor(const PlatD3dPresentParameters *parameters, PlatD3dExecutor **out, char *text,
+                        size_t textSize)
+{
+    const char *wanted = getenv("PLINX_RENDERER");
+    if (wanted && strcmp(wanted, "gl") != 0 && strcmp(wanted, "processor") != 0)
+        wanted = nullptr;
+    PlatD3dRendererFacts facts = {};
+    facts.wanted = wanted;
+    facts.window = parameters->deviceWindow != nullptr;
+    facts.multiSampleType = parameters->multiSampleType;
+    PlatD3dExecutor *gl = nullptr;
+    char glText[256] = "";
+    if (!(wanted && strcmp(wanted, "processor") == 0))
+    {
+        gl = PlatD3dCreateGLExecutor(parameters);
+        facts.glOpened = gl && gl->Open(*parameters);
+        if (facts.glOpened)
+        {
+            snprintf(glText, sizeof(glText), "%s", gl->GetRendererText());
+            facts.softwareGL = gl->DrawsOnProcessor();
+        }
+        else
+        {
+            snprintf(glText, sizeof(glText), "%s", PlatD3dGetErrorText());
+            delete gl;
+            gl = nullptr;
+        }
+    }
+    // Asked only where the answer counts: the window's shared memory is made for it.
+    if (facts.window && (!facts.glOpened || facts.softwareGL))
+    {
+        PlatWindow *window = (PlatWindow *)parameters->deviceWindow;
+        int32_t drawableWidth = 0, drawableHeight = 0;
+        PlatWinGLGetPicturePlace(window, &drawableWidth, &drawableHeight, nullptr);
+        facts.canShowPixels = PlatWinCanShowPixels(window, drawableWidth, drawableHeight);
+    }
+    if (PlatD3dChooseRenderer(facts) == PLAT_RENDERER_GL)
+    {
+        if (!gl)
+            return false;
+        *out = gl;
+        return true;
+    }
+    // A full-screen device shows a picture of its back buffer's size on the whole display:
+    // GL, when it opened, has set the window so.
+    PlatWindow *window = (PlatWindow *)parameters->deviceWindow;
+    int32_t clientWidth = 0, clientHeight = 0;
+    PlatWinGetClientSize(window, &clientWidth, &clientHeight);
+    if (!gl && window && !parameters->windowed &&
+        (clientWidth != (int32_t)parameters->backBufferWidth || clientHeight != (int32_t)parameters->backBufferHeight) &&
+        !PlatWinSetWindowMode(window, true, (int32_t)parameters->backBufferWidth, (int32_t)parameters->backBufferHeight))
+    {
+        PlatD3dSetErrorText("No full screen at %ux%u: %s", parameters->backBufferWidth, parameters->backBufferHeight,
+                            PlatWinGetErrorText());
+        return false;
+    }
+    // The processor's executor opens before GL's closes: should it fail, GL goes on.
+    PlatD3dExecutor *processor = PlatD3dCreateSoftExecutor(parameters);
+    if (!processor || !processor->Open(*parameters))
+    {
+        delete processor;
+        if (gl)
+        {
+            *out = gl;
+            return true;
+        }
+        char processorText[256];
+        snprintf(processorText, sizeof(processorText), "%s", PlatD3dGetErrorText());
+        PlatD3dSetErrorText("No GL (%s), nor drawing on the processor (%s)", glText, processorText);
+        return false;
+    }
+    delete gl;
+    if (facts.wanted)
+        snprintf(text, textSize, "%s, as PLINX_RENDERER=processor asks", processor->GetRendererText());
+    else if (!facts.glOpened)
+        snprintf(text, textSize, "%s, GL not opened (%s)", processor->GetRendererText(), glText);
+    else
+        snprintf(text, textSize, "%s, in place of the software GL renderer %s", processor->GetRendererText(), glText);
+    *out = processor;
+    return true;
+}
+
 void SendDefaults(PlatD3dDevice *device)
 {
     PlatD3dExecutor *executor = device->executor;
@@ -175,6 +264,18 @@ void SendDefaults(PlatD3dDevice *device)
 } // namespace
 
 // ---- Device creation and release ------------------------------------------------------
+
+PlatD3dRenderer PlatD3dChooseRenderer(const PlatD3dRendererFacts &facts)
+{
+    if (facts.wanted && strcmp(facts.wanted, "gl") == 0)
+        return PLAT_RENDERER_GL;
+    if ((facts.wanted && strcmp(facts.wanted, "processor") == 0) || !facts.glOpened)
+        return PLAT_RENDERER_PROCESSOR;
+    // The processor's executor does not multisample, and shows only through shared memory.
+    if (facts.softwareGL && facts.window && facts.multiSampleType < 2 && facts.canShowPixels)
+        return PLAT_RENDERER_PROCESSOR;
+    return PLAT_RENDERER_GL;
+}
 
 bool PlatD3dDeviceGetDamageStats(PlatD3dDevice *device, PlatD3dDamageStats *out)
 {
@@ -239,15 +340,21 @@ PlatResult PlatD3dCreateDevice(PlatD3d *d3d, uint32_t adapter, PlatD3dDeviceType
         return PLAT_D3DERR_INVALIDCALL;
     }
 
-    PlatD3dExecutor *executor =
-        s_device.factory ? s_device.factory(parameters) : PlatD3dCreateGLExecutor(parameters);
-    if (!executor)
-        return PLAT_D3DERR_NOTAVAILABLE;
-    if (!executor->Open(*parameters))
+    PlatD3dExecutor *executor = nullptr;
+    char rendererText[sizeof(PlatD3dDevice::rendererText)] = "";
+    if (s_device.factory)
     {
-        delete executor;
-        return PLAT_D3DERR_NOTAVAILABLE;
+        executor = s_device.factory(parameters);
+        if (!executor)
+            return PLAT_D3DERR_NOTAVAILABLE;
+        if (!executor->Open(*parameters))
+        {
+            delete executor;
+            return PLAT_D3DERR_NOTAVAILABLE;
+        }
     }
+    else if (!OpenChosenExecutor(parameters, &executor, rendererText, sizeof(rendererText)))
+        return PLAT_D3DERR_NOTAVAILABLE;
     // A back buffer that keeps its pixels is drawn again only where frames change; the
     // variable turns that off (every frame drawn whole).
     const char *whole = getenv("PLINX_DRAW_WHOLE_FRAMES");
@@ -257,6 +364,7 @@ PlatResult PlatD3dCreateDevice(PlatD3d *d3d, uint32_t adapter, PlatD3dDeviceType
     PlatD3dDevice *device = new PlatD3dDevice();
     device->references = 1;
     device->executor = executor;
+    snprintf(device->rendererText, sizeof(device->rendererText), "%s", rendererText);
     device->parameters = *parameters;
     device->caps = caps;
     uint32_t *rs = device->renderStates;
@@ -331,7 +439,9 @@ PlatResult PlatD3dDeviceGetBackBufferDesc(PlatD3dDevice *device, uint32_t index,
 
 const char *PlatD3dDeviceGetRendererText(PlatD3dDevice *device)
 {
-    return device ? device->executor->GetRendererText() : "";
+    if (!device)
+        return "";
+    return device->rendererText[0] ? device->rendererText : device->executor->GetRendererText();
 }
 
 // ---- Frame --------------------------------------------------------------------------------

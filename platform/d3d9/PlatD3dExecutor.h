@@ -98,6 +98,8 @@ public:
     // True when the back buffer keeps its pixels from one present to the next, so that
     // a frame may draw again only what changed.
     virtual bool KeepsBackBuffer() { return false; }
+    // True when the executor's driver draws on the processor (a software GL renderer).
+    virtual bool DrawsOnProcessor() { return false; }
 };
 
 // ---- Drawing only what changed ---------------------------------------------------------
@@ -140,6 +142,29 @@ PlatD3dExecutor *PlatD3dCreateGLExecutor(const PlatD3dPresentParameters *paramet
 // the OpenGL executor on a software renderer, for less work. Shown through shared memory
 // in the device window; with none, off-screen.
 PlatD3dExecutor *PlatD3dCreateSoftExecutor(const PlatD3dPresentParameters *parameters);
+
+// Which executor a device draws through when no factory is set. The GL executor opens
+// first (unless the processor's is asked for); on a software renderer the processor's
+// executor draws the same pictures for less work, and shows them through the window's
+// shared memory as GL would: it takes over where GL does not multisample, the device
+// has a window and the window can show pixels. It also stands in where GL cannot open.
+enum PlatD3dRenderer
+{
+    PLAT_RENDERER_GL,
+    PLAT_RENDERER_PROCESSOR,
+};
+
+struct PlatD3dRendererFacts
+{
+    const char *wanted;       // PLINX_RENDERER: "gl" or "processor"; else (NULL) the machine decides
+    bool glOpened;            // the GL executor opened
+    bool softwareGL;          // and its driver draws on the processor (llvmpipe, softpipe)
+    bool window;              // the device shows in a window
+    uint32_t multiSampleType; // of the present parameters
+    bool canShowPixels;       // the window can show pixels from memory
+};
+
+PlatD3dRenderer PlatD3dChooseRenderer(const PlatD3dRendererFacts &facts);
 
 // ---- The recorder --------------------------------------------------------------------
 

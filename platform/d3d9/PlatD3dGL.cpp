@@ -543,6 +543,7 @@ public:
     void ShowOnly(const PlatD3dRect *rects, uint32_t count) override;
     bool ReadBackBuffer(uint32_t *pixels, uint32_t width, uint32_t height) override;
     bool KeepsBackBuffer() override { return keepsBackBuffer; }
+    bool DrawsOnProcessor() override { return MakeCurrent() && SoftwareRenderer(); }
     bool CanKeepLayer() override { return samples == 0; }
     bool KeepLayer() override;
     bool RestoreLayer(const PlatD3dRect *rects, uint32_t count) override;

@@ -48,7 +48,8 @@ inline PlatD3dFakeDisplay FakeDisplay()
 class DeviceTest : public testkit::TempHomeTest
 {
 protected:
-    // Recording executor and fake display unless a test asks for OpenGL.
+    // Recording executor and fake display unless a test asks for OpenGL (then OpenGL
+    // whatever the machine would choose).
     virtual bool UseGL() const { return false; }
 
     void SetUp() override
@@ -63,6 +64,9 @@ protected:
             PlatD3dSetFakeDisplay(&display);
             PlatD3dSetExecutorFactory(PlatD3dRecorderFactory);
         }
+        else
+            // OpenGL itself, where the machine's choice would be the processor's executor.
+            PlatD3dSetExecutorFactory(PlatD3dCreateGLExecutor);
         EngDeviceDX9AllowNoWindow(true);
     }
 

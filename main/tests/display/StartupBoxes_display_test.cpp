@@ -186,10 +186,10 @@ TEST_F(StartupBoxesTest, AFailedStartIsToldInABox)
 }
 
 // A graphics driver that cannot be loaded (none in the driver folder), at a new player's
-// settings (full screen): the X server refuses what the GL library then asks for, which
-// ended the program at once in Xlib's own handler, with nothing shown. Now the device that
-// could not be made is told in its box (Return), then the failed start in the next
-// (Escape: No), and the program ends.
+// settings (full screen), with GL asked for (PLINX_RENDERER=gl): the X server refuses what
+// the GL library then asks for, which ended the program at once in Xlib's own handler,
+// with nothing shown. Now the device that could not be made is told in its box (Return),
+// then the failed start in the next (Escape: No), and the program ends.
 TEST_F(StartupBoxesTest, AGraphicsDriverThatCannotBeLoadedIsToldInBoxes)
 {
     testkit::TempDir noDrivers;
@@ -200,8 +200,10 @@ TEST_F(StartupBoxesTest, AGraphicsDriverThatCannotBeLoadedIsToldInBoxes)
         EngMiscGetCurrentDate(&settings.lastVersionCheck);
     }));
     setenv("LIBGL_DRIVERS_PATH", noDrivers.Path().c_str(), 1);
+    setenv("PLINX_RENDERER", "gl", 1);
     const bool started = Start();
     unsetenv("LIBGL_DRIVERS_PATH");
+    unsetenv("PLINX_RENDERER");
     ASSERT_TRUE(started);
 
     std::string device = WindowId("^EngDeviceDX9::DoChangeDevice$", 30);
@@ -215,6 +217,26 @@ TEST_F(StartupBoxesTest, AGraphicsDriverThatCannotBeLoadedIsToldInBoxes)
     ASSERT_FALSE(failed.empty()) << "the failed start shows a box; log:\n" << testkit::ReadFile(logPath);
     Shell("xdotool key --window " + failed + " Escape >/dev/null 2>&1");
     EXPECT_EQ(WaitForExit(20), 255) << testkit::ReadFile(logPath);
+}
+
+// The same driver that cannot be loaded, with no renderer asked for: the game draws with
+// the processor instead, and its log says why.
+TEST_F(StartupBoxesTest, AGraphicsDriverThatCannotBeLoadedLeavesTheDrawingToTheProcessor)
+{
+    testkit::TempDir noDrivers;
+    ASSERT_NO_FATAL_FAILURE(WriteFullScreenSettings());
+    ASSERT_TRUE(testkit::EditSettingsFile(userFolder + "/Resolution.dat", [](ResolutionSettings &settings) {
+        EngMiscGetCurrentDate(&settings.lastVersionCheck);
+    }));
+    setenv("LIBGL_DRIVERS_PATH", noDrivers.Path().c_str(), 1);
+    const bool started = Start();
+    unsetenv("LIBGL_DRIVERS_PATH");
+    ASSERT_TRUE(started);
+
+    EXPECT_TRUE(WaitForLog("Splash started", 30)) << testkit::ReadFile(logPath);
+    EXPECT_GT(LogCount("GL renderer: Processor"), 0) << testkit::ReadFile(logPath);
+    EXPECT_GT(LogCount("GL not opened (No OpenGL 3.3 core context"), 0) << testkit::ReadFile(logPath);
+    Screenshot("startup_boxes_06_no_driver_processor");
 }
 
 } // namespace

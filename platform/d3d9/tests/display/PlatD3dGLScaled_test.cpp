@@ -64,7 +64,10 @@ struct ScaledDevice
         parameters.deviceWindow = window;
         parameters.enableAutoDepthStencil = 1;
         parameters.autoDepthStencilFormat = PLAT_FMT_D24X8;
+        // OpenGL itself, where the machine's choice would be the processor's executor.
+        PlatD3dSetExecutorFactory(PlatD3dCreateGLExecutor);
         PlatResult result = PlatD3dCreateDevice(d3d, 0, PLAT_DEVTYPE_HAL, window, 0, &parameters, &device);
+        PlatD3dSetExecutorFactory(nullptr);
         EXPECT_EQ(result, PLAT_D3D_OK) << PlatD3dGetErrorText();
         return result == PLAT_D3D_OK;
     }
