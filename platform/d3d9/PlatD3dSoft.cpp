@@ -277,7 +277,29 @@ enum SpanSource
     SS_DIFFUSE,
     SS_TEXTURE,
     SS_MODULATE,
+    SS_FUNCTION, // any other operation on the texture's channel and the colour: a table
 };
+
+// A stage operation on two arguments (0..1) as GL's program computes it; `texAlpha` the
+// texture's alpha.
+inline float Operate(uint32_t op, float a1, float a2, float texAlpha)
+{
+    switch (op)
+    {
+    case PLAT_TOP_SELECTARG2:
+        return a2;
+    case PLAT_TOP_MODULATE:
+        return a1 * a2;
+    case PLAT_TOP_MODULATE2X:
+        return std::min(a1 * a2 * 2.0f, 1.0f);
+    case PLAT_TOP_ADD:
+        return std::min(a1 + a2, 1.0f);
+    case PLAT_TOP_BLENDTEXTUREALPHA:
+        return a1 * texAlpha + a2 * (1.0f - texAlpha);
+    default:
+        return a1;
+    }
+}
 
 enum SpanBlend
 {
@@ -358,6 +380,31 @@ PLAT_SOFT_INLINE __m128i OverTwo(__m128i source, __m128i dest)
     return _mm_add_epi16(MulBlendLanes16(source, alpha), MulBlendLanes16(dest, inverse));
 }
 
+// A blend factor in 16-bit lanes of two pixels (0..255).
+PLAT_SOFT_INLINE __m128i FactorLanes(Factor factor, __m128i source, __m128i sourceAlpha, __m128i dest)
+{
+    const __m128i full = _mm_set1_epi16(255);
+    switch (factor)
+    {
+    case F_ZERO:
+        return _mm_setzero_si128();
+    case F_SRC_COLOUR:
+        return source;
+    case F_INV_SRC_COLOUR:
+        return _mm_sub_epi16(full, source);
+    case F_SRC_ALPHA:
+        return sourceAlpha;
+    case F_INV_SRC_ALPHA:
+        return _mm_sub_epi16(full, sourceAlpha);
+    case F_DEST_COLOUR:
+        return dest;
+    case F_INV_DEST_COLOUR:
+        return _mm_sub_epi16(full, dest);
+    default:
+        return full;
+    }
+}
+
 template <SpanBlend blend>
 PLAT_SOFT_INLINE __m128i BlendFour(const SpanArgs &args, __m128i source, __m128i dest)
 {
@@ -371,12 +418,17 @@ PLAT_SOFT_INLINE __m128i BlendFour(const SpanArgs &args, __m128i source, __m128i
         __m128i high = OverTwo(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(dest, zero));
         return _mm_or_si128(_mm_packus_epi16(low, high), opaque);
     }
-    alignas(16) uint32_t sources[4], dests[4];
-    _mm_store_si128((__m128i *)sources, source);
-    _mm_store_si128((__m128i *)dests, dest);
-    for (int k = 0; k < 4; k++)
-        dests[k] = BlendAny(sources[k], dests[k], args.sourceFactor, args.destFactor);
-    return _mm_load_si128((const __m128i *)dests);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i halves[2];
+    for (int half = 0; half < 2; half++)
+    {
+        const __m128i s = half ? _mm_unpackhi_epi8(source, zero) : _mm_unpacklo_epi8(source, zero);
+        const __m128i d = half ? _mm_unpackhi_epi8(dest, zero) : _mm_unpacklo_epi8(dest, zero);
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        halves[half] = _mm_add_epi16(MulBlendLanes16(s, FactorLanes(args.sourceFactor, s, alpha, d)),
+                                     MulBlendLanes16(d, FactorLanes(args.destFactor, s, alpha, d)));
+    }
+    return _mm_or_si128(_mm_packus_epi16(halves[0], halves[1]), opaque);
 }
 
 template <SpanFilter filter, SpanAddress address>
@@ -472,6 +524,35 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
                 texel = _mm_load_si128((const __m128i *)texels);
             }
             texel = _mm_or_si128(texel, alphaOr);
+        }
+        else if (filter == SF_LINEAR)
+        {
+            alignas(16) uint16_t downs[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+            for (int32_t k = 0; k < n; k++, u += du, v += dv)
+            {
+                const int64_t ix = u >> kUvBits, iy = v >> kUvBits;
+                const int32_t x0 = SpanIndex<address>(ix, args.width), x1 = SpanIndex<address>(ix + 1, args.width);
+                const uint32_t *top = args.texels + (size_t)SpanIndex<address>(iy, args.height) * args.width;
+                const uint32_t *bottom = args.texels + (size_t)SpanIndex<address>(iy + 1, args.height) * args.width;
+                left0[k] = top[x0], right0[k] = top[x1], left1[k] = bottom[x0], right1[k] = bottom[x1];
+                weights[k] = (uint16_t)((u >> (kUvBits - 8)) & 255);
+                downs[k] = (uint16_t)((v >> (kUvBits - 8)) & 255);
+            }
+            const __m128i across = _mm_load_si128((const __m128i *)weights);
+            const __m128i down = _mm_load_si128((const __m128i *)downs);
+            const __m128i pairs = _mm_unpacklo_epi16(across, across), downPairs = _mm_unpacklo_epi16(down, down);
+            const __m128i weightLow = _mm_unpacklo_epi32(pairs, pairs), weightHigh = _mm_unpackhi_epi32(pairs, pairs);
+            const __m128i downLow = _mm_unpacklo_epi32(downPairs, downPairs);
+            const __m128i downHigh = _mm_unpackhi_epi32(downPairs, downPairs);
+            const __m128i a0 = _mm_load_si128((const __m128i *)left0), b0 = _mm_load_si128((const __m128i *)right0);
+            const __m128i a1 = _mm_load_si128((const __m128i *)left1), b1 = _mm_load_si128((const __m128i *)right1);
+            const __m128i low = LerpLanes16(
+                LerpLanes16(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(b0, zero), weightLow),
+                LerpLanes16(_mm_unpacklo_epi8(a1, zero), _mm_unpacklo_epi8(b1, zero), weightLow), downLow);
+            const __m128i high = LerpLanes16(
+                LerpLanes16(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(b0, zero), weightHigh),
+                LerpLanes16(_mm_unpackhi_epi8(a1, zero), _mm_unpackhi_epi8(b1, zero), weightHigh), downHigh);
+            texel = _mm_or_si128(_mm_packus_epi16(low, high), alphaOr);
         }
         else if (filter != SF_NONE)
         {
@@ -656,6 +737,7 @@ private:
     void SetUpDraw(DrawSetup *setup, bool affine, bool oneColour);
     void DrawTriangle(const DrawSetup &setup, const Vertex &a, const Vertex &b, const Vertex &c);
     bool DrawRectangle(const DrawSetup &setup, const uint32_t (&corners)[2][3]);
+    void DrawGroups(DrawSetup &setup, uint32_t size, uint32_t vertexCount);
     void ClipTriangle(const DrawSetup &setup, const Vertex &a, const Vertex &b, const Vertex &c);
     void Project(Vertex *vertex) const;
     void GeneralSpan(const DrawSetup &setup, int32_t row, int32_t x0, int32_t x1, const Plane *planes, bool perspective,
@@ -887,7 +969,10 @@ void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
         return;
     // Each result channel from the diffuse colour, the texture or their product; any
     // other operation takes the general loop.
-    auto reduce = [](uint32_t op, uint32_t arg1, uint32_t arg2, SpanSource *source) {
+    // Each result channel from the diffuse colour, the texture, their product, or a table
+    // of the texture's same channel; blending by the texture's alpha reads another channel
+    // than the colour's own, so only the alpha's goes through a table.
+    auto reduce = [](uint32_t op, uint32_t arg1, uint32_t arg2, bool alpha, SpanSource *source) {
         auto fromArg = [](uint32_t arg) { return arg == PLAT_TA_TEXTURE ? SS_TEXTURE : SS_DIFFUSE; };
         switch (op)
         {
@@ -898,11 +983,15 @@ void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
             *source = fromArg(arg2);
             return true;
         case PLAT_TOP_MODULATE:
-            if ((arg1 == PLAT_TA_TEXTURE) != (arg2 == PLAT_TA_TEXTURE))
-                *source = SS_MODULATE;
-            else
-                return false;
+            *source = (arg1 == PLAT_TA_TEXTURE) != (arg2 == PLAT_TA_TEXTURE) ? SS_MODULATE : SS_FUNCTION;
             return true;
+        case PLAT_TOP_MODULATE2X:
+        case PLAT_TOP_ADD:
+            *source = SS_FUNCTION;
+            return true;
+        case PLAT_TOP_BLENDTEXTUREALPHA:
+            *source = SS_FUNCTION;
+            return alpha;
         default:
             return false;
         }
@@ -910,9 +999,10 @@ void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
     SpanSource colour = SS_DIFFUSE, alpha = SS_DIFFUSE;
     if (setup->colourOp != PLAT_TOP_DISABLE)
     {
-        if (!reduce(setup->colourOp, setup->colourArg1, setup->colourArg2, &colour))
+        if (!reduce(setup->colourOp, setup->colourArg1, setup->colourArg2, false, &colour))
             return;
-        if (setup->alphaOp != PLAT_TOP_DISABLE && !reduce(setup->alphaOp, setup->alphaArg1, setup->alphaArg2, &alpha))
+        if (setup->alphaOp != PLAT_TOP_DISABLE &&
+            !reduce(setup->alphaOp, setup->alphaArg1, setup->alphaArg2, true, &alpha))
             return;
     }
     setup->blend = !setup->blendOn ? SB_REPLACE
@@ -977,7 +1067,7 @@ void FinishSpans(DrawSetup *setup, const float colour[4])
         // colour or white.
         auto channel = [](uint32_t op, uint32_t arg1, uint32_t arg2, float value) {
             const float a1 = arg1 == PLAT_TA_TEXTURE ? 1.0f : value, a2 = arg2 == PLAT_TA_TEXTURE ? 1.0f : value;
-            return ToByte(op == PLAT_TOP_SELECTARG2 ? a2 : op == PLAT_TOP_MODULATE ? a1 * a2 : a1);
+            return ToByte(Operate(op, a1, a2, 1.0f));
         };
         for (int lane = 0; lane < 4; lane++)
         {
@@ -1001,23 +1091,36 @@ void FinishSpans(DrawSetup *setup, const float colour[4])
         {
             const SpanSource source = lane == 3 ? setup->alphaSource : setup->colourSource;
             const uint32_t value = ToByte(lanes[lane]);
-            for (uint32_t t = 0; t < 256; t++)
-                args.table[lane][t] = (uint8_t)t;
             if (source == SS_DIFFUSE)
                 fixed |= value << (8 * lane);
             else
                 texMask |= 0xFFu << (8 * lane);
-            if (source != SS_MODULATE || (wholeSteps && value == 255))
-                continue;
-            if (wholeSteps)
+            if (source == SS_FUNCTION)
+                stage = ST_TABLE;
+            else if (source == SS_MODULATE && !(wholeSteps && value == 255))
             {
                 modulate[lane] = (uint16_t)value;
-                stage = ST_MULTIPLY;
-                continue;
+                stage = std::max(stage, wholeSteps ? ST_MULTIPLY : ST_TABLE);
             }
+        }
+        // The tables, made only when a channel needs one; they serve the others too.
+        for (int lane = 0; lane < 4 && stage == ST_TABLE; lane++)
+        {
+            const bool alpha = lane == 3;
+            const SpanSource source = alpha ? setup->alphaSource : setup->colourSource;
+            const uint32_t op = source == SS_MODULATE ? (uint32_t)PLAT_TOP_MODULATE
+                                : source == SS_FUNCTION ? (alpha ? setup->alphaOp : setup->colourOp)
+                                                        : (uint32_t)PLAT_TOP_SELECTARG1;
+            const uint32_t arg1 = source == SS_FUNCTION ? (alpha ? setup->alphaArg1 : setup->colourArg1)
+                                                        : (uint32_t)PLAT_TA_TEXTURE;
+            const uint32_t arg2 = source == SS_FUNCTION ? (alpha ? setup->alphaArg2 : setup->colourArg2)
+                                                        : (uint32_t)PLAT_TA_DIFFUSE;
             for (uint32_t t = 0; t < 256; t++)
-                args.table[lane][t] = (uint8_t)ToByte((float)t / 255.0f * lanes[lane]);
-            stage = ST_TABLE;
+            {
+                const float texel = (float)t / 255.0f;
+                args.table[lane][t] = (uint8_t)ToByte(Operate(op, arg1 == PLAT_TA_TEXTURE ? texel : lanes[lane],
+                                                              arg2 == PLAT_TA_TEXTURE ? texel : lanes[lane], texel));
+            }
         }
     }
     args.texMask = _mm_set1_epi32((int)texMask);
@@ -1058,6 +1161,17 @@ void SoftExecutor::Draw(PlatD3dPrimitive primitive, uint32_t fvf, uint32_t strid
     SetUpDraw(&setup, affine, oneColour);
     if (setup.fast)
         FinishSpans(&setup, &first.attributes[A_DIFFUSE_R]);
+    else if (affine && !oneColour && primitive == PLAT_PT_TRIANGLELIST && vertexCount % 3 == 0)
+    {
+        // A list of quads (or triangles) of a colour each, as a particle system sends them:
+        // each of one colour goes through the span loops with its own.
+        SetUpDraw(&setup, true, true);
+        if (setup.fast)
+        {
+            DrawGroups(setup, vertexCount % 6 == 0 ? 6 : 3, vertexCount);
+            return;
+        }
+    }
 
     // Two triangles that make a rectangle of the screen with the texture upright go
     // through the rectangle's rows at once: the sprite, the most common draw of all.
@@ -1154,6 +1268,37 @@ void SoftExecutor::ClipTriangle(const DrawSetup &setup, const Vertex &a, const V
     }
     for (size_t i = 1; i + 1 < polygon.size(); i++)
         DrawTriangle(setup, polygon[0], polygon[i], polygon[i + 1]);
+}
+
+// A triangle list's groups of `size` vertices (one triangle or two) drawn one by one:
+// a group of one colour through the span loops for it, any other through the general loop.
+void SoftExecutor::DrawGroups(DrawSetup &setup, uint32_t size, uint32_t vertexCount)
+{
+    DrawSetup general = setup;
+    general.fast = false;
+    for (uint32_t base = 0; base < vertexCount; base += size)
+    {
+        const Vertex &first = vertices[base];
+        bool oneColour = true;
+        for (uint32_t i = base + 1; i < base + size; i++)
+            for (int k = A_DIFFUSE_R; k <= A_DIFFUSE_A; k++)
+                oneColour = oneColour && vertices[i].attributes[k] == first.attributes[k];
+        if (oneColour)
+        {
+            FinishSpans(&setup, &first.attributes[A_DIFFUSE_R]);
+            const uint32_t corners[2][3] = {{base, base + 1, base + 2}, {base + 3, base + 4, base + 5}};
+            if (size == 6 && DrawRectangle(setup, corners))
+                continue;
+        }
+        for (uint32_t i = base; i < base + size; i += 3)
+        {
+            const Vertex &a = vertices[i], &b = vertices[i + 1], &c = vertices[i + 2];
+            if (a.inside && b.inside && c.inside)
+                DrawTriangle(oneColour ? setup : general, a, b, c);
+            else
+                ClipTriangle(oneColour ? setup : general, a, b, c);
+        }
+    }
 }
 
 // Two triangles of the draw's vertices (`corners`) that share a diagonal of a rectangle
@@ -1441,22 +1586,7 @@ void SoftExecutor::GeneralSpan(const DrawSetup &setup, int32_t row, int32_t x0, 
         float result[4] = {diffuse[0], diffuse[1], diffuse[2], diffuse[3]};
         auto arg = [&](uint32_t which, int channel) { return which == PLAT_TA_TEXTURE ? texel[channel] : diffuse[channel]; };
         auto operate = [&](uint32_t op, uint32_t arg1, uint32_t arg2, int channel) {
-            float a1 = arg(arg1, channel), a2 = arg(arg2, channel);
-            switch (op)
-            {
-            case PLAT_TOP_SELECTARG2:
-                return a2;
-            case PLAT_TOP_MODULATE:
-                return a1 * a2;
-            case PLAT_TOP_MODULATE2X:
-                return std::min(a1 * a2 * 2.0f, 1.0f);
-            case PLAT_TOP_ADD:
-                return std::min(a1 + a2, 1.0f);
-            case PLAT_TOP_BLENDTEXTUREALPHA:
-                return a1 * texel[3] + a2 * (1.0f - texel[3]);
-            default:
-                return a1;
-            }
+            return Operate(op, arg(arg1, channel), arg(arg2, channel), texel[3]);
         };
         if (setup.colourOp != PLAT_TOP_DISABLE)
         {
