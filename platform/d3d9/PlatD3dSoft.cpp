@@ -1348,7 +1348,8 @@ bool SoftExecutor::DrawRectangle(const DrawSetup &setup, const uint32_t (&corner
         }
     // Both triangles turn one way; culled as the first.
     auto area = [](const Vertex *a, const Vertex *b, const Vertex *c) {
-        return ((double)b->x - a->x) * ((double)a->rowUp - c->rowUp) - ((double)c->x - a->x) * ((double)a->rowUp - b->rowUp);
+        return ((double)b->x - a->x) * ((double)a->rowUp - c->rowUp) -
+               ((double)c->x - a->x) * ((double)a->rowUp - b->rowUp);
     };
     const double first = area(v[0], v[1], v[2]), second = area(v[3], v[4], v[5]);
     if ((first > 0) != (second > 0))
@@ -1584,7 +1585,9 @@ void SoftExecutor::GeneralSpan(const DrawSetup &setup, int32_t row, int32_t x0, 
         }
         const float *diffuse = &values[A_DIFFUSE_R];
         float result[4] = {diffuse[0], diffuse[1], diffuse[2], diffuse[3]};
-        auto arg = [&](uint32_t which, int channel) { return which == PLAT_TA_TEXTURE ? texel[channel] : diffuse[channel]; };
+        auto arg = [&](uint32_t which, int channel) {
+            return which == PLAT_TA_TEXTURE ? texel[channel] : diffuse[channel];
+        };
         auto operate = [&](uint32_t op, uint32_t arg1, uint32_t arg2, int channel) {
             return Operate(op, arg(arg1, channel), arg(arg2, channel), texel[3]);
         };

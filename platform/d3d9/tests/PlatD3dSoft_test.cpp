@@ -4,6 +4,7 @@
 // and the span loops of the common draws against the general loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -163,7 +164,8 @@ TEST_F(SoftTest, CullingByTheWindingOnTheScreen)
         SCOPED_TRACE(c.mode);
         executor->Clear({0, 0, kWidth, kHeight}, PLAT_CLEAR_TARGET, 0, 1.0f);
         executor->SetRenderState(PLAT_RS_CULLMODE, c.mode);
-        const QuadVertex clockwise[3] = {{0, 0, 0, 1, 0xFFFFFFFFu}, {20, 0, 0, 1, 0xFFFFFFFFu}, {0, 20, 0, 1, 0xFFFFFFFFu}};
+        const QuadVertex clockwise[3] = {
+            {0, 0, 0, 1, 0xFFFFFFFFu}, {20, 0, 0, 1, 0xFFFFFFFFu}, {0, 20, 0, 1, 0xFFFFFFFFu}};
         const QuadVertex anticlockwise[3] = {
             {30, 0, 0, 1, 0xFFFFFFFFu}, {30, 20, 0, 1, 0xFFFFFFFFu}, {50, 0, 0, 1, 0xFFFFFFFFu}};
         executor->Draw(PLAT_PT_TRIANGLELIST, kQuadFvf, sizeof(QuadVertex), clockwise, 3);
@@ -274,11 +276,17 @@ TEST_F(SoftTest, FilteringAtTexelCentresAndBetween)
         uint32_t filter, address;
         uint32_t rows[4][4]; // red of the 4 x 4 pixels
     } cases[] = {
-        {PLAT_TEXF_POINT, PLAT_TADDRESS_CLAMP, {{0, 0, 255, 255}, {0, 0, 255, 255}, {64, 64, 128, 128}, {64, 64, 128, 128}}},
+        {PLAT_TEXF_POINT,
+         PLAT_TADDRESS_CLAMP,
+         {{0, 0, 255, 255}, {0, 0, 255, 255}, {64, 64, 128, 128}, {64, 64, 128, 128}}},
         // The second pixel's centre lies 1/128 of a texel past the first texel's (a weight of
         // 2/256), the third's 1/128 past half way (130/256).
-        {PLAT_TEXF_LINEAR, PLAT_TADDRESS_CLAMP, {{0, 2, 129, 255}, {1, 2, 129, 254}, {33, 34, 113, 191}, {64, 65, 97, 128}}},
-        {PLAT_TEXF_LINEAR, PLAT_TADDRESS_WRAP, {{111, 33, 113, 191}, {126, 2, 129, 252}, {111, 34, 113, 190}, {96, 65, 97, 129}}},
+        {PLAT_TEXF_LINEAR,
+         PLAT_TADDRESS_CLAMP,
+         {{0, 2, 129, 255}, {1, 2, 129, 254}, {33, 34, 113, 191}, {64, 65, 97, 128}}},
+        {PLAT_TEXF_LINEAR,
+         PLAT_TADDRESS_WRAP,
+         {{111, 33, 113, 191}, {126, 2, 129, 252}, {111, 34, 113, 190}, {96, 65, 97, 129}}},
     };
     for (bool general : {false, true})
         for (const auto &c : cases)
@@ -357,7 +365,8 @@ TEST_F(SoftTest, LayersFillsAndTextureReadBack)
 
 // The span loops of the common draws give the general loop's pixels: textured quads at
 // random places and scales, of random colours, over the stage's, filter's, address
-// mode's and blend's kinds.
+// mode's and blend's kinds; lists of quads of a colour each, lit colours between steps,
+// rotated quads and textures of sizes other than powers of two.
 TEST_F(SoftTest, SpanLoopsDrawTheGeneralLoopsPixels)
 {
     std::mt19937 random(7);
@@ -365,37 +374,96 @@ TEST_F(SoftTest, SpanLoopsDrawTheGeneralLoopsPixels)
     for (uint32_t &texel : texels)
         texel = random();
     const uint32_t texture = Texture(16, 8, texels), opaque = Texture(16, 8, texels, PLAT_FMT_X8R8G8B8);
+    const uint32_t odd = Texture(12, 10, std::vector<uint32_t>(texels.begin(), texels.begin() + 120));
     // Places and texture coordinates of no round fraction: both loops agree but for a
     // value that falls on the boundary between two steps of a weight, and then as GL's
     // own floats might fall on either side.
     auto place = [&](float range) { return (float)((double)random() / 4294967296.0 * range); };
-    const uint32_t operations[] = {PLAT_TOP_MODULATE, PLAT_TOP_SELECTARG1, PLAT_TOP_SELECTARG2};
+    const uint32_t operations[] = {PLAT_TOP_MODULATE, PLAT_TOP_SELECTARG1, PLAT_TOP_SELECTARG2,
+                                   PLAT_TOP_MODULATE2X, PLAT_TOP_ADD, PLAT_TOP_BLENDTEXTUREALPHA};
     const uint32_t blends[][2] = {{PLAT_BLEND_SRCALPHA, PLAT_BLEND_INVSRCALPHA}, {PLAT_BLEND_SRCALPHA, PLAT_BLEND_ONE},
-                                  {PLAT_BLEND_ONE, PLAT_BLEND_ZERO}};
-    std::vector<uint32_t> pictures[2];
-    for (bool general : {false, true})
+                                  {PLAT_BLEND_ONE, PLAT_BLEND_ZERO}, {PLAT_BLEND_DESTCOLOR, PLAT_BLEND_INVSRCCOLOR},
+                                  {PLAT_BLEND_INVDESTCOLOR, PLAT_BLEND_SRCCOLOR}};
+    PlatD3dMaterial material = {};
+    material.ambient = {0.3f, 0.61f, 0.9f, 1.0f};
+    material.emissive = {0.11f, 0.2f, 0.05f, 0.0f};
+    material.diffuse = {1.0f, 1.0f, 1.0f, 0.7f};
+    executor->SetMaterial(material);
+    executor->SetRenderState(PLAT_RS_AMBIENT, 0xFF808080u);
+    PlatMatrix pixels = {{2.0f / kWidth, 0, 0, 0, 0, -2.0f / kHeight, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1}};
+    PlatMatrix identity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    executor->SetTransform(PLAT_TS_WORLD, identity);
+    executor->SetTransform(PLAT_TS_VIEW, identity);
+    executor->SetTransform(PLAT_TS_PROJECTION, pixels);
+    struct Corner
     {
-        PlatD3dSoftSetGeneralOnly(general);
-        random.seed(11);
-        executor->Clear({0, 0, kWidth, kHeight}, PLAT_CLEAR_TARGET, 0xFF406080u, 1.0f);
-        for (int i = 0; i < 400; i++)
+        float x, y, z;
+        uint32_t diffuse;
+        float u, v;
+    };
+    // Compared after every 50 draws: a later draw covers what an earlier one drew wrong.
+    for (int drawn = 50; drawn <= 600; drawn += 50)
+    {
+        SCOPED_TRACE(drawn);
+        std::vector<uint32_t> pictures[2];
+        for (bool general : {false, true})
         {
-            executor->SetTexture(0, i % 7 == 0 ? 0 : i % 3 == 0 ? opaque : texture);
-            Stage(operations[random() % 3], operations[random() % 3]);
-            Sampler(random() % 2 ? PLAT_TEXF_LINEAR : PLAT_TEXF_POINT,
-                    random() % 2 ? PLAT_TADDRESS_CLAMP : PLAT_TADDRESS_WRAP);
-            const uint32_t *blend = blends[random() % 3];
-            Blend(blend[0], blend[1]);
-            executor->SetRenderState(PLAT_RS_ALPHABLENDENABLE, random() % 4 != 0);
-            const float x = place(60) - 4, y = place(44) - 4;
-            Quad(x, y, x + place(40), y + place(30), random(), place(2) - 1, place(2) - 1, place(3), place(3));
+            PlatD3dSoftSetGeneralOnly(general);
+            random.seed(11);
+            executor->Clear({0, 0, kWidth, kHeight}, PLAT_CLEAR_TARGET, 0xFF406080u, 1.0f);
+            for (int i = 0; i < drawn; i++)
+            {
+                executor->SetTexture(0, i % 7 == 0 ? 0 : i % 5 == 0 ? odd : i % 3 == 0 ? opaque : texture);
+                Stage(operations[random() % 6], operations[random() % 6]);
+                Sampler(random() % 2 ? PLAT_TEXF_LINEAR : PLAT_TEXF_POINT,
+                        random() % 2 ? PLAT_TADDRESS_CLAMP : PLAT_TADDRESS_WRAP);
+                const uint32_t *blend = blends[random() % 5];
+                Blend(blend[0], blend[1]);
+                executor->SetRenderState(PLAT_RS_ALPHABLENDENABLE, random() % 4 != 0);
+                const float x = place(60) - 4, y = place(44) - 4, w = place(40), h = place(30);
+                const float u0 = place(2) - 1, v0 = place(2) - 1, u1 = place(3), v1 = place(3);
+                const uint32_t kind = random() % 4;
+                if (kind == 0)
+                    Quad(x, y, x + w, y + h, random(), u0, v0, u1, v1);
+                else if (kind == 1)
+                {
+                    // Three quads of a colour each in one list, the last with a corner of its own.
+                    QuadVertex list[18];
+                    for (int q = 0; q < 3; q++)
+                    {
+                        const uint32_t colour = random();
+                        const float left = x + q * 5.0f, top = y + q * 3.0f;
+                        const QuadVertex corners[6] = {
+                            {left, top, 0, 1, colour, u0, v0},         {left + w, top, 0, 1, colour, u1, v0},
+                            {left, top + h, 0, 1, colour, u0, v1},     {left + w, top, 0, 1, colour, u1, v0},
+                            {left + w, top + h, 0, 1, colour, u1, v1}, {left, top + h, 0, 1, colour, u0, v1}};
+                        std::copy(corners, corners + 6, list + q * 6);
+                    }
+                    list[17].diffuse = random();
+                    executor->Draw(PLAT_PT_TRIANGLELIST, kQuadFvf, sizeof(QuadVertex), list, 18);
+                }
+                else
+                {
+                    // Lit or not, turned by a quarter of its size, through the matrices.
+                    executor->SetRenderState(PLAT_RS_LIGHTING, kind == 2);
+                    const float turn = kind == 3 ? w * 0.25f : 0.0f;
+                    const uint32_t colour = random();
+                    const Corner strip[4] = {{x, y, 0.5f, colour, u0, v0},
+                                             {x + w, y + turn, 0.5f, colour, u1, v0},
+                                             {x - turn, y + h, 0.5f, colour, u0, v1},
+                                             {x + w - turn, y + h + turn, 0.5f, colour, u1, v1}};
+                    executor->Draw(PLAT_PT_TRIANGLESTRIP, PLAT_FVF_XYZ | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1,
+                                   sizeof(Corner), strip, 4);
+                    executor->SetRenderState(PLAT_RS_LIGHTING, 0);
+                }
+            }
+            pictures[general] = Pixels();
         }
-        pictures[general] = Pixels();
+        size_t differ = 0;
+        for (size_t i = 0; i < pictures[0].size(); i++)
+            differ += pictures[0][i] != pictures[1][i];
+        EXPECT_EQ(differ, 0u);
     }
-    size_t differ = 0;
-    for (size_t i = 0; i < pictures[0].size(); i++)
-        differ += pictures[0][i] != pictures[1][i];
-    EXPECT_EQ(differ, 0u);
 }
 
 } // namespace
