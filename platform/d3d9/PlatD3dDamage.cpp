@@ -1612,33 +1612,31 @@ private:
         damage.push_back({area, at, own});
     }
 
-    // The damaged tiles, less those a later unchanged draw hides.
+    // The damaged tiles, less those a later unchanged draw hides. Damage is checked against
+    // the few hiding draws that reach it, not against a map of the screen's tiles: filling
+    // such a map with every hider (a screen-wide background among them) cost more each frame
+    // than the damage it was checked for.
     void MarkDamage()
     {
-        bool hiding = false;
-        // One more than the last draw that hides tiles: damage at or after it hides none.
-        size_t hidersEnd = 0;
+        hiders.clear();
         for (size_t index = 0; index < hidesNow.size(); index++)
-        {
-            if (!hidesNow[index].any)
-                continue;
-            if (!hiding)
-                hiddenBy.assign(tiles.size(), 0);
-            hiding = true;
-            hidersEnd = index + 1;
-            const Rect &hidden = hidesNow[index].tiles;
-            for (int32_t ty = hidden.top; ty < hidden.bottom; ty++)
-                std::fill_n(hiddenBy.begin() + (size_t)ty * tilesX + hidden.left, hidden.right - hidden.left,
-                            (uint32_t)index + 1);
-        }
+            if (hidesNow[index].any)
+                hiders.push_back({index, hidesNow[index].tiles});
+        // One more than the last draw that hides tiles: damage at or after it hides none.
+        const size_t hidersEnd = hiders.empty() ? 0 : hiders.back().at + 1;
         for (const Damage &hurt : damage)
         {
             const Rect &area = hurt.area;
             const int32_t left = area.left / kTile, right = std::min((area.right - 1) / kTile + 1, tilesX);
             const int32_t top = area.top / kTile, bottom = std::min((area.bottom - 1) / kTile + 1, tilesY);
-            // Nothing drawn after it hides this damage (a burst of sparks over the
-            // screen): its tiles row by row.
-            if (hurt.at >= hidersEnd)
+            // The draws after it that hide some of its tiles.
+            reaching.clear();
+            if (hurt.at < hidersEnd)
+                for (const Hider &hider : hiders)
+                    if (hider.at > hurt.at && Overlap(hider.tiles, {left, top, right, bottom}))
+                        reaching.push_back(hider.tiles);
+            // None (a burst of sparks over the screen): its tiles row by row.
+            if (reaching.empty())
             {
                 for (int32_t ty = top; ty < bottom && left < right; ty++)
                     memset(tiles.data() + (size_t)ty * tilesX + left, 1, (size_t)(right - left));
@@ -1647,9 +1645,11 @@ private:
             for (int32_t ty = top; ty < bottom; ty++)
                 for (int32_t tx = left; tx < right; tx++)
                 {
-                    const size_t tile = (size_t)ty * tilesX + tx;
-                    if (!hiding || hiddenBy[tile] <= hurt.at + 1)
-                        tiles[tile] = 1;
+                    const bool hidden = std::any_of(reaching.begin(), reaching.end(), [&](const Rect &by) {
+                        return tx >= by.left && tx < by.right && ty >= by.top && ty < by.bottom;
+                    });
+                    if (!hidden)
+                        tiles[(size_t)ty * tilesX + tx] = 1;
                     else
                     {
                         stats.hiddenTiles++;
@@ -2526,8 +2526,15 @@ private:
         Rect pixels;
     };
     std::vector<Cover> covers;
-    // Of each tile, one more than the last call that hides it (0: none).
-    std::vector<uint32_t> hiddenBy;
+    // The draws of this frame that hide tiles, in call order, and the tiles hidden by those
+    // of them over the damage being marked.
+    struct Hider
+    {
+        size_t at;
+        Rect tiles;
+    };
+    std::vector<Hider> hiders;
+    std::vector<Rect> reaching;
 };
 
 } // namespace
