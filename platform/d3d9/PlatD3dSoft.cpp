@@ -477,75 +477,72 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
         rowWeight = _mm_set1_epi16((short)((v >> (kUvBits - 8)) & 255));
     }
     const __m128i alphaOr = _mm_set1_epi32((int)args.alphaOr), zero = _mm_setzero_si128();
-    alignas(16) uint32_t texels[4] = {0, 0, 0, 0};
-    alignas(16) uint32_t left0[4] = {0, 0, 0, 0}, right0[4] = {0, 0, 0, 0}, left1[4] = {0, 0, 0, 0},
-                         right1[4] = {0, 0, 0, 0};
-    alignas(16) uint16_t weights[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    // The texels of four pixels are gathered into registers, not through memory: a vector
+    // read of four values just written one by one waits for the writes to drain.
+    struct Taps
+    {
+        uint32_t a0, b0, a1, b1; // left and right on the row above, and below
+        uint16_t across, down;   // weights
+    };
     for (int32_t i = 0; i < count; i += 4)
     {
         const int32_t n = count - i < 4 ? count - i : 4;
         __m128i texel = _mm_setzero_si128();
-        if (filter == SF_POINT_ROW)
+        if (filter == SF_POINT_ROW || filter == SF_POINT)
         {
-            for (int32_t k = 0; k < n; k++, u += du)
-                texels[k] = row0[SpanIndex<address>(u >> kUvBits, args.width)];
-            texel = _mm_or_si128(_mm_load_si128((const __m128i *)texels), alphaOr);
-        }
-        else if (filter == SF_LINEAR_ROW)
-        {
-            for (int32_t k = 0; k < n; k++, u += du)
+            uint32_t t[4];
+            for (int32_t k = 0; k < 4; k++)
             {
+                t[k] = 0;
+                if (k < n)
+                {
+                    if (filter == SF_POINT_ROW)
+                        t[k] = row0[SpanIndex<address>(u >> kUvBits, args.width)];
+                    else
+                        t[k] = Fetch<SF_POINT, address>(args, u, v);
+                    u += du;
+                    v += dv;
+                }
+            }
+            texel = _mm_or_si128(_mm_setr_epi32((int)t[0], (int)t[1], (int)t[2], (int)t[3]), alphaOr);
+        }
+        else if (filter == SF_LINEAR_ROW || filter == SF_LINEAR)
+        {
+            Taps taps[4];
+            for (int32_t k = 0; k < 4; k++)
+            {
+                taps[k] = {0, 0, 0, 0, 0, 0};
+                if (k >= n)
+                    continue;
                 const int64_t ix = u >> kUvBits;
                 const int32_t x0 = SpanIndex<address>(ix, args.width), x1 = SpanIndex<address>(ix + 1, args.width);
-                left0[k] = row0[x0], right0[k] = row0[x1], left1[k] = row1[x0], right1[k] = row1[x1];
-                weights[k] = (uint16_t)((u >> (kUvBits - 8)) & 255);
+                const uint32_t *top = row0, *bottom = row1;
+                if (filter == SF_LINEAR)
+                {
+                    const int64_t iy = v >> kUvBits;
+                    top = args.texels + (size_t)SpanIndex<address>(iy, args.height) * args.width;
+                    bottom = args.texels + (size_t)SpanIndex<address>(iy + 1, args.height) * args.width;
+                    taps[k].down = (uint16_t)((v >> (kUvBits - 8)) & 255);
+                }
+                taps[k].a0 = top[x0], taps[k].b0 = top[x1], taps[k].a1 = bottom[x0], taps[k].b1 = bottom[x1];
+                taps[k].across = (uint16_t)((u >> (kUvBits - 8)) & 255);
+                u += du;
+                v += dv;
             }
-            const __m128i across = _mm_load_si128((const __m128i *)weights);
-            // Each pixel's weight in the lanes of its four channels.
-            const __m128i pairs = _mm_unpacklo_epi16(across, across);
-            const __m128i weightLow = _mm_unpacklo_epi32(pairs, pairs), weightHigh = _mm_unpackhi_epi32(pairs, pairs);
-            const __m128i a0 = _mm_load_si128((const __m128i *)left0), b0 = _mm_load_si128((const __m128i *)right0);
-            const __m128i a1 = _mm_load_si128((const __m128i *)left1), b1 = _mm_load_si128((const __m128i *)right1);
-            const __m128i low = LerpLanes16(
-                LerpLanes16(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(b0, zero), weightLow),
-                LerpLanes16(_mm_unpacklo_epi8(a1, zero), _mm_unpacklo_epi8(b1, zero), weightLow), rowWeight);
-            const __m128i high = LerpLanes16(
-                LerpLanes16(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(b0, zero), weightHigh),
-                LerpLanes16(_mm_unpackhi_epi8(a1, zero), _mm_unpackhi_epi8(b1, zero), weightHigh), rowWeight);
-            texel = _mm_or_si128(_mm_packus_epi16(low, high), alphaOr);
-        }
-        else if (filter == SF_COPY)
-        {
-            if (n == 4)
-                texel = _mm_loadu_si128((const __m128i *)(copied + i));
-            else
-            {
-                memcpy(texels, copied + i, (size_t)n * sizeof(uint32_t));
-                texel = _mm_load_si128((const __m128i *)texels);
-            }
-            texel = _mm_or_si128(texel, alphaOr);
-        }
-        else if (filter == SF_LINEAR)
-        {
-            alignas(16) uint16_t downs[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-            for (int32_t k = 0; k < n; k++, u += du, v += dv)
-            {
-                const int64_t ix = u >> kUvBits, iy = v >> kUvBits;
-                const int32_t x0 = SpanIndex<address>(ix, args.width), x1 = SpanIndex<address>(ix + 1, args.width);
-                const uint32_t *top = args.texels + (size_t)SpanIndex<address>(iy, args.height) * args.width;
-                const uint32_t *bottom = args.texels + (size_t)SpanIndex<address>(iy + 1, args.height) * args.width;
-                left0[k] = top[x0], right0[k] = top[x1], left1[k] = bottom[x0], right1[k] = bottom[x1];
-                weights[k] = (uint16_t)((u >> (kUvBits - 8)) & 255);
-                downs[k] = (uint16_t)((v >> (kUvBits - 8)) & 255);
-            }
-            const __m128i across = _mm_load_si128((const __m128i *)weights);
-            const __m128i down = _mm_load_si128((const __m128i *)downs);
-            const __m128i pairs = _mm_unpacklo_epi16(across, across), downPairs = _mm_unpacklo_epi16(down, down);
-            const __m128i weightLow = _mm_unpacklo_epi32(pairs, pairs), weightHigh = _mm_unpackhi_epi32(pairs, pairs);
-            const __m128i downLow = _mm_unpacklo_epi32(downPairs, downPairs);
-            const __m128i downHigh = _mm_unpackhi_epi32(downPairs, downPairs);
-            const __m128i a0 = _mm_load_si128((const __m128i *)left0), b0 = _mm_load_si128((const __m128i *)right0);
-            const __m128i a1 = _mm_load_si128((const __m128i *)left1), b1 = _mm_load_si128((const __m128i *)right1);
+            auto gather = [&](uint32_t Taps::*member) {
+                return _mm_setr_epi32((int)(taps[0].*member), (int)(taps[1].*member), (int)(taps[2].*member),
+                                      (int)(taps[3].*member));
+            };
+            // Each pixel's weights in the lanes of its four channels.
+            auto weights = [&](uint16_t Taps::*member, int first) {
+                const short w0 = (short)(taps[first].*member), w1 = (short)(taps[first + 1].*member);
+                return _mm_setr_epi16(w0, w0, w0, w0, w1, w1, w1, w1);
+            };
+            const __m128i weightLow = weights(&Taps::across, 0), weightHigh = weights(&Taps::across, 2);
+            const __m128i downLow = filter == SF_LINEAR ? weights(&Taps::down, 0) : rowWeight;
+            const __m128i downHigh = filter == SF_LINEAR ? weights(&Taps::down, 2) : rowWeight;
+            const __m128i a0 = gather(&Taps::a0), b0 = gather(&Taps::b0), a1 = gather(&Taps::a1),
+                          b1 = gather(&Taps::b1);
             const __m128i low = LerpLanes16(
                 LerpLanes16(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(b0, zero), weightLow),
                 LerpLanes16(_mm_unpacklo_epi8(a1, zero), _mm_unpacklo_epi8(b1, zero), weightLow), downLow);
@@ -554,11 +551,17 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
                 LerpLanes16(_mm_unpackhi_epi8(a1, zero), _mm_unpackhi_epi8(b1, zero), weightHigh), downHigh);
             texel = _mm_or_si128(_mm_packus_epi16(low, high), alphaOr);
         }
-        else if (filter != SF_NONE)
+        else if (filter == SF_COPY)
         {
-            for (int32_t k = 0; k < n; k++, u += du, v += dv)
-                texels[k] = Fetch<filter, address>(args, u, v);
-            texel = _mm_load_si128((const __m128i *)texels);
+            if (n == 4)
+                texel = _mm_loadu_si128((const __m128i *)(copied + i));
+            else
+            {
+                alignas(16) uint32_t texels[4] = {0, 0, 0, 0};
+                memcpy(texels, copied + i, (size_t)n * sizeof(uint32_t));
+                texel = _mm_load_si128((const __m128i *)texels);
+            }
+            texel = _mm_or_si128(texel, alphaOr);
         }
         const __m128i source = StageFour<stage>(args, texel);
         if (n == 4)
