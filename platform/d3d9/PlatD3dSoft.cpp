@@ -1460,6 +1460,24 @@ void SoftExecutor::DrawTriangle(const DrawSetup &setup, const Vertex &v0, const 
     int32_t rowEnd = (int32_t)std::min<int64_t>(drawClip.bottom, FloorDiv(maxY - kSubOne / 2, kSubOne) + 1);
     if (rowStart >= rowEnd)
         return;
+    // The columns of a row whose centres lie inside all three edges, held to the clip;
+    // false when there are none.
+    auto rowBounds = [&](int32_t row, int64_t *left, int64_t *right) {
+        const int64_t py = (int64_t)row * kSubOne + kSubOne / 2;
+        *left = drawClip.left;
+        *right = drawClip.right;
+        for (const Edge &edge : edges)
+        {
+            const int64_t k = edge.b * py + edge.c + edge.a * (kSubOne / 2);
+            if (edge.a > 0)
+                *left = std::max(*left, -FloorDiv(k, edge.a * kSubOne));
+            else if (edge.a < 0)
+                *right = std::min(*right, FloorDiv(k, -edge.a * kSubOne) + 1);
+            else if (k < 0)
+                *right = *left;
+        }
+        return *left < *right;
+    };
 
     // Planes of the values over the window (of value / w and of 1 / w under perspective).
     const double x0 = v[0]->x, y0 = v[0]->y;
@@ -1494,19 +1512,8 @@ void SoftExecutor::DrawTriangle(const DrawSetup &setup, const Vertex &v0, const 
         const int64_t du = (int64_t)std::llround(pu.dx * scaleU), dv = (int64_t)std::llround(pv.dx * scaleV);
         for (int32_t row = rowStart; row < rowEnd; row++)
         {
-            const int64_t py = (int64_t)row * kSubOne + kSubOne / 2;
-            int64_t left = drawClip.left, right = drawClip.right;
-            for (const Edge &edge : edges)
-            {
-                const int64_t k = edge.b * py + edge.c + edge.a * (kSubOne / 2);
-                if (edge.a > 0)
-                    left = std::max(left, -FloorDiv(k, edge.a * kSubOne));
-                else if (edge.a < 0)
-                    right = std::min(right, FloorDiv(k, -edge.a * kSubOne) + 1);
-                else if (k < 0)
-                    right = left;
-            }
-            if (left >= right)
+            int64_t left = 0, right = 0;
+            if (!rowBounds(row, &left, &right))
                 continue;
             const double cx = (double)left + 0.5, cy = (double)row + 0.5;
             int64_t u = 0, vv = 0;
@@ -1537,19 +1544,8 @@ void SoftExecutor::DrawTriangle(const DrawSetup &setup, const Vertex &v0, const 
     const Plane z = plane(v[0]->z, v[1]->z, v[2]->z);
     for (int32_t row = rowStart; row < rowEnd; row++)
     {
-        const int64_t py = (int64_t)row * kSubOne + kSubOne / 2;
-        int64_t left = drawClip.left, right = drawClip.right;
-        for (const Edge &edge : edges)
-        {
-            const int64_t k = edge.b * py + edge.c + edge.a * (kSubOne / 2);
-            if (edge.a > 0)
-                left = std::max(left, -FloorDiv(k, edge.a * kSubOne));
-            else if (edge.a < 0)
-                right = std::min(right, FloorDiv(k, -edge.a * kSubOne) + 1);
-            else if (k < 0)
-                right = left;
-        }
-        if (left < right)
+        int64_t left = 0, right = 0;
+        if (rowBounds(row, &left, &right))
             GeneralSpan(setup, row, (int32_t)left, (int32_t)right, planes, perspective, q, z);
     }
 }
