@@ -1,7 +1,8 @@
 // The executor every device draws through: it receives each state write and draw the
 // device accepted, already checked and resolved (vertex data in memory, textures by
-// id). Two implementations: OpenGL 3.3 (PlatD3dCreateGLExecutor) and the recorder
-// below, which draws nothing and keeps a list of what it was told, for tests.
+// id). Three implementations: OpenGL 3.3 (PlatD3dCreateGLExecutor), the processor's
+// (PlatD3dCreateSoftExecutor: in place of a software GL renderer) and the recorder below,
+// which draws nothing and keeps a list of what it was told, for tests.
 #pragma once
 #include <cstdint>
 #include <map>

@@ -26,6 +26,7 @@
 
 #include "PlatD3dExecutor.h"
 #include "PlatD3dInternal.h"
+#include "PlatD3dPixelShow.h"
 #include "PlatWin.h"
 
 // ---- GL entry points --------------------------------------------------------------------
@@ -2077,9 +2078,7 @@ bool GLExecutor::ShowScaledPixels(const PlatPicturePlace &place, int32_t drawabl
     if (place.width <= 0 || place.height <= 0 || !PlatWinCanShowPixels(platWindow, drawableWidth, drawableHeight) ||
         !BuildScaledBuffer(drawableWidth, drawableHeight))
         return false;
-    // Each changed rectangle in the window: a filtered pixel there reads the back buffer's
-    // two pixels nearest its centre each way, so the rectangle grows by one pixel of the
-    // back buffer on each side before it is scaled, and by one of the window's after.
+    // Each changed rectangle where it shows in the window (PlatD3dScaleShownRect).
     std::vector<PlatWinRect> shown;
     if (readAll)
     {
@@ -2092,17 +2091,8 @@ bool GLExecutor::ShowScaledPixels(const PlatPicturePlace &place, int32_t drawabl
     else
         for (const PlatWinRect &rect : showRects)
         {
-            if (rect.left >= rect.right || rect.top >= rect.bottom)
-                continue;
-            const int64_t left = (int64_t)rect.left - 1, top = (int64_t)rect.top - 1;
-            const int64_t right = (int64_t)rect.right + 1, bottom = (int64_t)rect.bottom + 1;
-            PlatWinRect scaled = {
-                place.x + (int32_t)std::clamp<int64_t>(left * place.width / width - 1, 0, place.width),
-                place.y + (int32_t)std::clamp<int64_t>(top * place.height / height - 1, 0, place.height),
-                place.x + (int32_t)std::clamp<int64_t>((right * place.width + width - 1) / width + 1, 0, place.width),
-                place.y +
-                    (int32_t)std::clamp<int64_t>((bottom * place.height + height - 1) / height + 1, 0, place.height)};
-            if (scaled.left < scaled.right && scaled.top < scaled.bottom)
+            PlatWinRect scaled;
+            if (PlatD3dScaleShownRect(rect, place, width, height, &scaled))
                 shown.push_back(scaled);
         }
     showGiven = false;

@@ -165,9 +165,7 @@ bool ShowScaled(PlatD3dPixelShow *show, const uint32_t *pixels, ptrdiff_t pitch,
     uint32_t *memory = PlatWinGetPixelMemory(show->window, drawableWidth, drawableHeight, &memoryPitch, &fresh);
     if (!memory)
         return false;
-    // Each changed rectangle in the window: a filtered pixel there reads the back buffer's
-    // two pixels nearest its centre each way, so the rectangle grows by one pixel of the
-    // back buffer on each side before it is scaled, and by one of the window's after.
+    // Each changed rectangle where it shows in the window (PlatD3dScaleShownRect).
     std::vector<PlatWinRect> &shown = show->shown;
     shown.clear();
     const PlatWinRect picture = {place.x, place.y, place.x + place.width, place.y + place.height};
@@ -183,17 +181,8 @@ bool ShowScaled(PlatD3dPixelShow *show, const uint32_t *pixels, ptrdiff_t pitch,
     else
         for (const PlatWinRect &rect : show->rects)
         {
-            if (rect.left >= rect.right || rect.top >= rect.bottom)
-                continue;
-            const int64_t left = (int64_t)rect.left - 1, top = (int64_t)rect.top - 1;
-            const int64_t right = (int64_t)rect.right + 1, bottom = (int64_t)rect.bottom + 1;
-            PlatWinRect scaled = {
-                place.x + (int32_t)std::clamp<int64_t>(left * place.width / width - 1, 0, place.width),
-                place.y + (int32_t)std::clamp<int64_t>(top * place.height / height - 1, 0, place.height),
-                place.x + (int32_t)std::clamp<int64_t>((right * place.width + width - 1) / width + 1, 0, place.width),
-                place.y +
-                    (int32_t)std::clamp<int64_t>((bottom * place.height + height - 1) / height + 1, 0, place.height)};
-            if (scaled.left < scaled.right && scaled.top < scaled.bottom)
+            PlatWinRect scaled;
+            if (PlatD3dScaleShownRect(rect, place, width, height, &scaled))
                 shown.push_back(scaled);
         }
     show->given = false;
@@ -290,4 +279,18 @@ bool PlatD3dShowPixels(PlatD3dPixelShow *show, const uint32_t *pixels, ptrdiff_t
         show->given = false;
     }
     return shownSo;
+}
+
+bool PlatD3dScaleShownRect(const PlatWinRect &rect, const PlatPicturePlace &place, int32_t width, int32_t height,
+                           PlatWinRect *out)
+{
+    if (rect.left >= rect.right || rect.top >= rect.bottom)
+        return false;
+    const int64_t left = (int64_t)rect.left - 1, top = (int64_t)rect.top - 1;
+    const int64_t right = (int64_t)rect.right + 1, bottom = (int64_t)rect.bottom + 1;
+    *out = {place.x + (int32_t)std::clamp<int64_t>(left * place.width / width - 1, 0, place.width),
+            place.y + (int32_t)std::clamp<int64_t>(top * place.height / height - 1, 0, place.height),
+            place.x + (int32_t)std::clamp<int64_t>((right * place.width + width - 1) / width + 1, 0, place.width),
+            place.y + (int32_t)std::clamp<int64_t>((bottom * place.height + height - 1) / height + 1, 0, place.height)};
+    return out->left < out->right && out->top < out->bottom;
 }

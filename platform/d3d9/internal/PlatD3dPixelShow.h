@@ -19,3 +19,10 @@ void PlatD3dDestroyPixelShow(PlatD3dPixelShow *show);
 void PlatD3dPixelShowOnly(PlatD3dPixelShow *show, const PlatD3dRect *rects, uint32_t count);
 // Shows the back buffer (`pitch` pixels a row); false when the window could not take it.
 bool PlatD3dShowPixels(PlatD3dPixelShow *show, const uint32_t *pixels, ptrdiff_t pitch);
+// A changed rectangle of a back buffer of width x height (`rect`) as it shows in a
+// picture scaled to `place`: a filtered pixel there reads the back buffer's two pixels
+// nearest its centre each way, so the rectangle grows by one pixel of the back buffer on
+// each side before it is scaled, and by one of the window's after. False when nothing of
+// it shows.
+bool PlatD3dScaleShownRect(const PlatWinRect &rect, const PlatPicturePlace &place, int32_t width, int32_t height,
+                           PlatWinRect *out);
