@@ -145,16 +145,18 @@ void RunPhase(benchmark::State &state, bool afterGameOver)
     count.Report(state, whole);
 }
 
+// Frames drawn whole or in their changed areas, through GL or the processor's executor.
+void WholeOrNotThroughEither(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"whole", "processor"});
+}
+
 void BM_ArcadePlayFrames(benchmark::State &state)
 {
     RunPhase(state, false);
 }
 BENCHMARK(BM_ArcadePlayFrames)
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->ArgNames({"whole", "processor"})
+    ->Apply(WholeOrNotThroughEither)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
@@ -163,11 +165,7 @@ void BM_ArcadeGameOverFrames(benchmark::State &state)
     RunPhase(state, true);
 }
 BENCHMARK(BM_ArcadeGameOverFrames)
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->ArgNames({"whole", "processor"})
+    ->Apply(WholeOrNotThroughEither)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
