@@ -658,7 +658,7 @@ private:
     uint32_t renderStates[PLAT_RS_COUNT] = {};
     uint32_t stageStates[PLAT_TSS_COUNT] = {};
     uint32_t samplerStates[PLAT_SAMP_COUNT] = {};
-    PlatMatrix world = {}, view = {}, projection = {};
+    PlatD3dTransforms transforms;
     PlatD3dViewport viewport = {};
     PlatD3dRect scissor = {};
     PlatD3dMaterial material = {};
@@ -670,8 +670,6 @@ private:
     // no change ever gets, so it loads every group at its first draw.
     uint64_t changed[G_COUNT] = {};
     uint64_t stamp = 0;
-    bool combinedStale = true;
-    PlatMatrix combined = {};
     // The vertex format's pre-transformed, diffuse and specular bits, and whether a
     // texture is bound, as of the last draw.
     uint32_t vertexFlags = 0xFFFFFFFFu;
@@ -1162,13 +1160,7 @@ void GLExecutor::SetSamplerState(uint32_t stage, PlatD3dSamplerState type, uint3
 
 void GLExecutor::SetTransform(PlatD3dTransform which, const PlatMatrix &matrix)
 {
-    if (which == PLAT_TS_WORLD)
-        world = matrix;
-    else if (which == PLAT_TS_VIEW)
-        view = matrix;
-    else if (which == PLAT_TS_PROJECTION)
-        projection = matrix;
-    combinedStale = true;
+    transforms.Set(which, matrix);
     Touch(G_TRANSFORM);
 }
 
@@ -1328,14 +1320,8 @@ void GLExecutor::LoadUniforms(Program *program)
     if (loaded[G_TRANSFORM] != changed[G_TRANSFORM])
     {
         loaded[G_TRANSFORM] = changed[G_TRANSFORM];
-        if (combinedStale)
-        {
-            combinedStale = false;
-            PlatD3dxMatrixMultiply(&combined, &world, &view);
-            PlatD3dxMatrixMultiply(&combined, &combined, &projection);
-        }
         // Row-vector matrices read column by column are their transposes: M^T p = (p M)^T.
-        gl.UniformMatrix4fv(uniforms[U_TRANSFORM], 1, GL_FALSE, combined.m);
+        gl.UniformMatrix4fv(uniforms[U_TRANSFORM], 1, GL_FALSE, transforms.Combined().m);
     }
     if (loaded[G_VIEWPORT] != changed[G_VIEWPORT])
     {

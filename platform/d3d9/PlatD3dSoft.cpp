@@ -758,9 +758,7 @@ private:
     uint32_t renderStates[PLAT_RS_COUNT] = {};
     uint32_t stageStates[PLAT_TSS_COUNT] = {};
     uint32_t samplerStates[PLAT_SAMP_COUNT] = {};
-    PlatMatrix world = {}, view = {}, projection = {};
-    PlatMatrix combined = {};
-    bool combinedStale = true;
+    PlatD3dTransforms transforms;
     PlatD3dViewport viewport = {};
     PlatD3dRect scissor = {};
     PlatD3dMaterial material = {};
@@ -827,12 +825,7 @@ bool SoftExecutor::DecodeVertices(uint32_t fvf, uint32_t stride, const uint8_t *
     if (stride < offset)
         return false;
     const bool lit = renderStates[PLAT_RS_LIGHTING] != 0 && !preTransformed;
-    if (!preTransformed && combinedStale)
-    {
-        combinedStale = false;
-        PlatD3dxMatrixMultiply(&combined, &world, &view);
-        PlatD3dxMatrixMultiply(&combined, &combined, &projection);
-    }
+    const float *m = preTransformed ? nullptr : transforms.Combined().m;
     const float vx = (float)viewport.x, vy = (float)viewport.y, vw = (float)viewport.width,
                 vh = (float)viewport.height;
     auto colour = [](const uint8_t *from, float out[4]) {
@@ -862,7 +855,6 @@ bool SoftExecutor::DecodeVertices(uint32_t fvf, uint32_t stride, const uint8_t *
         }
         else
         {
-            const float *m = combined.m;
             for (int k = 0; k < 4; k++)
                 out.clip[k] = position[0] * m[k] + position[1] * m[4 + k] + position[2] * m[8 + k] + m[12 + k];
             out.clip[0] += out.clip[3] * 2.0f * kCentre / vw;
@@ -1652,13 +1644,7 @@ void SoftExecutor::SetSamplerState(uint32_t sampler, PlatD3dSamplerState type, u
 
 void SoftExecutor::SetTransform(PlatD3dTransform which, const PlatMatrix &matrix)
 {
-    if (which == PLAT_TS_WORLD)
-        world = matrix;
-    else if (which == PLAT_TS_VIEW)
-        view = matrix;
-    else if (which == PLAT_TS_PROJECTION)
-        projection = matrix;
-    combinedStale = true;
+    transforms.Set(which, matrix);
 }
 
 void SoftExecutor::SetTexture(uint32_t stage, uint32_t textureId)

@@ -14,6 +14,37 @@ PlatResult PlatD3dDeviceCreateTextureFrom(PlatD3dDevice *device, uint32_t width,
                                           PlatD3dFormat format, PlatD3dPool pool, const uint8_t *pixels,
                                           PlatD3dTexture **out);
 
+// The world, view and projection an executor is given, and their product, made again
+// only when one of them changed since it was last asked for.
+struct PlatD3dTransforms
+{
+    PlatMatrix world = {}, view = {}, projection = {};
+    PlatMatrix combined = {};
+    bool stale = true;
+
+    void Set(PlatD3dTransform which, const PlatMatrix &matrix)
+    {
+        if (which == PLAT_TS_WORLD)
+            world = matrix;
+        else if (which == PLAT_TS_VIEW)
+            view = matrix;
+        else if (which == PLAT_TS_PROJECTION)
+            projection = matrix;
+        stale = true;
+    }
+    // World x view x projection (row vectors).
+    const PlatMatrix &Combined()
+    {
+        if (stale)
+        {
+            stale = false;
+            PlatD3dxMatrixMultiply(&combined, &world, &view);
+            PlatD3dxMatrixMultiply(&combined, &combined, &projection);
+        }
+        return combined;
+    }
+};
+
 // The adapters and modes a device object sees, taken when it is created.
 struct PlatD3d
 {
