@@ -484,6 +484,16 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
         uint32_t a0, b0, a1, b1; // left and right on the row above, and below
         uint16_t across, down;   // weights
     };
+    // Linear filtering whose taps all lie inside the texture, none wrapped or clamped,
+    // reads each pair of texels side by side in one load.
+    bool pairs = false;
+    if (filter == SF_LINEAR_ROW || filter == SF_LINEAR)
+    {
+        const int64_t uLast = u + du * (count - 1), vLast = v + dv * (count - 1);
+        pairs = (std::min(u, uLast) >> kUvBits) >= 0 && (std::max(u, uLast) >> kUvBits) + 1 < args.width;
+        if (filter == SF_LINEAR)
+            pairs = pairs && (std::min(v, vLast) >> kUvBits) >= 0 && (std::max(v, vLast) >> kUvBits) + 1 < args.height;
+    }
     for (int32_t i = 0; i < count; i += 4)
     {
         const int32_t n = count - i < 4 ? count - i : 4;
@@ -505,6 +515,55 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
                 }
             }
             texel = _mm_or_si128(_mm_setr_epi32((int)t[0], (int)t[1], (int)t[2], (int)t[3]), alphaOr);
+        }
+        else if ((filter == SF_LINEAR_ROW || filter == SF_LINEAR) && pairs)
+        {
+            // Where each pixel's pairs start on the row above (the row below follows it),
+            // and its weights; pixels past the end read the last one's.
+            const uint32_t *tops[4];
+            int16_t across[4], down[4];
+            for (int32_t k = 0; k < 4; k++)
+            {
+                if (k >= n)
+                {
+                    tops[k] = tops[k - 1], across[k] = 0, down[k] = 0;
+                    continue;
+                }
+                const uint32_t *top = row0;
+                down[k] = 0;
+                if (filter == SF_LINEAR)
+                {
+                    top = args.texels + (size_t)(v >> kUvBits) * args.width;
+                    down[k] = (int16_t)((v >> (kUvBits - 8)) & 255);
+                }
+                tops[k] = top + (u >> kUvBits);
+                across[k] = (int16_t)((u >> (kUvBits - 8)) & 255);
+                u += du;
+                v += dv;
+            }
+            // Two pixels' left texels in the 16-bit lanes of `left`, their right ones in `right`.
+            auto two = [&](const uint32_t *first, const uint32_t *second, __m128i *left, __m128i *right) {
+                const __m128i both = _mm_shuffle_epi32(_mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i *)first),
+                                                                          _mm_loadl_epi64((const __m128i *)second)),
+                                                       _MM_SHUFFLE(3, 1, 2, 0));
+                *left = _mm_unpacklo_epi8(both, zero);
+                *right = _mm_unpackhi_epi8(both, zero);
+            };
+            const ptrdiff_t below = filter == SF_LINEAR ? args.width : row1 - row0;
+            __m128i halves[2];
+            for (int half = 0; half < 2; half++)
+            {
+                const int k = half * 2;
+                const __m128i weight = _mm_unpacklo_epi64(_mm_set1_epi16(across[k]), _mm_set1_epi16(across[k + 1]));
+                const __m128i weightDown =
+                    filter == SF_LINEAR ? _mm_unpacklo_epi64(_mm_set1_epi16(down[k]), _mm_set1_epi16(down[k + 1]))
+                                        : rowWeight;
+                __m128i a0, b0, a1, b1;
+                two(tops[k], tops[k + 1], &a0, &b0);
+                two(tops[k] + below, tops[k + 1] + below, &a1, &b1);
+                halves[half] = LerpLanes16(LerpLanes16(a0, b0, weight), LerpLanes16(a1, b1, weight), weightDown);
+            }
+            texel = _mm_or_si128(_mm_packus_epi16(halves[0], halves[1]), alphaOr);
         }
         else if (filter == SF_LINEAR_ROW || filter == SF_LINEAR)
         {

@@ -422,9 +422,16 @@ TEST_F(SoftTest, SpanLoopsDrawTheGeneralLoopsPixels)
                 executor->SetRenderState(PLAT_RS_ALPHABLENDENABLE, random() % 4 != 0);
                 const float x = place(60) - 4, y = place(44) - 4, w = place(40), h = place(30);
                 const float u0 = place(2) - 1, v0 = place(2) - 1, u1 = place(3), v1 = place(3);
-                const uint32_t kind = random() % 4;
+                const uint32_t kind = random() % 5;
                 if (kind == 0)
                     Quad(x, y, x + w, y + h, random(), u0, v0, u1, v1);
+                else if (kind == 4)
+                {
+                    // Drawn smaller than its texels, inside the texture: no tap wraps.
+                    const float left = place(0.2f), top = place(0.2f);
+                    Quad(x, y, x + w * 0.3f, y + h * 0.3f, random(), left, top, left + 0.5f + place(0.3f),
+                         top + 0.5f + place(0.3f));
+                }
                 else if (kind == 1)
                 {
                     // Three quads of a colour each in one list, the last with a corner of its own.
