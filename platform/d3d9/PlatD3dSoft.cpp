@@ -305,6 +305,7 @@ enum SpanBlend
 {
     SB_REPLACE,
     SB_OVER,  // source alpha, one less source alpha
+    SB_ADD,   // source alpha, one: added to the destination
     SB_OTHER, // any other pair of factors
 };
 
@@ -418,6 +419,17 @@ PLAT_SOFT_INLINE __m128i BlendFour(const SpanArgs &args, __m128i source, __m128i
         __m128i high = OverTwo(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(dest, zero));
         return _mm_or_si128(_mm_packus_epi16(low, high), opaque);
     }
+    if (blend == SB_ADD)
+    {
+        // The destination times one is the destination itself.
+        const __m128i zero = _mm_setzero_si128();
+        auto add = [&](__m128i s, __m128i d) {
+            return _mm_add_epi16(MulBlendLanes16(s, _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF)), d);
+        };
+        return _mm_or_si128(_mm_packus_epi16(add(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(dest, zero)),
+                                             add(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(dest, zero))),
+                            opaque);
+    }
     const __m128i zero = _mm_setzero_si128();
     __m128i halves[2];
     for (int half = 0; half < 2; half++)
@@ -459,6 +471,29 @@ PLAT_SOFT_INLINE __m128i LerpLanes16(__m128i a, __m128i b, __m128i weight)
     return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
 }
 
+// Narrows the pixels [*first, *end) of a span to those whose coordinate (start + k x step,
+// in 32.32 texels) has both its linear filter's taps inside a texture side of `size`
+// texels: 0 <= coordinate < size - 1. They lie in one run, the steps being equal.
+inline void NarrowToInside(int64_t start, int64_t step, int32_t count, int32_t size, int32_t *first, int32_t *end)
+{
+    const int64_t limit = (int64_t)(size - 1) << kUvBits;
+    int64_t low = 0, high = count;
+    if (step > 0)
+    {
+        low = start < 0 ? -FloorDiv(start, step) : 0;
+        high = start >= limit ? 0 : -FloorDiv(start - limit, step);
+    }
+    else if (step < 0)
+    {
+        high = start < 0 ? 0 : start / -step + 1;
+        low = start < limit ? 0 : (start - limit) / -step + 1;
+    }
+    else if (start < 0 || start >= limit)
+        high = 0;
+    *first = (int32_t)std::max<int64_t>(*first, std::min<int64_t>(low, count));
+    *end = (int32_t)std::min<int64_t>(*end, std::min<int64_t>(high, count));
+}
+
 template <SpanFilter filter, SpanAddress address, SpanStage stage, SpanBlend blend>
 void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int64_t v, int64_t du, int64_t dv)
 {
@@ -485,14 +520,25 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
         uint16_t across, down;   // weights
     };
     // Linear filtering whose taps all lie inside the texture, none wrapped or clamped,
-    // reads each pair of texels side by side in one load.
+    // reads each pair of texels side by side in one load. A span that runs off the
+    // texture (a repeated texture's seam, a sprite's last column) goes in three parts:
+    // the run inside in pairs, the pixels either side of it one tap at a time.
     bool pairs = false;
     if (filter == SF_LINEAR_ROW || filter == SF_LINEAR)
     {
-        const int64_t uLast = u + du * (count - 1), vLast = v + dv * (count - 1);
-        pairs = (std::min(u, uLast) >> kUvBits) >= 0 && (std::max(u, uLast) >> kUvBits) + 1 < args.width;
+        int32_t first = 0, end = count;
+        NarrowToInside(u, du, count, args.width, &first, &end);
         if (filter == SF_LINEAR)
-            pairs = pairs && (std::min(v, vLast) >> kUvBits) >= 0 && (std::max(v, vLast) >> kUvBits) + 1 < args.height;
+            NarrowToInside(v, dv, count, args.height, &first, &end);
+        pairs = first == 0 && end == count;
+        if (!pairs && end - first >= 8)
+        {
+            Span<filter, address, stage, blend>(args, pixels, first, u, v, du, dv);
+            Span<filter, address, stage, blend>(args, pixels + first, end - first, u + du * first, v + dv * first,
+                                                du, dv);
+            Span<filter, address, stage, blend>(args, pixels + end, count - end, u + du * end, v + dv * end, du, dv);
+            return;
+        }
     }
     for (int32_t i = 0; i < count; i += 4)
     {
@@ -646,6 +692,8 @@ SpanFunction PickBlend(SpanBlend blend)
         return &Span<filter, address, stage, SB_REPLACE>;
     case SB_OVER:
         return &Span<filter, address, stage, SB_OVER>;
+    case SB_ADD:
+        return &Span<filter, address, stage, SB_ADD>;
     default:
         return &Span<filter, address, stage, SB_OTHER>;
     }
@@ -1061,6 +1109,7 @@ void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
     }
     setup->blend = !setup->blendOn ? SB_REPLACE
                    : setup->sourceFactor == F_SRC_ALPHA && setup->destFactor == F_INV_SRC_ALPHA ? SB_OVER
+                   : setup->sourceFactor == F_SRC_ALPHA && setup->destFactor == F_ONE           ? SB_ADD
                                                                                               : SB_OTHER;
     SpanArgs &args = setup->args;
     args.sourceFactor = setup->sourceFactor;
