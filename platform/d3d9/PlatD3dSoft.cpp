@@ -12,6 +12,7 @@
 // Sections: arithmetic, textures, spans, the executor, vertices, rasterising, state and
 // resources, present and layers.
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -471,6 +472,154 @@ PLAT_SOFT_INLINE __m128i LerpLanes16(__m128i a, __m128i b, __m128i weight)
     return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
 }
 
+// ---- Wide spans ---------------------------------------------------------------------------
+//
+// The span loop of linear filtering in pairs, eight pixels at a time in 256-bit registers,
+// for processors that have them (AVX2): the same arithmetic as four at a time, so the same
+// pixels. Its registers hold two halves of 128 bits that most operations keep apart: the
+// pixels 0 to 3 of a group go in the low half, 4 to 7 in the high one.
+
+// Whether the wide loop serves: the processor has it and the tests have not turned it off.
+bool s_wideSpans = __builtin_cpu_supports("avx2");
+
+#define PLAT_SOFT_WIDE inline __attribute__((always_inline, target("avx2")))
+
+PLAT_SOFT_WIDE __m256i LerpWide(__m256i a, __m256i b, __m256i weight)
+{
+    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(256), weight)),
+                                         _mm256_mullo_epi16(b, weight));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+}
+
+PLAT_SOFT_WIDE __m256i MulStageWide(__m256i a, __m256i b)
+{
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+PLAT_SOFT_WIDE __m256i MulBlendWide(__m256i a, __m256i b)
+{
+    const __m256i t = _mm256_mullo_epi16(a, b);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), _mm256_set1_epi16(128)),
+                             8);
+}
+
+// The fractions of eight pixels' coordinates, in 32-bit lanes: their top eight bits are
+// the weights.
+PLAT_SOFT_WIDE __m256i WideFractions(int64_t start, int64_t step)
+{
+    return _mm256_setr_epi32((int)(uint32_t)start, (int)(uint32_t)(start + step), (int)(uint32_t)(start + step * 2),
+                             (int)(uint32_t)(start + step * 3), (int)(uint32_t)(start + step * 4),
+                             (int)(uint32_t)(start + step * 5), (int)(uint32_t)(start + step * 6),
+                             (int)(uint32_t)(start + step * 7));
+}
+
+// Four pixels' left texels in the 16-bit lanes of `left`, their right ones in `right`
+// (the first two pixels in the low half, the last two in the high one).
+PLAT_SOFT_WIDE void WideFour(const uint32_t *const *tops, ptrdiff_t offset, __m256i *left, __m256i *right)
+{
+    int64_t pairs[4];
+    for (int j = 0; j < 4; j++)
+        memcpy(&pairs[j], tops[j] + offset, sizeof(int64_t));
+    const __m256i both =
+        _mm256_shuffle_epi32(_mm256_setr_epi64x(pairs[0], pairs[1], pairs[2], pairs[3]), _MM_SHUFFLE(3, 1, 2, 0));
+    *left = _mm256_unpacklo_epi8(both, _mm256_setzero_si256());
+    *right = _mm256_unpackhi_epi8(both, _mm256_setzero_si256());
+}
+
+// The weights (32-bit lanes, eight pixels) of pixels 0 to 3, or 4 to 7, each in the lanes
+// of its channels as WideFour lays the pixels out.
+PLAT_SOFT_WIDE __m256i WideSpread(__m256i weights, bool second)
+{
+    // Pixels 0, 1, 4, 5 in the low half and 2, 3, 6, 7 in the high one.
+    const __m256i ordered = _mm256_permutevar8x32_epi32(weights, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+    const __m256i doubled = second ? _mm256_unpackhi_epi16(ordered, ordered) : _mm256_unpacklo_epi16(ordered, ordered);
+    return _mm256_shuffle_epi32(doubled, _MM_SHUFFLE(2, 2, 0, 0));
+}
+
+// The blend of sources over destinations in 16-bit lanes.
+template <SpanBlend blend>
+PLAT_SOFT_WIDE __m256i WideMix(__m256i source, __m256i dest)
+{
+    const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(source, 0xFF), 0xFF);
+    if (blend == SB_ADD)
+        return _mm256_add_epi16(MulBlendWide(source, alpha), dest);
+    return _mm256_add_epi16(MulBlendWide(source, alpha),
+                            MulBlendWide(dest, _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)));
+}
+
+// Eight pixels at a time of a span whose taps all lie inside the texture; `row0`, `below`
+// and `rowWeight` as the span loop has them for a row of texels.
+template <SpanFilter filter, SpanStage stage, SpanBlend blend>
+__attribute__((noinline, target("avx2"))) void WideSpan(const SpanArgs &args, uint32_t *pixels, int32_t count,
+                                                        int64_t u, int64_t v, int64_t du, int64_t dv,
+                                                        const uint32_t *row0, ptrdiff_t below, __m128i rowWeight)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaOr = _mm256_set1_epi32((int)args.alphaOr), opaque = _mm256_set1_epi32((int)0xFF000000u);
+    const __m256i texMask = _mm256_broadcastsi128_si256(args.texMask), fixed = _mm256_broadcastsi128_si256(args.fixed);
+    const __m256i modulate = _mm256_broadcastsi128_si256(args.modulate);
+    const __m256i rowWeights = _mm256_broadcastsi128_si256(rowWeight);
+    __m256i uFractions = WideFractions(u, du), vFractions = WideFractions(v, dv);
+    const __m256i uFractionStep = _mm256_set1_epi32((int)(uint32_t)(du * 8)),
+                  vFractionStep = _mm256_set1_epi32((int)(uint32_t)(dv * 8));
+    for (int32_t i = 0; i < count; i += 8)
+    {
+        // Pixels past the end read the last one's texels.
+        const int32_t n = count - i < 8 ? count - i : 8;
+        const uint32_t *tops[8];
+        for (int k = 0; k < 8; k++)
+        {
+            const int64_t j = k < n ? k : n - 1;
+            const uint32_t *row =
+                filter == SF_LINEAR ? args.texels + (size_t)((v + dv * j) >> kUvBits) * args.width : row0;
+            tops[k] = row + ((u + du * j) >> kUvBits);
+        }
+        u += du * 8;
+        v += dv * 8;
+        const __m256i across = _mm256_srli_epi32(uFractions, 24), down = _mm256_srli_epi32(vFractions, 24);
+        uFractions = _mm256_add_epi32(uFractions, uFractionStep);
+        vFractions = _mm256_add_epi32(vFractions, vFractionStep);
+        __m256i quarters[2];
+        for (int q = 0; q < 2; q++)
+        {
+            const __m256i weight = WideSpread(across, q != 0);
+            const __m256i weightDown = filter == SF_LINEAR ? WideSpread(down, q != 0) : rowWeights;
+            __m256i a0, b0, a1, b1;
+            WideFour(tops + q * 4, 0, &a0, &b0);
+            WideFour(tops + q * 4, below, &a1, &b1);
+            quarters[q] = LerpWide(LerpWide(a0, b0, weight), LerpWide(a1, b1, weight), weightDown);
+        }
+        // Packed in halves as 0, 1, 4, 5 | 2, 3, 6, 7: put back in order.
+        __m256i texel =
+            _mm256_permute4x64_epi64(_mm256_packus_epi16(quarters[0], quarters[1]), _MM_SHUFFLE(3, 1, 2, 0));
+        texel = _mm256_or_si256(texel, alphaOr);
+        __m256i source = _mm256_or_si256(_mm256_and_si256(texel, texMask), fixed);
+        if (stage == ST_MULTIPLY)
+            source = _mm256_packus_epi16(MulStageWide(_mm256_unpacklo_epi8(source, zero), modulate),
+                                         MulStageWide(_mm256_unpackhi_epi8(source, zero), modulate));
+        // The last pixels of the span through a buffer of eight.
+        alignas(32) uint32_t ends[8] = {};
+        uint32_t *out = pixels + i;
+        if (n < 8)
+        {
+            memcpy(ends, out, (size_t)n * sizeof(uint32_t));
+            out = ends;
+        }
+        __m256i result = source;
+        if (blend != SB_REPLACE)
+        {
+            const __m256i dest = _mm256_loadu_si256((const __m256i *)out);
+            result = _mm256_packus_epi16(
+                WideMix<blend>(_mm256_unpacklo_epi8(source, zero), _mm256_unpacklo_epi8(dest, zero)),
+                WideMix<blend>(_mm256_unpackhi_epi8(source, zero), _mm256_unpackhi_epi8(dest, zero)));
+        }
+        _mm256_storeu_si256((__m256i *)out, _mm256_or_si256(result, opaque));
+        if (n < 8)
+            memcpy(pixels + i, ends, (size_t)n * sizeof(uint32_t));
+    }
+}
+
 // Narrows the pixels [*first, *end) of a span to those whose coordinate (start + k x step,
 // in 32.32 texels) has both its linear filter's taps inside a texture side of `size`
 // texels: 0 <= coordinate < size - 1. They lie in one run, the steps being equal.
@@ -526,12 +675,18 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
     bool pairs = false;
     if (filter == SF_LINEAR_ROW || filter == SF_LINEAR)
     {
+        const int64_t uLast = u + du * (count - 1), vLast = v + dv * (count - 1);
+        pairs = (std::min(u, uLast) >> kUvBits) >= 0 && (std::max(u, uLast) >> kUvBits) + 1 < args.width;
+        if (filter == SF_LINEAR)
+            pairs = pairs && (std::min(v, vLast) >> kUvBits) >= 0 && (std::max(v, vLast) >> kUvBits) + 1 < args.height;
+    }
+    if ((filter == SF_LINEAR_ROW || filter == SF_LINEAR) && !pairs && count >= 8)
+    {
         int32_t first = 0, end = count;
         NarrowToInside(u, du, count, args.width, &first, &end);
         if (filter == SF_LINEAR)
             NarrowToInside(v, dv, count, args.height, &first, &end);
-        pairs = first == 0 && end == count;
-        if (!pairs && end - first >= 8)
+        if (end - first >= 8)
         {
             Span<filter, address, stage, blend>(args, pixels, first, u, v, du, dv);
             Span<filter, address, stage, blend>(args, pixels + first, end - first, u + du * first, v + dv * first,
@@ -540,6 +695,22 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
             return;
         }
     }
+    // Eight pixels at a time where the processor can.
+    if (stage != ST_TABLE && blend != SB_OTHER && pairs && s_wideSpans)
+    {
+        WideSpan<filter, stage, blend>(args, pixels, count, u, v, du, dv, row0,
+                                       filter == SF_LINEAR ? args.width : row1 - row0, rowWeight);
+        return;
+    }
+    // The fractions of four pixels' coordinates, in 32-bit lanes: their top eight bits
+    // are the weights.
+    auto fractions = [](int64_t start, int64_t step) {
+        return _mm_setr_epi32((int)(uint32_t)start, (int)(uint32_t)(start + step), (int)(uint32_t)(start + step * 2),
+                              (int)(uint32_t)(start + step * 3));
+    };
+    __m128i uFractions = fractions(u, du), vFractions = fractions(v, dv);
+    const __m128i uFractionStep = _mm_set1_epi32((int)(uint32_t)(du * 4)),
+                  vFractionStep = _mm_set1_epi32((int)(uint32_t)(dv * 4));
     for (int32_t i = 0; i < count; i += 4)
     {
         const int32_t n = count - i < 4 ? count - i : 4;
@@ -564,29 +735,17 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
         }
         else if ((filter == SF_LINEAR_ROW || filter == SF_LINEAR) && pairs)
         {
-            // Where each pixel's pairs start on the row above (the row below follows it),
-            // and its weights; pixels past the end read the last one's.
-            const uint32_t *tops[4];
-            int16_t across[4], down[4];
-            for (int32_t k = 0; k < 4; k++)
-            {
-                if (k >= n)
-                {
-                    tops[k] = tops[k - 1], across[k] = 0, down[k] = 0;
-                    continue;
-                }
-                const uint32_t *top = row0;
-                down[k] = 0;
-                if (filter == SF_LINEAR)
-                {
-                    top = args.texels + (size_t)(v >> kUvBits) * args.width;
-                    down[k] = (int16_t)((v >> (kUvBits - 8)) & 255);
-                }
-                tops[k] = top + (u >> kUvBits);
-                across[k] = (int16_t)((u >> (kUvBits - 8)) & 255);
-                u += du;
-                v += dv;
-            }
+            // Where each pixel's pairs start on the row above (the row below follows it);
+            // pixels past the end read the last one's.
+            auto top = [&](int64_t k) {
+                k = std::min<int64_t>(k, n - 1);
+                const uint32_t *row =
+                    filter == SF_LINEAR ? args.texels + (size_t)((v + dv * k) >> kUvBits) * args.width : row0;
+                return row + ((u + du * k) >> kUvBits);
+            };
+            const uint32_t *tops[4] = {top(0), top(1), top(2), top(3)};
+            u += du * 4;
+            v += dv * 4;
             // Two pixels' left texels in the 16-bit lanes of `left`, their right ones in `right`.
             auto two = [&](const uint32_t *first, const uint32_t *second, __m128i *left, __m128i *right) {
                 const __m128i both = _mm_shuffle_epi32(_mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i *)first),
@@ -595,21 +754,25 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
                 *left = _mm_unpacklo_epi8(both, zero);
                 *right = _mm_unpackhi_epi8(both, zero);
             };
+            // The weights of pixels 0 and 1 (or 2 and 3), each in the lanes of its channels.
+            auto spread = [](__m128i weights, bool second) {
+                const __m128i doubled =
+                    second ? _mm_unpackhi_epi16(weights, weights) : _mm_unpacklo_epi16(weights, weights);
+                return _mm_shuffle_epi32(doubled, _MM_SHUFFLE(2, 2, 0, 0));
+            };
+            const __m128i across = _mm_srli_epi32(uFractions, 24), down = _mm_srli_epi32(vFractions, 24);
+            uFractions = _mm_add_epi32(uFractions, uFractionStep);
+            vFractions = _mm_add_epi32(vFractions, vFractionStep);
             const ptrdiff_t below = filter == SF_LINEAR ? args.width : row1 - row0;
-            __m128i halves[2];
-            for (int half = 0; half < 2; half++)
-            {
-                const int k = half * 2;
-                const __m128i weight = _mm_unpacklo_epi64(_mm_set1_epi16(across[k]), _mm_set1_epi16(across[k + 1]));
-                const __m128i weightDown =
-                    filter == SF_LINEAR ? _mm_unpacklo_epi64(_mm_set1_epi16(down[k]), _mm_set1_epi16(down[k + 1]))
-                                        : rowWeight;
+            auto half = [&](int k) {
+                const __m128i weight = spread(across, k != 0);
+                const __m128i weightDown = filter == SF_LINEAR ? spread(down, k != 0) : rowWeight;
                 __m128i a0, b0, a1, b1;
                 two(tops[k], tops[k + 1], &a0, &b0);
                 two(tops[k] + below, tops[k + 1] + below, &a1, &b1);
-                halves[half] = LerpLanes16(LerpLanes16(a0, b0, weight), LerpLanes16(a1, b1, weight), weightDown);
-            }
-            texel = _mm_or_si128(_mm_packus_epi16(halves[0], halves[1]), alphaOr);
+                return LerpLanes16(LerpLanes16(a0, b0, weight), LerpLanes16(a1, b1, weight), weightDown);
+            };
+            texel = _mm_or_si128(_mm_packus_epi16(half(0), half(2)), alphaOr);
         }
         else if (filter == SF_LINEAR_ROW || filter == SF_LINEAR)
         {
@@ -1877,6 +2040,13 @@ bool SoftExecutor::FillRects(const PlatD3dRect *rects, uint32_t count, uint32_t 
 }
 
 } // namespace
+
+bool PlatD3dSoftSetWideSpans(bool on)
+{
+    const bool had = s_wideSpans;
+    s_wideSpans = on && __builtin_cpu_supports("avx2");
+    return had;
+}
 
 void PlatD3dSoftSetGeneralOnly(bool on)
 {

@@ -405,10 +405,13 @@ TEST_F(SoftTest, SpanLoopsDrawTheGeneralLoopsPixels)
     for (int drawn = 50; drawn <= 600; drawn += 50)
     {
         SCOPED_TRACE(drawn);
-        std::vector<uint32_t> pictures[2];
-        for (bool general : {false, true})
+        // The span loops eight pixels at a time where the processor can, four at a time, and
+        // the general loop.
+        std::vector<uint32_t> pictures[3];
+        for (int way = 0; way < 3; way++)
         {
-            PlatD3dSoftSetGeneralOnly(general);
+            const bool wide = PlatD3dSoftSetWideSpans(way == 0);
+            PlatD3dSoftSetGeneralOnly(way == 2);
             random.seed(11);
             executor->Clear({0, 0, kWidth, kHeight}, PLAT_CLEAR_TARGET, 0xFF406080u, 1.0f);
             for (int i = 0; i < drawn; i++)
@@ -464,12 +467,16 @@ TEST_F(SoftTest, SpanLoopsDrawTheGeneralLoopsPixels)
                     executor->SetRenderState(PLAT_RS_LIGHTING, 0);
                 }
             }
-            pictures[general] = Pixels();
+            pictures[way] = Pixels();
+            PlatD3dSoftSetWideSpans(wide);
         }
-        size_t differ = 0;
-        for (size_t i = 0; i < pictures[0].size(); i++)
-            differ += pictures[0][i] != pictures[1][i];
-        EXPECT_EQ(differ, 0u);
+        for (int way = 0; way < 2; way++)
+        {
+            size_t differ = 0;
+            for (size_t i = 0; i < pictures[way].size(); i++)
+                differ += pictures[way][i] != pictures[2][i];
+            EXPECT_EQ(differ, 0u) << (way == 0 ? "eight at a time" : "four at a time");
+        }
     }
 }
 
