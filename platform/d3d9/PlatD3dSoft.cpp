@@ -270,6 +270,7 @@ enum SpanStage
     ST_PLAIN,    // as masked
     ST_MULTIPLY, // times a colour of whole steps
     ST_TABLE,    // through a table a channel: times a colour between steps, rounded as floats round
+    ST_GRADIENT, // times a colour of each pixel's own, in floats
 };
 
 // Where a result channel comes from.
@@ -322,6 +323,19 @@ struct SpanArgs
     __m128i texMask, fixed, modulate;
     // ST_TABLE's results by channel (blue, green, red, alpha) and value.
     uint8_t table[4][256];
+    // ST_GRADIENT's: lanes (blue, green, red, alpha) all ones where the product takes
+    // the texel's channel, and where it takes the colour's; the colours of the row
+    // being drawn.
+    __m128i gradientTexel, gradientColour;
+    const struct SpanColours *colours;
+};
+
+// The colour of each pixel of a row (blue, green, red, alpha, four floats a pixel), the
+// first for the pixel at `first`.
+struct SpanColours
+{
+    const float *values;
+    const uint32_t *first;
 };
 
 typedef void (*SpanFunction)(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int64_t v,
@@ -353,9 +367,32 @@ PLAT_SOFT_INLINE __m128i MulBlendLanes16(__m128i a, __m128i b)
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(128)), 8);
 }
 
+// The stage of four pixels, the first at `at`.
 template <SpanStage stage>
-PLAT_SOFT_INLINE __m128i StageFour(const SpanArgs &args, __m128i texels)
+PLAT_SOFT_INLINE __m128i StageFour(const SpanArgs &args, __m128i texels, const uint32_t *at)
 {
+    if (stage == ST_GRADIENT)
+    {
+        // As the general loop computes it: the texel's channel over 255 times the colour's
+        // (either 1 where the stage does not take it), clamped and rounded to 8 bits.
+        const float *colours = args.colours->values + 4 * (at - args.colours->first);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128 one = _mm_set1_ps(1.0f);
+        auto pick = [&](__m128i mask, __m128 value) {
+            return _mm_or_ps(_mm_and_ps(_mm_castsi128_ps(mask), value), _mm_andnot_ps(_mm_castsi128_ps(mask), one));
+        };
+        auto pixel = [&](__m128i lanes, int k) {
+            const __m128 texel = _mm_div_ps(_mm_cvtepi32_ps(lanes), _mm_set1_ps(255.0f));
+            __m128 product =
+                _mm_mul_ps(pick(args.gradientTexel, texel), pick(args.gradientColour, _mm_loadu_ps(colours + 4 * k)));
+            product = _mm_max_ps(_mm_min_ps(product, one), _mm_setzero_ps());
+            return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(product, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+        };
+        const __m128i low = _mm_unpacklo_epi8(texels, zero), high = _mm_unpackhi_epi8(texels, zero);
+        return _mm_packus_epi16(
+            _mm_packs_epi32(pixel(_mm_unpacklo_epi16(low, zero), 0), pixel(_mm_unpackhi_epi16(low, zero), 1)),
+            _mm_packs_epi32(pixel(_mm_unpacklo_epi16(high, zero), 2), pixel(_mm_unpackhi_epi16(high, zero), 3)));
+    }
     __m128i x = _mm_or_si128(_mm_and_si128(texels, args.texMask), args.fixed);
     if (stage == ST_PLAIN)
         return x;
@@ -696,7 +733,7 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
         }
     }
     // Eight pixels at a time where the processor can.
-    if (stage != ST_TABLE && blend != SB_OTHER && pairs && s_wideSpans)
+    if (stage != ST_TABLE && stage != ST_GRADIENT && blend != SB_OTHER && pairs && s_wideSpans)
     {
         WideSpan<filter, stage, blend>(args, pixels, count, u, v, du, dv, row0,
                                        filter == SF_LINEAR ? args.width : row1 - row0, rowWeight);
@@ -831,7 +868,7 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
             }
             texel = _mm_or_si128(texel, alphaOr);
         }
-        const __m128i source = StageFour<stage>(args, texel);
+        const __m128i source = StageFour<stage>(args, texel, pixels + i);
         if (n == 4)
             _mm_storeu_si128((__m128i *)(pixels + i),
                              BlendFour<blend>(args, source, _mm_loadu_si128((const __m128i *)(pixels + i))));
@@ -871,6 +908,8 @@ SpanFunction PickStage(SpanStage stage, SpanBlend blend)
         return PickBlend<filter, address, ST_PLAIN>(blend);
     case ST_MULTIPLY:
         return PickBlend<filter, address, ST_MULTIPLY>(blend);
+    case ST_GRADIENT:
+        return PickBlend<filter, address, ST_GRADIENT>(blend);
     default:
         return PickBlend<filter, address, ST_TABLE>(blend);
     }
@@ -947,6 +986,7 @@ struct Plane
 struct DrawSetup
 {
     bool fast;
+    bool gradient; // the span loops with a colour of each pixel's own (ST_GRADIENT)
     SpanFunction span;
     SpanFunction copySpan; // point filtering one texel a pixel inside the texture, or NULL
     SpanFunction rowSpan;  // along one row of the texture (v the same across the span)
@@ -1010,7 +1050,7 @@ private:
     void SetUpDraw(DrawSetup *setup, bool affine, bool oneColour);
     void DrawTriangle(const DrawSetup &setup, const Vertex &a, const Vertex &b, const Vertex &c);
     bool DrawRectangle(const DrawSetup &setup, const uint32_t (&corners)[2][3]);
-    void DrawGroups(DrawSetup &setup, uint32_t size, uint32_t vertexCount);
+    void DrawGroups(DrawSetup &setup, const DrawSetup &mixed, uint32_t size, uint32_t vertexCount);
     void ClipTriangle(const DrawSetup &setup, const Vertex &a, const Vertex &b, const Vertex &c);
     void Project(Vertex *vertex) const;
     void GeneralSpan(const DrawSetup &setup, int32_t row, int32_t x0, int32_t x1, const Plane *planes, bool perspective,
@@ -1022,6 +1062,9 @@ private:
     std::vector<uint32_t> backBuffer;
     std::vector<uint32_t> depthBuffer; // 24-bit depth, as GL's D24 buffer holds it
     std::vector<uint32_t> layer;
+    // The colours of the row a draw with a colour of each pixel's own is drawing.
+    std::vector<float> gradientValues;
+    SpanColours gradientRow = {};
     // Shows the back buffer in the device window (NULL: off-screen).
     PlatD3dPixelShow *show = nullptr;
 
@@ -1230,7 +1273,8 @@ void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
     setup->depthWrite = setup->depthTest && renderStates[PLAT_RS_ZWRITEENABLE] != 0;
 
     setup->fast = false;
-    if (s_generalOnly || !affine || !oneColour || setup->depthTest || setup->specular)
+    setup->gradient = false;
+    if (s_generalOnly || !affine || setup->depthTest || setup->specular)
         return;
     // Each result channel from the diffuse colour, the texture or their product; any
     // other operation takes the general loop.
@@ -1270,11 +1314,17 @@ void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
             !reduce(setup->alphaOp, setup->alphaArg1, setup->alphaArg2, true, &alpha))
             return;
     }
+    // A colour of each pixel's own takes the texture's channel, the colour's or their
+    // product, in floats.
+    if (!oneColour && (colour == SS_FUNCTION || alpha == SS_FUNCTION))
+        return;
+    setup->gradient = !oneColour;
     setup->blend = !setup->blendOn ? SB_REPLACE
                    : setup->sourceFactor == F_SRC_ALPHA && setup->destFactor == F_INV_SRC_ALPHA ? SB_OVER
                    : setup->sourceFactor == F_SRC_ALPHA && setup->destFactor == F_ONE           ? SB_ADD
                                                                                               : SB_OTHER;
     SpanArgs &args = setup->args;
+    args.colours = &gradientRow;
     args.sourceFactor = setup->sourceFactor;
     args.destFactor = setup->destFactor;
     setup->colourSource = colour;
@@ -1327,7 +1377,21 @@ void FinishSpans(DrawSetup *setup, const float colour[4])
     uint32_t texMask = 0, fixed = 0;
     uint16_t modulate[4] = {255, 255, 255, 255};
     SpanStage stage = ST_PLAIN;
-    if (!setup->hasTexture)
+    if (setup->gradient)
+    {
+        // Without a texture the stage reads opaque white: 1 in the product.
+        uint32_t fromTexel[4] = {}, fromColour[4] = {};
+        for (int lane = 0; lane < 4; lane++)
+        {
+            const SpanSource source = lane == 3 ? setup->alphaSource : setup->colourSource;
+            fromTexel[lane] = setup->hasTexture && source != SS_DIFFUSE ? ~0u : 0u;
+            fromColour[lane] = source != SS_TEXTURE ? ~0u : 0u;
+        }
+        args.gradientTexel = _mm_loadu_si128((const __m128i *)fromTexel);
+        args.gradientColour = _mm_loadu_si128((const __m128i *)fromColour);
+        stage = ST_GRADIENT;
+    }
+    else if (!setup->hasTexture)
     {
         // The stage over opaque white: selecting or multiplying by the texture gives the
         // colour or white.
@@ -1427,21 +1491,24 @@ void SoftExecutor::Draw(PlatD3dPrimitive primitive, uint32_t fvf, uint32_t strid
     SetUpDraw(&setup, affine, oneColour);
     if (setup.fast)
         FinishSpans(&setup, &first.attributes[A_DIFFUSE_R]);
-    else if (affine && !oneColour && primitive == PLAT_PT_TRIANGLELIST && vertexCount % 3 == 0)
+    if (affine && !oneColour && primitive == PLAT_PT_TRIANGLELIST && vertexCount % 3 == 0)
     {
         // A list of quads (or triangles) of a colour each, as a particle system sends them:
-        // each of one colour goes through the span loops with its own.
-        SetUpDraw(&setup, true, true);
-        if (setup.fast)
+        // each of one colour goes through the span loops with its own, any other as the
+        // whole draw would.
+        DrawSetup groups;
+        SetUpDraw(&groups, true, true);
+        if (groups.fast)
         {
-            DrawGroups(setup, vertexCount % 6 == 0 ? 6 : 3, vertexCount);
+            DrawGroups(groups, setup, vertexCount % 6 == 0 ? 6 : 3, vertexCount);
             return;
         }
     }
 
     // Two triangles that make a rectangle of the screen with the texture upright go
     // through the rectangle's rows at once: the sprite, the most common draw of all.
-    if (setup.fast && affine && (vertexCount == 4 || vertexCount == 6) && primitive != PLAT_PT_TRIANGLEFAN)
+    if (setup.fast && !setup.gradient && affine && (vertexCount == 4 || vertexCount == 6) &&
+        primitive != PLAT_PT_TRIANGLEFAN)
     {
         // A strip's second triangle turns its first two vertices over (as drawn below).
         uint32_t corners[2][3] = {{0, 1, 2}, {2, 1, 3}};
@@ -1537,11 +1604,10 @@ void SoftExecutor::ClipTriangle(const DrawSetup &setup, const Vertex &a, const V
 }
 
 // A triangle list's groups of `size` vertices (one triangle or two) drawn one by one:
-// a group of one colour through the span loops for it, any other through the general loop.
-void SoftExecutor::DrawGroups(DrawSetup &setup, uint32_t size, uint32_t vertexCount)
+// a group of one colour through the span loops for it, any other as `mixed` (the whole
+// draw's set-up) draws it.
+void SoftExecutor::DrawGroups(DrawSetup &setup, const DrawSetup &mixed, uint32_t size, uint32_t vertexCount)
 {
-    DrawSetup general = setup;
-    general.fast = false;
     for (uint32_t base = 0; base < vertexCount; base += size)
     {
         const Vertex &first = vertices[base];
@@ -1560,9 +1626,9 @@ void SoftExecutor::DrawGroups(DrawSetup &setup, uint32_t size, uint32_t vertexCo
         {
             const Vertex &a = vertices[i], &b = vertices[i + 1], &c = vertices[i + 2];
             if (a.inside && b.inside && c.inside)
-                DrawTriangle(oneColour ? setup : general, a, b, c);
+                DrawTriangle(oneColour ? setup : mixed, a, b, c);
             else
-                ClipTriangle(oneColour ? setup : general, a, b, c);
+                ClipTriangle(oneColour ? setup : mixed, a, b, c);
         }
     }
 }
@@ -1773,12 +1839,31 @@ void SoftExecutor::DrawTriangle(const DrawSetup &setup, const Vertex &v0, const 
         // rounded to the nearest 256th.
         const double half = setup.linear ? (0.5 - 0.5 / 256.0) * (double)(1ll << kUvBits) : 0.0;
         const int64_t du = (int64_t)std::llround(pu.dx * scaleU), dv = (int64_t)std::llround(pv.dx * scaleV);
+        // A colour of each pixel's own: blue, green, red and alpha as the general loop
+        // interpolates them.
+        Plane colourPlanes[4];
+        if (setup.gradient)
+            for (int lane = 0; lane < 4; lane++)
+            {
+                const int k = lane == 3 ? A_DIFFUSE_A : A_DIFFUSE_B - lane;
+                colourPlanes[lane] = plane(v[0]->attributes[k], v[1]->attributes[k], v[2]->attributes[k]);
+            }
         for (int32_t row = rowStart; row < rowEnd; row++)
         {
             int64_t left = 0, right = 0;
             if (!rowBounds(row, &left, &right))
                 continue;
             const double cx = (double)left + 0.5, cy = (double)row + 0.5;
+            if (setup.gradient)
+            {
+                // Four pixels more than the row, read past its end by its last four.
+                gradientValues.resize((size_t)(right - left + 4) * 4);
+                float *values = gradientValues.data();
+                for (int64_t px = left; px < right; px++, values += 4)
+                    for (int lane = 0; lane < 4; lane++)
+                        values[lane] = (float)colourPlanes[lane].At((double)px + 0.5, cy);
+                gradientRow = {gradientValues.data(), backBuffer.data() + (size_t)row * width + left};
+            }
             int64_t u = 0, vv = 0;
             if (setup.textured)
             {

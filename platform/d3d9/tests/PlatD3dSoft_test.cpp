@@ -454,12 +454,13 @@ TEST_F(SoftTest, SpanLoopsDrawTheGeneralLoopsPixels)
                 }
                 else
                 {
-                    // Lit or not, turned by a quarter of its size, through the matrices.
+                    // Lit or not, turned by a quarter of its size (and shaded from corner to
+                    // corner), through the matrices.
                     executor->SetRenderState(PLAT_RS_LIGHTING, kind == 2);
                     const float turn = kind == 3 ? w * 0.25f : 0.0f;
-                    const uint32_t colour = random();
+                    const uint32_t colour = random(), shade = kind == 3 ? colour ^ 0x60A05030u : colour;
                     const Corner strip[4] = {{x, y, 0.5f, colour, u0, v0},
-                                             {x + w, y + turn, 0.5f, colour, u1, v0},
+                                             {x + w, y + turn, 0.5f, shade, u1, v0},
                                              {x - turn, y + h, 0.5f, colour, u0, v1},
                                              {x + w - turn, y + h + turn, 0.5f, colour, u1, v1}};
                     executor->Draw(PLAT_PT_TRIANGLESTRIP, PLAT_FVF_XYZ | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1,
