@@ -1,13 +1,16 @@
 // The processor's executor off-screen, on the draws that fill ARCADE play's changed areas
 // at 640 x 480: sprites made for 1024 x 768 drawn smaller, each texel read through the
 // linear filter. Sixty balls of 64 x 64 texels drawn over the destination at 31 x 31
-// pixels, at places a fraction of a pixel apart, and two side walls of 512 x 512 texels
-// tinted by a colour at 28 x 384. The argument `general` draws them through the general
-// loop instead of the span loops, for comparison.
+// pixels, at places a fraction of a pixel apart, each in one of 35 roll frames of its
+// colour (a texture each, as the game has them), and two side walls of 512 x 512 texels
+// tinted by a colour at 28 x 384. With the argument `turned` the balls spin, as they do
+// when a game is over. The argument `general` draws them through the general loop
+// instead of the span loops, for comparison.
 //
 // Counter: the pixels drawn a second (pixels_per_s).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,12 +30,17 @@ struct QuadVertex
     float u, v;
 };
 
-void Quad(PlatD3dExecutor *executor, float left, float top, float width, float height, uint32_t diffuse)
+// A quad turned by `angle` (radians) about its centre.
+void Quad(PlatD3dExecutor *executor, float left, float top, float width, float height, uint32_t diffuse,
+          float angle = 0.0f)
 {
-    const QuadVertex quad[4] = {{left, top, 0, 1, diffuse, 0, 0},
-                                {left + width, top, 0, 1, diffuse, 1, 0},
-                                {left, top + height, 0, 1, diffuse, 0, 1},
-                                {left + width, top + height, 0, 1, diffuse, 1, 1}};
+    const float cx = left + width / 2, cy = top + height / 2, c = std::cos(angle), s = std::sin(angle);
+    auto corner = [&](float x, float y, float u, float v) {
+        const float dx = x - cx, dy = y - cy;
+        return QuadVertex{cx + dx * c - dy * s, cy + dx * s + dy * c, 0, 1, diffuse, u, v};
+    };
+    const QuadVertex quad[4] = {corner(left, top, 0, 0), corner(left + width, top, 1, 0),
+                                corner(left, top + height, 0, 1), corner(left + width, top + height, 1, 1)};
     executor->Draw(PLAT_PT_TRIANGLESTRIP, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1, sizeof(QuadVertex), quad,
                    4);
 }
@@ -58,6 +66,7 @@ std::vector<uint32_t> Ball(uint32_t size, uint32_t colour)
 void BM_MinifiedSprites(benchmark::State &state)
 {
     PlatD3dSoftSetGeneralOnly(state.range(0) != 0);
+    const bool turned = state.range(1) != 0;
     PlatD3dPresentParameters parameters = {};
     parameters.backBufferWidth = kWidth;
     parameters.backBufferHeight = kHeight;
@@ -87,11 +96,13 @@ void BM_MinifiedSprites(benchmark::State &state)
 
     const uint32_t colours[] = {0xE03030, 0x30E030, 0x3030E0, 0xE0E030, 0xE030E0, 0x30E0E0};
     std::vector<uint32_t> balls;
+    const int kFrames = 35;
     for (uint32_t colour : colours)
-    {
-        balls.push_back(executor->CreateTexture(64, 64, PLAT_FMT_A8R8G8B8));
-        executor->UpdateTexture(balls.back(), Ball(64, colour).data());
-    }
+        for (int frame = 0; frame < kFrames; frame++)
+        {
+            balls.push_back(executor->CreateTexture(64, 64, PLAT_FMT_A8R8G8B8));
+            executor->UpdateTexture(balls.back(), Ball(64, colour ^ (uint32_t)frame).data());
+        }
     std::vector<uint32_t> wallTexels(512 * 512);
     for (size_t i = 0; i < wallTexels.size(); i++)
         wallTexels[i] = 0xFF000000u | (uint32_t)(i * 2654435761u >> 8 & 0x7F7F7Fu);
@@ -112,9 +123,10 @@ void BM_MinifiedSprites(benchmark::State &state)
         for (int i = 0; i < 60; i++)
         {
             const int row = i / 10, column = i % 10;
-            executor->SetTexture(0, balls[(size_t)(i * 7 + frames) % balls.size()]);
+            executor->SetTexture(0, balls[(size_t)(i % 6) * kFrames + (size_t)(i * 7 + frames) % kFrames]);
             Quad(executor.get(), 176.0f + (float)column * 28.6f + (float)(row % 2) * 14.3f,
-                 20.0f + (float)row * 26.8f + scroll, 31.0f, 31.0f, 0xFFFFFFFFu);
+                 20.0f + (float)row * 26.8f + scroll, 31.0f, 31.0f, 0xFFFFFFFFu,
+                 turned ? (float)frames * 0.05f + (float)i : 0.0f);
             pixels += 31 * 31;
         }
         frames++;
@@ -122,6 +134,9 @@ void BM_MinifiedSprites(benchmark::State &state)
     state.counters["pixels_per_s"] = benchmark::Counter((double)pixels, benchmark::Counter::kIsRate);
     PlatD3dSoftSetGeneralOnly(false);
 }
-BENCHMARK(BM_MinifiedSprites)->Arg(0)->Arg(1)->ArgName("general")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MinifiedSprites)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"general", "turned"})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

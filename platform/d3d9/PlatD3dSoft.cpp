@@ -723,7 +723,8 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
         NarrowToInside(u, du, count, args.width, &first, &end);
         if (filter == SF_LINEAR)
             NarrowToInside(v, dv, count, args.height, &first, &end);
-        if (end - first >= 8)
+        // (All of it inside would have been found above: the parts are each smaller.)
+        if (end - first >= 8 && end - first < count)
         {
             Span<filter, address, stage, blend>(args, pixels, first, u, v, du, dv);
             Span<filter, address, stage, blend>(args, pixels + first, end - first, u + du * first, v + dv * first,
