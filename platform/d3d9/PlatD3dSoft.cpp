@@ -516,8 +516,16 @@ PLAT_SOFT_INLINE __m128i LerpLanes16(__m128i a, __m128i b, __m128i weight)
 // pixels. Its registers hold two halves of 128 bits that most operations keep apart: the
 // pixels 0 to 3 of a group go in the low half, 4 to 7 in the high one.
 
+// Whether the processor has the wide loop's instructions. The features are read here
+// first: this runs among the static initialisers, maybe before the run-time library's own.
+bool ProcessorHasWideSpans()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
 // Whether the wide loop serves: the processor has it and the tests have not turned it off.
-bool s_wideSpans = __builtin_cpu_supports("avx2");
+bool s_wideSpans = ProcessorHasWideSpans();
 
 #define PLAT_SOFT_WIDE inline __attribute__((always_inline, target("avx2")))
 
@@ -2130,7 +2138,7 @@ bool SoftExecutor::FillRects(const PlatD3dRect *rects, uint32_t count, uint32_t 
 bool PlatD3dSoftSetWideSpans(bool on)
 {
     const bool had = s_wideSpans;
-    s_wideSpans = on && __builtin_cpu_supports("avx2");
+    s_wideSpans = on && ProcessorHasWideSpans();
     return had;
 }
 
