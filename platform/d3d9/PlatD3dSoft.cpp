@@ -1970,6 +1970,17 @@ void SoftExecutor::GeneralSpan(const DrawSetup &setup, int32_t row, int32_t x0, 
 
 // ---- State and resources -----------------------------------------------------------------
 
+// `count` values from `to` on set to `value`, four at a time.
+void Fill(uint32_t *to, int32_t count, uint32_t value)
+{
+    const __m128i four = _mm_set1_epi32((int)value);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128((__m128i *)(to + i), four);
+    for (; i < count; i++)
+        to[i] = value;
+}
+
 // A rectangle cut to the back buffer and, when the scissor test is on, the scissor; false
 // when nothing is left.
 bool SoftExecutor::ClipRect(PlatD3dRect *rect) const
@@ -2028,9 +2039,9 @@ void SoftExecutor::Clear(const PlatD3dRect &given, uint32_t flags, uint32_t colo
     for (int32_t row = rect.top; row < rect.bottom; row++)
     {
         if (flags & PLAT_CLEAR_TARGET)
-            std::fill_n(backBuffer.data() + (size_t)row * width + rect.left, rect.right - rect.left, pixel);
+            Fill(backBuffer.data() + (size_t)row * width + rect.left, rect.right - rect.left, pixel);
         if ((flags & PLAT_CLEAR_ZBUFFER) && !depthBuffer.empty())
-            std::fill_n(depthBuffer.data() + (size_t)row * width + rect.left, rect.right - rect.left, depth);
+            Fill(depthBuffer.data() + (size_t)row * width + rect.left, rect.right - rect.left, depth);
     }
 }
 
@@ -2128,7 +2139,7 @@ bool SoftExecutor::FillRects(const PlatD3dRect *rects, uint32_t count, uint32_t 
         int32_t left = std::max(rects[i].left, 0), right = std::min(rects[i].right, width);
         int32_t top = std::max(rects[i].top, 0), bottom = std::min(rects[i].bottom, height);
         for (int32_t row = top; row < bottom && left < right; row++)
-            std::fill_n(backBuffer.data() + (size_t)row * width + left, right - left, pixel);
+            Fill(backBuffer.data() + (size_t)row * width + left, right - left, pixel);
     }
     return true;
 }
