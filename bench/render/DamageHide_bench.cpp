@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ExecutorStartStates.h"
 #include "PlatD3dExecutor.h"
 
 namespace
@@ -29,27 +30,7 @@ void DrawQuad(PlatD3dExecutor *executor, float x, float y, float w, float h, uin
 // The states under which an opaque quad hides what was drawn before it.
 void SetStates(PlatD3dExecutor *executor)
 {
-    executor->SetViewport({0, 0, kWidth, kHeight, 0.0f, 1.0f});
-    executor->SetScissorRect({0, 0, (int32_t)kWidth, (int32_t)kHeight});
-    executor->SetMaterial({});
-    const std::pair<PlatD3dRenderState, uint32_t> states[] = {
-        {PLAT_RS_ZENABLE, 0},
-        {PLAT_RS_ALPHABLENDENABLE, 1},
-        {PLAT_RS_SRCBLEND, PLAT_BLEND_SRCALPHA},
-        {PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA},
-        {PLAT_RS_CULLMODE, PLAT_CULL_NONE},
-        {PLAT_RS_LIGHTING, 0},
-        {PLAT_RS_SCISSORTESTENABLE, 0},
-        {PLAT_RS_DIFFUSEMATERIALSOURCE, PLAT_MCS_COLOR1},
-    };
-    for (const auto &[state, value] : states)
-        executor->SetRenderState(state, value);
-    executor->SetTextureStageState(0, PLAT_TSS_COLOROP, PLAT_TOP_MODULATE);
-    executor->SetTextureStageState(0, PLAT_TSS_ALPHAOP, PLAT_TOP_MODULATE);
-    executor->SetTextureStageState(0, PLAT_TSS_ALPHAARG1, PLAT_TA_TEXTURE);
-    executor->SetTextureStageState(0, PLAT_TSS_ALPHAARG2, PLAT_TA_DIFFUSE);
-    executor->SetSamplerState(0, PLAT_SAMP_ADDRESSU, PLAT_TADDRESS_CLAMP);
-    executor->SetSamplerState(0, PLAT_SAMP_ADDRESSV, PLAT_TADDRESS_CLAMP);
+    SetExecutorStartStates(executor, kWidth, kHeight);
     executor->SetTexture(0, 0);
 }
 

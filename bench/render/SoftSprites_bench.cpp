@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "ExecutorStartStates.h"
 #include "PlatD3dExecutor.h"
 #include "PlatD3dSoftInternal.h"
 
@@ -78,21 +79,11 @@ void BM_MinifiedSprites(benchmark::State &state)
         state.SkipWithError("the processor's executor did not open");
         return;
     }
-    executor->SetViewport({0, 0, kWidth, kHeight, 0.0f, 1.0f});
-    executor->SetRenderState(PLAT_RS_CULLMODE, PLAT_CULL_NONE);
-    executor->SetTextureStageState(0, PLAT_TSS_COLOROP, PLAT_TOP_MODULATE);
+    SetExecutorStartStates(executor.get(), kWidth, kHeight, 0, 1, PLAT_CULL_NONE, PLAT_TADDRESS_WRAP);
     executor->SetTextureStageState(0, PLAT_TSS_COLORARG1, PLAT_TA_TEXTURE);
     executor->SetTextureStageState(0, PLAT_TSS_COLORARG2, PLAT_TA_DIFFUSE);
-    executor->SetTextureStageState(0, PLAT_TSS_ALPHAOP, PLAT_TOP_MODULATE);
-    executor->SetTextureStageState(0, PLAT_TSS_ALPHAARG1, PLAT_TA_TEXTURE);
-    executor->SetTextureStageState(0, PLAT_TSS_ALPHAARG2, PLAT_TA_DIFFUSE);
     for (PlatD3dSamplerState which : {PLAT_SAMP_MAGFILTER, PLAT_SAMP_MINFILTER})
         executor->SetSamplerState(0, which, PLAT_TEXF_LINEAR);
-    for (PlatD3dSamplerState which : {PLAT_SAMP_ADDRESSU, PLAT_SAMP_ADDRESSV})
-        executor->SetSamplerState(0, which, PLAT_TADDRESS_WRAP);
-    executor->SetRenderState(PLAT_RS_ALPHABLENDENABLE, 1);
-    executor->SetRenderState(PLAT_RS_SRCBLEND, PLAT_BLEND_SRCALPHA);
-    executor->SetRenderState(PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA);
 
     const uint32_t colours[] = {0xE03030, 0x30E030, 0x3030E0, 0xE0E030, 0xE030E0, 0x30E0E0};
     std::vector<uint32_t> balls;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "ExecutorStartStates.h"
 #include "PlatD3dExecutor.h"
 
 namespace
@@ -737,27 +738,7 @@ std::vector<TexturedVertex> TexturedQuad(float x, float y, float w, float h, uin
 // test, blending, culling and the texture's address mode.
 void SetCoverStates(PlatD3dExecutor *executor, uint32_t zEnable, uint32_t blend, uint32_t cull, uint32_t address)
 {
-    executor->SetViewport({0, 0, 320, 240, 0.0f, 1.0f});
-    executor->SetScissorRect({0, 0, 320, 240});
-    executor->SetMaterial({});
-    const std::pair<PlatD3dRenderState, uint32_t> states[] = {
-        {PLAT_RS_ZENABLE, zEnable},
-        {PLAT_RS_ALPHABLENDENABLE, blend},
-        {PLAT_RS_SRCBLEND, PLAT_BLEND_SRCALPHA},
-        {PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA},
-        {PLAT_RS_CULLMODE, cull},
-        {PLAT_RS_LIGHTING, 0},
-        {PLAT_RS_SCISSORTESTENABLE, 0},
-        {PLAT_RS_DIFFUSEMATERIALSOURCE, PLAT_MCS_COLOR1},
-    };
-    for (const auto &[state, value] : states)
-        executor->SetRenderState(state, value);
-    executor->SetTextureStageState(0, PLAT_TSS_COLOROP, PLAT_TOP_MODULATE);
-    executor->SetTextureStageState(0, PLAT_TSS_ALPHAOP, PLAT_TOP_MODULATE);
-    executor->SetTextureStageState(0, PLAT_TSS_ALPHAARG1, PLAT_TA_TEXTURE);
-    executor->SetTextureStageState(0, PLAT_TSS_ALPHAARG2, PLAT_TA_DIFFUSE);
-    executor->SetSamplerState(0, PLAT_SAMP_ADDRESSU, address);
-    executor->SetSamplerState(0, PLAT_SAMP_ADDRESSV, address);
+    SetExecutorStartStates(executor, 320, 240, zEnable, blend, cull, address);
     executor->SetSamplerState(0, PLAT_SAMP_MAGFILTER, PLAT_TEXF_LINEAR);
     executor->SetSamplerState(0, PLAT_SAMP_MINFILTER, PLAT_TEXF_LINEAR);
 }
