@@ -321,8 +321,13 @@ struct SpanArgs
     // with the colour's in the others (fixed), times `modulate` (16-bit lanes, two pixels
     // of blue, green, red, alpha: 255 where nothing multiplies).
     __m128i texMask, fixed, modulate;
-    // ST_TABLE's results by channel (blue, green, red, alpha) and value.
-    uint8_t table[4][256];
+    // ST_TABLE's results by channel (blue, green, red, alpha) and value; where each
+    // channel's table is one product, (value x factor + bias) >> 16 for every value
+    // (`scaled`), the factors and 65536 less the biases (16-bit lanes, two pixels of
+    // blue, green, red, alpha).
+    const uint8_t (*table)[256];
+    bool scaled;
+    __m128i scale, scaleCarry;
     // ST_GRADIENT's: lanes (blue, green, red, alpha) all ones where the product takes
     // the texel's channel, and where it takes the colour's; the colours of the row
     // being drawn.
@@ -542,6 +547,15 @@ PLAT_SOFT_WIDE __m256i MulStageWide(__m256i a, __m256i b)
     return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
+// (a x factor + bias) >> 16, `carry` 65536 less the bias: a table stage as one product.
+PLAT_SOFT_WIDE __m256i ScaleWide(__m256i a, __m256i factor, __m256i carry)
+{
+    const __m256i low = _mm256_mullo_epi16(a, factor);
+    // All ones where the low half and the bias carry into the high one.
+    const __m256i carries = _mm256_cmpeq_epi16(_mm256_max_epu16(low, carry), low);
+    return _mm256_sub_epi16(_mm256_mulhi_epu16(a, factor), carries);
+}
+
 PLAT_SOFT_WIDE __m256i MulBlendWide(__m256i a, __m256i b)
 {
     const __m256i t = _mm256_mullo_epi16(a, b);
@@ -603,7 +617,8 @@ __attribute__((noinline, target("avx2"))) void WideSpan(const SpanArgs &args, ui
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaOr = _mm256_set1_epi32((int)args.alphaOr), opaque = _mm256_set1_epi32((int)0xFF000000u);
     const __m256i texMask = _mm256_broadcastsi128_si256(args.texMask), fixed = _mm256_broadcastsi128_si256(args.fixed);
-    const __m256i modulate = _mm256_broadcastsi128_si256(args.modulate);
+    const __m256i modulate = _mm256_broadcastsi128_si256(stage == ST_TABLE ? args.scale : args.modulate);
+    const __m256i scaleCarry = _mm256_broadcastsi128_si256(args.scaleCarry);
     const __m256i rowWeights = _mm256_broadcastsi128_si256(rowWeight);
     __m256i uFractions = WideFractions(u, du), vFractions = WideFractions(v, dv);
     const __m256i uFractionStep = _mm256_set1_epi32((int)(uint32_t)(du * 8)),
@@ -643,6 +658,9 @@ __attribute__((noinline, target("avx2"))) void WideSpan(const SpanArgs &args, ui
         if (stage == ST_MULTIPLY)
             source = _mm256_packus_epi16(MulStageWide(_mm256_unpacklo_epi8(source, zero), modulate),
                                          MulStageWide(_mm256_unpackhi_epi8(source, zero), modulate));
+        if (stage == ST_TABLE)
+            source = _mm256_packus_epi16(ScaleWide(_mm256_unpacklo_epi8(source, zero), modulate, scaleCarry),
+                                         ScaleWide(_mm256_unpackhi_epi8(source, zero), modulate, scaleCarry));
         // The last pixels of the span through a buffer of eight.
         alignas(32) uint32_t ends[8] = {};
         uint32_t *out = pixels + i;
@@ -742,7 +760,7 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
         }
     }
     // Eight pixels at a time where the processor can.
-    if (stage != ST_TABLE && stage != ST_GRADIENT && blend != SB_OTHER && pairs && s_wideSpans)
+    if ((stage != ST_TABLE || args.scaled) && stage != ST_GRADIENT && blend != SB_OTHER && pairs && s_wideSpans)
     {
         WideSpan<filter, stage, blend>(args, pixels, count, u, v, du, dv, row0,
                                        filter == SF_LINEAR ? args.width : row1 - row0, rowWeight);
@@ -991,6 +1009,80 @@ struct Plane
     double At(double x, double y) const { return c + dx * x + dy * y; }
 };
 
+// ST_TABLE's tables, kept from draw to draw: a colour between steps (a tint fading in)
+// takes the same ones draw after draw. With them, whether each channel's is one product
+// (see `SpanArgs::scaled`).
+class TableStage
+{
+public:
+    // The tables of the channels' operations (operation, first and second argument) on
+    // the colour's `lanes`, into `args`; `slopes` what each multiplies by (1 for a
+    // channel kept), or below zero where it is no product.
+    void Make(SpanArgs &args, const uint32_t operations[4][3], const float lanes[4], const float slopes[4])
+    {
+        uint32_t key[4][4];
+        for (int lane = 0; lane < 4; lane++)
+        {
+            memcpy(key[lane], operations[lane], 3 * sizeof(uint32_t));
+            memcpy(&key[lane][3], &lanes[lane], sizeof(float));
+        }
+        if (!known || memcmp(key, made, sizeof(key)) != 0)
+        {
+            memcpy(made, key, sizeof(key));
+            known = true;
+            for (int lane = 0; lane < 4; lane++)
+            {
+                const uint32_t op = operations[lane][0], arg1 = operations[lane][1], arg2 = operations[lane][2];
+                for (uint32_t t = 0; t < 256; t++)
+                {
+                    const float texel = (float)t / 255.0f;
+                    table[lane][t] = (uint8_t)ToByte(Operate(op, arg1 == PLAT_TA_TEXTURE ? texel : lanes[lane],
+                                                             arg2 == PLAT_TA_TEXTURE ? texel : lanes[lane], texel));
+                }
+            }
+            scaled = true;
+            for (int lane = 0; lane < 4 && scaled; lane++)
+                scaled = slopes[lane] >= 0.0f && FindProduct(table[lane], slopes[lane], &factors[lane], &carries[lane]);
+        }
+        args.table = table;
+        args.scaled = scaled;
+        args.scale = _mm_setr_epi16((short)factors[0], (short)factors[1], (short)factors[2], (short)factors[3],
+                                    (short)factors[0], (short)factors[1], (short)factors[2], (short)factors[3]);
+        args.scaleCarry = _mm_setr_epi16((short)carries[0], (short)carries[1], (short)carries[2], (short)carries[3],
+                                         (short)carries[0], (short)carries[1], (short)carries[2], (short)carries[3]);
+    }
+
+private:
+    uint32_t made[4][4] = {};
+    bool known = false, scaled = false;
+    uint8_t table[4][256] = {};
+    uint16_t factors[4] = {}, carries[4] = {};
+
+    // The factor nearest the slope and the bias of a half, or beside them, when they give
+    // every entry: the table rounds the product in floats, which fall either side of a
+    // half now and then.
+    static bool FindProduct(const uint8_t *entries, float slope, uint16_t *factor, uint16_t *carry)
+    {
+        const int64_t nearest = std::min<int64_t>(std::lrint((double)slope * 65536.0), 65535);
+        const int64_t tries[][2] = {{nearest, 32768}, {nearest, 32767}, {nearest, 32769},
+                                    {nearest - 1, 32768}, {nearest + 1, 32768}};
+        for (const int64_t *tried : tries)
+        {
+            const int64_t k = tried[0], bias = tried[1];
+            bool gives = k >= 0 && k <= 65535;
+            for (int64_t t = 0; t < 256 && gives; t++)
+                gives = ((t * k + bias) >> 16) == entries[t];
+            if (gives)
+            {
+                *factor = (uint16_t)k;
+                *carry = (uint16_t)(65536 - bias);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
 // How a draw's pixels are computed: a span loop of the common draw, or the general one.
 struct DrawSetup
 {
@@ -1006,6 +1098,7 @@ struct DrawSetup
     SpanBlend blend;
     bool textured;      // the span loop reads the texture
     bool linear;        // its filter is linear
+    TableStage *tables;
     Sampler sampler;    // the general loop's
     bool hasTexture;
     uint32_t colourOp, colourArg1, colourArg2, alphaOp, alphaArg1, alphaArg2;
@@ -1074,6 +1167,7 @@ private:
     // The colours of the row a draw with a colour of each pixel's own is drawing.
     std::vector<float> gradientValues;
     SpanColours gradientRow = {};
+    TableStage tableStage;
     // Shows the back buffer in the device window (NULL: off-screen).
     PlatD3dPixelShow *show = nullptr;
 
@@ -1334,6 +1428,8 @@ void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
                                                                                               : SB_OTHER;
     SpanArgs &args = setup->args;
     args.colours = &gradientRow;
+    args.scaled = false;
+    setup->tables = &tableStage;
     args.sourceFactor = setup->sourceFactor;
     args.destFactor = setup->destFactor;
     setup->colourSource = colour;
@@ -1443,23 +1539,24 @@ void FinishSpans(DrawSetup *setup, const float colour[4])
             }
         }
         // The tables, made only when a channel needs one; they serve the others too.
-        for (int lane = 0; lane < 4 && stage == ST_TABLE; lane++)
+        if (stage == ST_TABLE)
         {
-            const bool alpha = lane == 3;
-            const SpanSource source = alpha ? setup->alphaSource : setup->colourSource;
-            const uint32_t op = source == SS_MODULATE ? (uint32_t)PLAT_TOP_MODULATE
-                                : source == SS_FUNCTION ? (alpha ? setup->alphaOp : setup->colourOp)
-                                                        : (uint32_t)PLAT_TOP_SELECTARG1;
-            const uint32_t arg1 = source == SS_FUNCTION ? (alpha ? setup->alphaArg1 : setup->colourArg1)
-                                                        : (uint32_t)PLAT_TA_TEXTURE;
-            const uint32_t arg2 = source == SS_FUNCTION ? (alpha ? setup->alphaArg2 : setup->colourArg2)
-                                                        : (uint32_t)PLAT_TA_DIFFUSE;
-            for (uint32_t t = 0; t < 256; t++)
+            uint32_t operations[4][3];
+            float slopes[4];
+            for (int lane = 0; lane < 4; lane++)
             {
-                const float texel = (float)t / 255.0f;
-                args.table[lane][t] = (uint8_t)ToByte(Operate(op, arg1 == PLAT_TA_TEXTURE ? texel : lanes[lane],
-                                                              arg2 == PLAT_TA_TEXTURE ? texel : lanes[lane], texel));
+                const bool alpha = lane == 3;
+                const SpanSource source = alpha ? setup->alphaSource : setup->colourSource;
+                operations[lane][0] = source == SS_MODULATE   ? (uint32_t)PLAT_TOP_MODULATE
+                                      : source == SS_FUNCTION ? (alpha ? setup->alphaOp : setup->colourOp)
+                                                              : (uint32_t)PLAT_TOP_SELECTARG1;
+                operations[lane][1] = source == SS_FUNCTION ? (alpha ? setup->alphaArg1 : setup->colourArg1)
+                                                            : (uint32_t)PLAT_TA_TEXTURE;
+                operations[lane][2] = source == SS_FUNCTION ? (alpha ? setup->alphaArg2 : setup->colourArg2)
+                                                            : (uint32_t)PLAT_TA_DIFFUSE;
+                slopes[lane] = source == SS_MODULATE ? lanes[lane] : source == SS_FUNCTION ? -1.0f : 1.0f;
             }
+            setup->tables->Make(args, operations, lanes, slopes);
         }
     }
     args.texMask = _mm_set1_epi32((int)texMask);
