@@ -335,6 +335,14 @@ struct SpanArgs
     const struct SpanColours *colours;
 };
 
+// Four 16-bit values (blue, green, red, alpha) for each of two pixels, as the span loops'
+// products take them.
+inline __m128i TwoPixelLanes(const uint16_t lanes[4])
+{
+    return _mm_setr_epi16((short)lanes[0], (short)lanes[1], (short)lanes[2], (short)lanes[3], (short)lanes[0],
+                          (short)lanes[1], (short)lanes[2], (short)lanes[3]);
+}
+
 // The colour of each pixel of a row (blue, green, red, alpha, four floats a pixel), the
 // first for the pixel at `first`.
 struct SpanColours
@@ -1046,10 +1054,8 @@ public:
         }
         args.table = table;
         args.scaled = scaled;
-        args.scale = _mm_setr_epi16((short)factors[0], (short)factors[1], (short)factors[2], (short)factors[3],
-                                    (short)factors[0], (short)factors[1], (short)factors[2], (short)factors[3]);
-        args.scaleCarry = _mm_setr_epi16((short)carries[0], (short)carries[1], (short)carries[2], (short)carries[3],
-                                         (short)carries[0], (short)carries[1], (short)carries[2], (short)carries[3]);
+        args.scale = TwoPixelLanes(factors);
+        args.scaleCarry = TwoPixelLanes(carries);
     }
 
 private:
@@ -1561,8 +1567,7 @@ void FinishSpans(DrawSetup *setup, const float colour[4])
     }
     args.texMask = _mm_set1_epi32((int)texMask);
     args.fixed = _mm_set1_epi32((int)fixed);
-    args.modulate = _mm_setr_epi16((short)modulate[0], (short)modulate[1], (short)modulate[2], (short)modulate[3],
-                                   (short)modulate[0], (short)modulate[1], (short)modulate[2], (short)modulate[3]);
+    args.modulate = TwoPixelLanes(modulate);
     setup->span = PickSpan(setup->filter, setup->address, stage, setup->blend);
     setup->copySpan = setup->filter == SF_POINT ? PickSpan(SF_COPY, SA_CLAMP, stage, setup->blend) : nullptr;
     setup->rowSpan = setup->filter == SF_POINT    ? PickSpan(SF_POINT_ROW, setup->address, stage, setup->blend)
