@@ -194,6 +194,21 @@ struct Texture
     uint32_t width = 0, height = 0;
     bool opaque = false; // X8R8G8B8: samples with alpha 1
     std::vector<uint32_t> texels;
+    // Each row's last texel and its first, side by side: the two taps of linear filtering
+    // across a wrapped texture's seam. Read from the row itself, the last texel is a
+    // cache line of its own at the row's far end, fetched for one pixel at each edge of
+    // a repeated strip.
+    std::vector<uint32_t> seams;
+
+    void MakeSeams()
+    {
+        seams.assign((size_t)height * 2, 0);
+        for (size_t row = 0; width > 0 && row < height; row++)
+        {
+            seams[row * 2] = texels[row * width + width - 1];
+            seams[row * 2 + 1] = texels[row * width];
+        }
+    }
 };
 
 // A texel index under an address mode.
@@ -313,7 +328,7 @@ enum SpanBlend
 
 struct SpanArgs
 {
-    const uint32_t *texels;
+    const uint32_t *texels, *seams;
     int32_t width, height;
     uint32_t alphaOr;
     Factor sourceFactor, destFactor;
@@ -722,13 +737,16 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
         filter == SF_COPY ? args.texels + (size_t)(v >> kUvBits) * args.width + (u >> kUvBits) : nullptr;
     // Along rows: the texture's row (or two, and the weight between them) for the span.
     const uint32_t *row0 = args.texels, *row1 = args.texels;
+    int32_t y0 = 0, y1 = 0;
     __m128i rowWeight = _mm_setzero_si128();
     if (filter == SF_POINT_ROW)
         row0 = args.texels + (size_t)SpanIndex<address>(v >> kUvBits, args.height) * args.width;
     if (filter == SF_LINEAR_ROW)
     {
-        row0 = args.texels + (size_t)SpanIndex<address>(v >> kUvBits, args.height) * args.width;
-        row1 = args.texels + (size_t)SpanIndex<address>((v >> kUvBits) + 1, args.height) * args.width;
+        y0 = SpanIndex<address>(v >> kUvBits, args.height);
+        y1 = SpanIndex<address>((v >> kUvBits) + 1, args.height);
+        row0 = args.texels + (size_t)y0 * args.width;
+        row1 = args.texels + (size_t)y1 * args.width;
         rowWeight = _mm_set1_epi16((short)((v >> (kUvBits - 8)) & 255));
     }
     const __m128i alphaOr = _mm_set1_epi32((int)args.alphaOr), zero = _mm_setzero_si128();
@@ -857,14 +875,25 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
                 const int64_t ix = u >> kUvBits;
                 const int32_t x0 = SpanIndex<address>(ix, args.width), x1 = SpanIndex<address>(ix + 1, args.width);
                 const uint32_t *top = row0, *bottom = row1;
+                int32_t topRow = y0, bottomRow = y1;
                 if (filter == SF_LINEAR)
                 {
                     const int64_t iy = v >> kUvBits;
-                    top = args.texels + (size_t)SpanIndex<address>(iy, args.height) * args.width;
-                    bottom = args.texels + (size_t)SpanIndex<address>(iy + 1, args.height) * args.width;
+                    topRow = SpanIndex<address>(iy, args.height);
+                    bottomRow = SpanIndex<address>(iy + 1, args.height);
+                    top = args.texels + (size_t)topRow * args.width;
+                    bottom = args.texels + (size_t)bottomRow * args.width;
                     taps[k].down = (uint16_t)((v >> (kUvBits - 8)) & 255);
                 }
-                taps[k].a0 = top[x0], taps[k].b0 = top[x1], taps[k].a1 = bottom[x0], taps[k].b1 = bottom[x1];
+                if (address != SA_CLAMP && x0 == args.width - 1 && x1 == 0)
+                {
+                    const uint32_t *seamTop = args.seams + (size_t)topRow * 2,
+                                   *seamBottom = args.seams + (size_t)bottomRow * 2;
+                    taps[k].a0 = seamTop[0], taps[k].b0 = seamTop[1];
+                    taps[k].a1 = seamBottom[0], taps[k].b1 = seamBottom[1];
+                }
+                else
+                    taps[k].a0 = top[x0], taps[k].b0 = top[x1], taps[k].a1 = bottom[x0], taps[k].b1 = bottom[x1];
                 taps[k].across = (uint16_t)((u >> (kUvBits - 8)) & 255);
                 u += du;
                 v += dv;
@@ -1445,6 +1474,7 @@ void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
     setup->filter = SF_NONE;
     setup->address = SA_CLAMP;
     args.texels = nullptr;
+    args.seams = nullptr;
     // Without a texture the stage reads opaque white: Draw works out its one colour.
     if (!texture)
     {
@@ -1471,6 +1501,7 @@ void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
         setup->linear = samplerStates[PLAT_SAMP_MAGFILTER] == PLAT_TEXF_LINEAR;
         setup->filter = setup->linear ? SF_LINEAR : SF_POINT;
         args.texels = texture->texels.data();
+        args.seams = texture->seams.data();
         args.width = (int32_t)texture->width;
         args.height = (int32_t)texture->height;
         args.alphaOr = texture->opaque ? 0xFF000000u : 0;
@@ -2155,6 +2186,7 @@ uint32_t SoftExecutor::CreateTexture(uint32_t textureWidth, uint32_t textureHeig
     texture.height = textureHeight;
     texture.opaque = format == PLAT_FMT_X8R8G8B8;
     texture.texels.assign((size_t)textureWidth * textureHeight, 0);
+    texture.MakeSeams();
     return id;
 }
 
@@ -2164,6 +2196,7 @@ void SoftExecutor::UpdateTexture(uint32_t textureId, const void *pixels)
     if (found == textures.end() || !pixels)
         return;
     memcpy(found->second.texels.data(), pixels, found->second.texels.size() * sizeof(uint32_t));
+    found->second.MakeSeams();
 }
 
 void SoftExecutor::DestroyTexture(uint32_t textureId)
