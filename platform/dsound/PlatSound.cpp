@@ -14,6 +14,11 @@
 static const int MIX_STEP_FRAMES = 256;
 // The device's own buffer: about 12 ms at 44.1 kHz.
 static const int DEVICE_BUFFER_FRAMES = 512;
+// SDL's dummy driver, its choice on a machine without a sound device (many virtual
+// machines), plays to nothing: it calls back whenever a buffer's time has passed. No one
+// hears the delay, so its buffer is longer, about 93 ms, and the program is woken a
+// tenth as often for the same sounds.
+static const int UNHEARD_BUFFER_FRAMES = 4096;
 static const int DEFAULT_RATE = 44100;
 
 // ---- State and lock ------------------------------------------------------------------------
@@ -75,7 +80,8 @@ static int OpenDevice()
     want.freq = s_sound.rate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = DEVICE_BUFFER_FRAMES;
+    const char *driver = SDL_GetCurrentAudioDriver();
+    want.samples = driver && strcmp(driver, "dummy") == 0 ? UNHEARD_BUFFER_FRAMES : DEVICE_BUFFER_FRAMES;
     want.callback = DeviceCB;
     SDL_AudioSpec have;
     // SDL converts to whatever the hardware takes, so the callback always gets this format.
