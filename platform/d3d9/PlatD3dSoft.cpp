@@ -44,6 +44,9 @@ const int64_t kSubOne = 1 << kSubBits;
 const float kGuardBand = 8.0f;
 // 32.32 fixed-point texel coordinates of the span loops.
 const int kUvBits = 32;
+// The longest texture row whose seam the wide loop reads from a pair beside the pair
+// below it (texels).
+const ptrdiff_t kSeamReach = 1024;
 
 // A float channel (0..1) to 8 bits, rounded to the nearest.
 inline uint32_t ToByte(float value)
@@ -631,11 +634,15 @@ PLAT_SOFT_WIDE __m256i WideMix(__m256i source, __m256i dest)
 }
 
 // Eight pixels at a time of a span whose taps all lie inside the texture; `row0`, `below`
-// and `rowWeight` as the span loop has them for a row of texels.
+// and `rowWeight` as the span loop has them for a row of texels. With `seamTop`, the
+// first pixel (`seamFirst`) and the last (`seamLast`) read their taps there instead: the
+// pair across a wrapped texture's seam, and the pair below it `below` texels further on.
 template <SpanFilter filter, SpanStage stage, SpanBlend blend>
 __attribute__((noinline, target("avx2"))) void WideSpan(const SpanArgs &args, uint32_t *pixels, int32_t count,
                                                         int64_t u, int64_t v, int64_t du, int64_t dv,
-                                                        const uint32_t *row0, ptrdiff_t below, __m128i rowWeight)
+                                                        const uint32_t *row0, ptrdiff_t below, __m128i rowWeight,
+                                                        const uint32_t *seamTop = nullptr, bool seamFirst = false,
+                                                        bool seamLast = false)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaOr = _mm256_set1_epi32((int)args.alphaOr), opaque = _mm256_set1_epi32((int)0xFF000000u);
@@ -657,6 +664,14 @@ __attribute__((noinline, target("avx2"))) void WideSpan(const SpanArgs &args, ui
             const uint32_t *row =
                 filter == SF_LINEAR ? args.texels + (size_t)((v + dv * j) >> kUvBits) * args.width : row0;
             tops[k] = row + ((u + du * j) >> kUvBits);
+        }
+        if (seamTop)
+        {
+            if (seamFirst && i == 0)
+                tops[0] = seamTop;
+            if (seamLast && i + n == count)
+                for (int k = n - 1; k < 8; k++)
+                    tops[k] = seamTop;
         }
         u += du * 8;
         v += dv * 8;
@@ -769,6 +784,30 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
         if (filter == SF_LINEAR)
             pairs = pairs && (std::min(v, vLast) >> kUvBits) >= 0 && (std::max(v, vLast) >> kUvBits) + 1 < args.height;
     }
+    const bool wide = (stage != ST_TABLE || args.scaled) && stage != ST_GRADIENT && blend != SB_OTHER && s_wideSpans;
+    // A row of a repeated texture drawn whole (a sprite's, a rail's) has its first pixel's
+    // taps, or its last's, across the seam: the wide loop reads them from the seams' pair
+    // put `below` texels before the pair under it, as its rows lie.
+    if (filter == SF_LINEAR_ROW && address != SA_CLAMP && wide && !pairs && count >= 3 && row1 > row0 &&
+        row1 - row0 <= kSeamReach)
+    {
+        const int64_t uLast = u + du * (count - 1);
+        const int32_t last = args.width - 1;
+        const bool seamFirst = (u >> kUvBits) == -1 || (u >> kUvBits) == last;
+        const bool seamLast = (uLast >> kUvBits) == -1 || (uLast >> kUvBits) == last;
+        const int64_t uIn = seamFirst ? u + du : u, uInLast = seamLast ? uLast - du : uLast;
+        if ((seamFirst || seamLast) && (std::min(uIn, uInLast) >> kUvBits) >= 0 &&
+            (std::max(uIn, uInLast) >> kUvBits) + 1 < args.width)
+        {
+            const ptrdiff_t below = row1 - row0;
+            uint32_t pair[kSeamReach + 2];
+            memcpy(pair, args.seams + (size_t)y0 * 2, 2 * sizeof(uint32_t));
+            memcpy(pair + below, args.seams + (size_t)y1 * 2, 2 * sizeof(uint32_t));
+            WideSpan<filter, stage, blend>(args, pixels, count, u, v, du, dv, row0, below, rowWeight, pair, seamFirst,
+                                           seamLast);
+            return;
+        }
+    }
     if ((filter == SF_LINEAR_ROW || filter == SF_LINEAR) && !pairs && count >= 8)
     {
         int32_t first = 0, end = count;
@@ -786,7 +825,7 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
         }
     }
     // Eight pixels at a time where the processor can.
-    if ((stage != ST_TABLE || args.scaled) && stage != ST_GRADIENT && blend != SB_OTHER && pairs && s_wideSpans)
+    if (wide && pairs)
     {
         WideSpan<filter, stage, blend>(args, pixels, count, u, v, du, dv, row0,
                                        filter == SF_LINEAR ? args.width : row1 - row0, rowWeight);
