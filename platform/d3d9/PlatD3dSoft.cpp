@@ -47,6 +47,8 @@ const int kUvBits = 32;
 // The longest texture row whose seam the wide loop reads from a pair beside the pair
 // below it (texels).
 const ptrdiff_t kSeamReach = 1024;
+// The largest texture (bytes) fetched whole before a turned draw.
+const size_t kFetchWhole = 16 * 1024;
 
 // A float channel (0..1) to 8 bits, rounded to the nearest.
 inline uint32_t ToByte(float value)
@@ -1705,6 +1707,16 @@ void SoftExecutor::Draw(PlatD3dPrimitive primitive, uint32_t fvf, uint32_t strid
             return;
     }
 triangles:
+    // A small texture drawn turned (a spinning ball) is read across its rows in every
+    // direction, where the processor's own fetching ahead does not follow: all of it is
+    // asked for at once, before the triangles need it.
+    if (setup.textured && setup.args.texels)
+    {
+        const size_t bytes = (size_t)setup.args.width * setup.args.height * sizeof(uint32_t);
+        const char *texels = (const char *)setup.args.texels;
+        for (size_t at = 0; bytes <= kFetchWhole && at < bytes; at += 64)
+            _mm_prefetch(texels + at, _MM_HINT_T0);
+    }
     auto triangle = [&](uint32_t i0, uint32_t i1, uint32_t i2) {
         const Vertex &a = vertices[i0], &b = vertices[i1], &c = vertices[i2];
         if (a.inside && b.inside && c.inside)
