@@ -788,8 +788,9 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
     }
     const bool wide = (stage != ST_TABLE || args.scaled) && stage != ST_GRADIENT && blend != SB_OTHER && s_wideSpans;
     // A row of a repeated texture drawn whole (a sprite's, a rail's) has its first pixel's
-    // taps, or its last's, across the seam: the wide loop reads them from the seams' pair
-    // put `below` texels before the pair under it, as its rows lie.
+    // taps, or its last's, across the seam: the wide loop reads them from a copy of the
+    // seam's pair, with the row below's pair `below` texels after it, as the texture's rows
+    // lie.
     if (filter == SF_LINEAR_ROW && address != SA_CLAMP && wide && !pairs && count >= 3 && row1 > row0 &&
         row1 - row0 <= kSeamReach)
     {
