@@ -1090,7 +1090,9 @@ struct Plane
 
 // ST_TABLE's tables, kept from draw to draw: a colour between steps (a tint fading in)
 // takes the same ones draw after draw. With them, whether each channel's is one product
-// (see `SpanArgs::scaled`).
+// (see `SpanArgs::scaled`). A few colours' are kept, the oldest made giving way: draws
+// that take turns with two colours (each letter of a caption over its shadow) make
+// only the ones that change.
 class TableStage
 {
 public:
@@ -1105,35 +1107,47 @@ public:
             memcpy(key[lane], operations[lane], 3 * sizeof(uint32_t));
             memcpy(&key[lane][3], &lanes[lane], sizeof(float));
         }
-        if (!known || memcmp(key, made, sizeof(key)) != 0)
+        Set *set = nullptr;
+        for (Set &kept : sets)
+            if (kept.known && memcmp(key, kept.made, sizeof(key)) == 0)
+                set = &kept;
+        if (!set)
         {
-            memcpy(made, key, sizeof(key));
-            known = true;
+            set = &sets[oldest];
+            oldest = (oldest + 1) % kSets;
+            memcpy(set->made, key, sizeof(key));
+            set->known = true;
             for (int lane = 0; lane < 4; lane++)
             {
                 const uint32_t op = operations[lane][0], arg1 = operations[lane][1], arg2 = operations[lane][2];
                 for (uint32_t t = 0; t < 256; t++)
                 {
                     const float texel = (float)t / 255.0f;
-                    table[lane][t] = (uint8_t)ToByte(Operate(op, arg1 == PLAT_TA_TEXTURE ? texel : lanes[lane],
-                                                             arg2 == PLAT_TA_TEXTURE ? texel : lanes[lane], texel));
+                    set->table[lane][t] = (uint8_t)ToByte(Operate(op, arg1 == PLAT_TA_TEXTURE ? texel : lanes[lane],
+                                                                  arg2 == PLAT_TA_TEXTURE ? texel : lanes[lane], texel));
                 }
             }
-            scaled = true;
-            for (int lane = 0; lane < 4 && scaled; lane++)
-                scaled = slopes[lane] >= 0.0f && FindProduct(table[lane], slopes[lane], &factors[lane], &carries[lane]);
+            set->scaled = true;
+            for (int lane = 0; lane < 4 && set->scaled; lane++)
+                set->scaled = slopes[lane] >= 0.0f &&
+                              FindProduct(set->table[lane], slopes[lane], &set->factors[lane], &set->carries[lane]);
         }
-        args.table = table;
-        args.scaled = scaled;
-        args.scale = TwoPixelLanes(factors);
-        args.scaleCarry = TwoPixelLanes(carries);
+        args.table = set->table;
+        args.scaled = set->scaled;
+        args.scale = TwoPixelLanes(set->factors);
+        args.scaleCarry = TwoPixelLanes(set->carries);
     }
 
 private:
-    uint32_t made[4][4] = {};
-    bool known = false, scaled = false;
-    uint8_t table[4][256] = {};
-    uint16_t factors[4] = {}, carries[4] = {};
+    static const int kSets = 4;
+    struct Set
+    {
+        uint32_t made[4][4] = {};
+        bool known = false, scaled = false;
+        uint8_t table[4][256] = {};
+        uint16_t factors[4] = {}, carries[4] = {};
+    } sets[kSets];
+    int oldest = 0;
 
     // The factor nearest the slope and the bias of a half, or beside them, when they give
     // every entry: the table rounds the product in floats, which fall either side of a
