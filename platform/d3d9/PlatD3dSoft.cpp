@@ -1725,7 +1725,7 @@ triangles:
     // A small texture drawn turned (a spinning ball) is read across its rows in every
     // direction, where the processor's own fetching ahead does not follow: all of it is
     // asked for at once, before the triangles need it.
-    if (setup.textured && setup.args.texels)
+    if (setup.fast && setup.textured && setup.args.texels)
     {
         const size_t bytes = (size_t)setup.args.width * setup.args.height * sizeof(uint32_t);
         const char *texels = (const char *)setup.args.texels;
