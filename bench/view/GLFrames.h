@@ -27,17 +27,11 @@ namespace glframes
 const int kFrames = 600;
 const float kFrame = 1.0f / 60.0f;
 
-// OpenGL behind the damage executor: the off-screen back buffer keeps its pixels.
+// OpenGL behind the damage executor: its off-screen back buffer keeps its pixels, though
+// it does not say so (the device would draw it whole).
 inline PlatD3dExecutor *DamageOverGL(const PlatD3dPresentParameters *parameters)
 {
     return PlatD3dCreateDamageExecutor(PlatD3dCreateGLExecutor(parameters), parameters->backBufferWidth,
-                                       parameters->backBufferHeight);
-}
-
-// The processor's executor behind the damage executor, as a device in a window has it.
-inline PlatD3dExecutor *DamageOverProcessor(const PlatD3dPresentParameters *parameters)
-{
-    return PlatD3dCreateDamageExecutor(PlatD3dCreateSoftExecutor(parameters), parameters->backBufferWidth,
                                        parameters->backBufferHeight);
 }
 
@@ -57,10 +51,11 @@ struct Device
         EngDeviceDX9AllowNoWindow(true);
         if (processor)
         {
-            // Its back buffer keeps its pixels: drawn whole only when the device is told so.
+            // Its back buffer keeps its pixels: the device draws through the damage
+            // executor, as the game's does, unless told to draw whole.
             if (whole)
                 setenv("PLINX_DRAW_WHOLE_FRAMES", "1", 1);
-            PlatD3dSetExecutorFactory(whole ? PlatD3dCreateSoftExecutor : DamageOverProcessor);
+            PlatD3dSetExecutorFactory(PlatD3dCreateSoftExecutor);
         }
         else
             PlatD3dSetExecutorFactory(whole ? PlatD3dCreateGLExecutor : DamageOverGL);
