@@ -367,6 +367,48 @@ TEST_F(SoftTest, LayersFillsAndTextureReadBack)
 // random places and scales, of random colours, over the stage's, filter's, address
 // mode's and blend's kinds; lists of quads of a colour each, lit colours between steps,
 // rotated quads and textures of sizes other than powers of two.
+// A sprite opaque in its middle and clear round it, blended over a busy picture: the
+// eight-pixel loop takes its runs of all opaque and all clear pixels short, and must
+// leave what the general loop leaves.
+TEST_F(SoftTest, OpaqueAndClearRunsBlendAsTheGeneralLoopDoes)
+{
+    std::mt19937 random(5);
+    std::vector<uint32_t> background(16 * 16), sprite(16 * 16);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++)
+        {
+            background[(size_t)y * 16 + x] = random() | 0xFF000000u;
+            sprite[(size_t)y * 16 + x] =
+                (random() & 0xFFFFFFu) | (x >= 3 && x < 13 && y >= 3 && y < 13 ? 0xFF000000u : 0u);
+        }
+    const uint32_t under = Texture(16, 16, background), over = Texture(16, 16, sprite);
+    Sampler(PLAT_TEXF_LINEAR, PLAT_TADDRESS_CLAMP);
+    const uint32_t blends[][2] = {{PLAT_BLEND_SRCALPHA, PLAT_BLEND_INVSRCALPHA}, {PLAT_BLEND_SRCALPHA, PLAT_BLEND_ONE}};
+    for (const uint32_t *blend : blends)
+    {
+        std::vector<uint32_t> pictures[2];
+        for (int way = 0; way < 2; way++)
+        {
+            PlatD3dSoftSetGeneralOnly(way == 1);
+            executor->SetRenderState(PLAT_RS_ALPHABLENDENABLE, 0);
+            executor->SetTexture(0, under);
+            Quad(0, 0, kWidth, kHeight, 0xFFFFFFFFu);
+            // Drawn larger than its texels (runs of many pixels) and smaller.
+            Blend(blend[0], blend[1]);
+            executor->SetTexture(0, over);
+            Stage(PLAT_TOP_MODULATE, PLAT_TOP_SELECTARG1);
+            Quad(1.3f, 2.6f, 61.7f, 45.2f, 0xFFC0E0A0u);
+            Quad(20.2f, 10.4f, 33.9f, 22.1f, 0xFFFFFFFFu, 0.1f, 0.05f, 0.9f, 0.95f);
+            Stage(PLAT_TOP_MODULATE, PLAT_TOP_MODULATE);
+            pictures[way] = Pixels();
+        }
+        size_t differ = 0;
+        for (size_t i = 0; i < pictures[0].size(); i++)
+            differ += pictures[0][i] != pictures[1][i];
+        EXPECT_EQ(differ, 0u) << "blend " << blend[0] << ", " << blend[1];
+    }
+}
+
 TEST_F(SoftTest, SpanLoopsDrawTheGeneralLoopsPixels)
 {
     std::mt19937 random(7);
