@@ -27,6 +27,7 @@
 // alpha where no texel shows (the corners round a turning glow, the empty rows of a
 // word): its damage is only the part of its triangles over the texels that show.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -112,6 +113,20 @@ inline bool Overlap(const Rect &a, const Rect &b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
+
+// The pixels an opaque draw hides, row by row: of each row from `top`, those from
+// spans[i][0] up to spans[i][1] (none where they are equal).
+struct HiddenRows
+{
+    int32_t top = 0;
+    std::vector<std::array<int32_t, 2>> spans;
+
+    void Fill(const Rect &rect)
+    {
+        top = rect.top;
+        spans.assign((size_t)std::max(rect.bottom - rect.top, 0), {rect.left, rect.right});
+    }
+};
 
 // The states a frame starts from: what was last set of each, and whether it was set.
 struct State
@@ -214,6 +229,7 @@ struct Opacity
         known = pixels != nullptr;
         bits.clear();
         cores.clear();
+        runs.clear();
         seen.clear();
         seenKnown = false;
         if (!known || solid)
@@ -300,6 +316,33 @@ struct Opacity
         return found.opaque;
     }
 
+    // Of each texel row, the opaque run through column `x` within the columns from `left`
+    // to `right` (both included): its first and last texel, the first past the last where
+    // `x` is not opaque there. Kept for the next call of the same columns.
+    const std::vector<std::array<uint32_t, 2>> &Runs(uint32_t x, uint32_t left, uint32_t right)
+    {
+        if (runsKey[0] == x && runsKey[1] == left && runsKey[2] == right && runs.size() == height)
+            return runs;
+        runsKey = {x, left, right};
+        runs.assign(height, {1, 0});
+        const uint32_t words = Words();
+        auto at = [&](uint32_t y, uint32_t column) {
+            return (bits[(size_t)y * words + column / 64] >> (column % 64)) & 1;
+        };
+        for (uint32_t y = 0; y < height && known && !solid && x >= left && x <= right && right < width; y++)
+        {
+            if (!at(y, x))
+                continue;
+            uint32_t first = x, last = x;
+            while (first > left && at(y, first - 1))
+                first--;
+            while (last < right && at(y, last + 1))
+                last++;
+            runs[y] = {first, last};
+        }
+        return runs;
+    }
+
 private:
     struct Found
     {
@@ -307,6 +350,8 @@ private:
         bool opaque;
     };
     std::vector<Found> cores;
+    std::array<uint32_t, 3> runsKey = {UINT32_MAX, 0, 0};
+    std::vector<std::array<uint32_t, 2>> runs;
 
     // The polygon round the texels that show, from each row's first and last: the
     // texture's square cut by half-planes in sixteen directions, each as far out as a
@@ -1674,7 +1719,10 @@ private:
     // triangles, drawn without the depth test, whose pixels all come out opaque: blending
     // off, or over-blending of an alpha of one throughout (the texels it samples opaque,
     // the diffuse alpha one). False for any other draw, or when no whole tile is inside.
-    bool HiddenTiles(const Command &draw, Walker &walker, Rect *hidden)
+    // With `rows`, also the pixels it hides row by row (HiddenRows): where it samples a
+    // texture that is opaque only in places, of each row the opaque run through the
+    // middle of the texels it reads, more than the rectangle's round shape holds.
+    bool HiddenTiles(const Command &draw, Walker &walker, Rect *hidden, HiddenRows *rows = nullptr)
     {
         const State &s = walker.states;
         for (PlatD3dRenderState which : {PLAT_RS_ALPHABLENDENABLE, PLAT_RS_SRCBLEND,
@@ -1707,6 +1755,8 @@ private:
         const uint32_t specularAt = (fvf & PLAT_FVF_SPECULAR) ? (uint32_t)std::bit_width(colours) - 1 : UINT32_MAX;
         const uint32_t texAt = (fvf & PLAT_FVF_TEX1) ? fields - 2 : UINT32_MAX;
         const uint8_t *vertices = current.At(draw);
+        HiddenRows &textureRows = rowsScratch;
+        textureRows.spans.clear();
         const PlatMatrix *m = pretransformed ? nullptr : &walker.Combined();
         float xs[6] = {}, ys[6] = {}, w0 = 0.0f;
         for (uint32_t v = 0; v < count; v++)
@@ -1756,7 +1806,11 @@ private:
         if (inside.Empty() || hidden->Empty())
             return false;
         if (!blend)
+        {
+            if (rows)
+                rows->Fill(inside);
             return true;
+        }
 
         // Where the alpha is one throughout: the diffuse colour's, the texture's, or what
         // the stage makes of them.
@@ -1796,7 +1850,8 @@ private:
             Opacity &texels = found->second;
             if (texels.solid)
                 return inside;
-            return OpaqueTexels(texels, vertices, stride, texAt, count, corner, x0, y0, x1, y1, inside, s);
+            return OpaqueTexels(texels, vertices, stride, texAt, count, corner, x0, y0, x1, y1, inside, s,
+                                rows ? &textureRows : nullptr);
         };
         const uint32_t *stage = s.stageStates[0];
         auto arg = [&](uint32_t which) { return which == PLAT_TA_TEXTURE ? texture() : diffuse(); };
@@ -1829,6 +1884,13 @@ private:
         if (opaque.Empty())
             return false;
         *hidden = TilesWithin(opaque);
+        if (rows && textureRows.spans.empty())
+            rows->Fill(opaque);
+        else if (rows)
+        {
+            rows->top = textureRows.top;
+            rows->spans.swap(textureRows.spans);
+        }
         return !hidden->Empty();
     }
 
@@ -1878,9 +1940,12 @@ private:
     // The pixels of `inside` whose texels are all opaque: the opaque core of the texels
     // the rectangle reads, mapped back to the screen and checked again. Texture
     // coordinates must vary along each axis alone.
+    // With `rows`, also of each row of `inside` the pixels whose texels are all opaque: of
+    // the texel rows the row reads, the opaque run through the middle column they share,
+    // mapped back to the screen and checked again.
     Rect OpaqueTexels(Opacity &texels, const uint8_t *vertices, uint32_t stride, uint32_t texAt, uint32_t count,
                       const uint32_t *corner, float x0, float y0, float x1, float y1, const Rect &inside,
-                      const State &s)
+                      const State &s, HiddenRows *rows = nullptr)
     {
         const Rect none = {0, 0, 0, 0};
         float u[2] = {0, 0}, v[2] = {0, 0};
@@ -1913,6 +1978,28 @@ private:
             !TexelRange(y0, y1, v[0], v[1], opaque.top, opaque.bottom, texels.height, addressV, &check[1], &check[3]) ||
             !texels.Opaque(check[0], check[1], check[2], check[3]))
             return none;
+        if (rows)
+        {
+            const std::vector<std::array<uint32_t, 2>> &runs =
+                texels.Runs(range[0] + (range[2] - range[0]) / 2, range[0], range[2]);
+            rows->top = inside.top;
+            rows->spans.assign((size_t)(inside.bottom - inside.top), {0, 0});
+            for (int32_t y = inside.top; y < inside.bottom; y++)
+            {
+                uint32_t top = 0, bottom = 0, first = range[0], last = range[2];
+                if (!TexelRange(y0, y1, v[0], v[1], y, y + 1, texels.height, addressV, &top, &bottom))
+                    continue;
+                for (uint32_t t = top; t <= bottom; t++)
+                    first = std::max(first, runs[t][0]), last = std::min(last, runs[t][1]);
+                int32_t left = inside.left, right = inside.right;
+                if (first <= last)
+                    PixelRange(x0, x1, u[0], u[1], first, last, texels.width, &left, &right);
+                if (first <= last && left < right &&
+                    TexelRange(x0, x1, u[0], u[1], left, right, texels.width, addressU, &check[0], &check[2]) &&
+                    texels.Opaque(check[0], top, check[2], bottom))
+                    rows->spans[(size_t)(y - inside.top)] = {left, right};
+            }
+        }
         return opaque;
     }
 
@@ -2282,15 +2369,16 @@ private:
             // Only a draw of more than kLeastCover pixels can hide that many.
             const Rect &bounds = drawAreas[i];
             Rect tiles;
+            HiddenRows rows;
             if (i < from || command.kind != CMD_DRAW || idle[i] || command.vertexCount < 4 ||
                 command.vertexCount > 6 || bounds.Empty() ||
                 (int64_t)(bounds.right - bounds.left) * (bounds.bottom - bounds.top) < kLeastCover ||
-                !HiddenTiles(command, walker, &tiles))
+                !HiddenTiles(command, walker, &tiles, &rows))
                 continue;
             const Rect pixels = {tiles.left * kTile, tiles.top * kTile, std::min(tiles.right * kTile, screenWidth),
                                  std::min(tiles.bottom * kTile, screenHeight)};
             if ((int64_t)(pixels.right - pixels.left) * (pixels.bottom - pixels.top) >= kLeastCover)
-                covers.push_back({i, pixels});
+                covers.push_back({i, pixels, std::move(rows)});
         }
     }
 
@@ -2303,7 +2391,7 @@ private:
     bool SentAround(const Command &draw, size_t index, Flush flush, CutTo cut)
     {
         const Rect &area = drawAreas[index];
-        const Rect *best = nullptr;
+        const Cover *best = nullptr;
         int64_t most = kLeastCover - 1;
         for (const Cover &cover : covers)
         {
@@ -2314,13 +2402,29 @@ private:
             if (pixels > most)
             {
                 most = pixels;
-                best = &cover.pixels;
+                best = &cover;
             }
         }
         if (!best)
             return false;
         flush();
-        const Rect &hole = *best;
+        // Once, leaving out the cover's pixels row by row, where the executor can.
+        const HiddenRows &rows = best->rows;
+        static_assert(sizeof(rows.spans[0]) == 2 * sizeof(int32_t), "a span is two numbers");
+        if (!rows.spans.empty() && inner->HideRows(rows.top, (uint32_t)rows.spans.size(),
+                                                   reinterpret_cast<const int32_t(*)[2]>(rows.spans.data())))
+        {
+            if (cut(area))
+            {
+                if (firstTriangle[index] != SIZE_MAX)
+                    SendListIn(draw, firstTriangle[index], area);
+                else
+                    Send(current, draw);
+            }
+            inner->HideRows(0, 0, nullptr);
+            return true;
+        }
+        const Rect &hole = best->pixels;
         const Rect sides[4] = {{area.left, area.top, area.right, hole.top},
                                {area.left, hole.bottom, area.right, area.bottom},
                                {area.left, std::max(area.top, hole.top), hole.left, std::min(area.bottom, hole.bottom)},
@@ -2519,13 +2623,16 @@ private:
         Rect tiles = {0, 0, 0, 0};
     };
     std::vector<Hides> hidesNow, hidesBefore;
-    // The insides of this frame's opaque draws (see `FindCovers`).
+    // The insides of this frame's opaque draws (see `FindCovers`), and their pixels row
+    // by row.
     struct Cover
     {
         size_t at;
         Rect pixels;
+        HiddenRows rows;
     };
     std::vector<Cover> covers;
+    HiddenRows rowsScratch;
     // The draws of this frame that hide tiles, in call order, and the tiles hidden by those
     // of them over the damage being marked.
     struct Hider

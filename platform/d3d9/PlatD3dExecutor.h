@@ -96,6 +96,17 @@ public:
         (void)colour;
         return false;
     }
+    // The draws that follow leave out, in each of `count` rows of the back buffer from
+    // `top`, the pixels from spans[i][0] up to spans[i][1] (those a later opaque draw
+    // covers); a count of zero leaves out nothing again. False where the executor cannot,
+    // and then draws them.
+    virtual bool HideRows(int32_t top, uint32_t count, const int32_t (*spans)[2])
+    {
+        (void)top;
+        (void)count;
+        (void)spans;
+        return false;
+    }
     // True when the back buffer keeps its pixels from one present to the next, so that
     // a frame may draw again only what changed.
     virtual bool KeepsBackBuffer() { return false; }
@@ -191,6 +202,7 @@ enum PlatD3dRecordKind
     PLAT_REC_KEEP_LAYER,
     PLAT_REC_RESTORE_LAYER,  // rect (one record for each)
     PLAT_REC_FILL_RECTS,     // rect, b colour (one record for each)
+    PLAT_REC_HIDE_ROWS,      // a top row, b rows; vertices the spans (two int32_t a row)
 };
 
 struct PlatD3dRecord
@@ -219,6 +231,8 @@ public:
     bool keepsLayer = false;
     // On: the contents of each texture are kept and given back by ReadTexture.
     bool keepsTextures = false;
+    // Answer of HideRows.
+    bool hidesRows = false;
     std::map<uint32_t, std::vector<uint8_t>> textureContents;
     // Calls of ReadTexture that gave contents back.
     int textureReads = 0;
@@ -254,6 +268,7 @@ public:
     bool KeepLayer() override;
     bool RestoreLayer(const PlatD3dRect *rects, uint32_t count) override;
     bool FillRects(const PlatD3dRect *rects, uint32_t count, uint32_t colour) override;
+    bool HideRows(int32_t top, uint32_t count, const int32_t (*spans)[2]) override;
     uint32_t CreateFence() override { return ++lastFence; }
     void IssueFence(uint32_t fenceId) override {}
     bool IsFenceDone(uint32_t fenceId, bool flush) override { return true; }

@@ -202,6 +202,15 @@ bool PlatD3dRecorder::FillRects(const PlatD3dRect *rects, uint32_t count, uint32
     return keepsLayer;
 }
 
+bool PlatD3dRecorder::HideRows(int32_t top, uint32_t count, const int32_t (*spans)[2])
+{
+    if (!hidesRows)
+        return false;
+    PlatD3dRecord &record = Add(PLAT_REC_HIDE_ROWS, (uint32_t)top, count);
+    record.vertices.assign((const uint8_t *)spans, (const uint8_t *)spans + (size_t)count * 2 * sizeof(int32_t));
+    return true;
+}
+
 bool PlatD3dRecorder::Present()
 {
     Add(PLAT_REC_PRESENT);

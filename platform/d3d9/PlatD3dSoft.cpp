@@ -15,6 +15,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -1242,6 +1243,7 @@ public:
     bool KeepLayer() override;
     bool RestoreLayer(const PlatD3dRect *rects, uint32_t count) override;
     bool FillRects(const PlatD3dRect *rects, uint32_t count, uint32_t colour) override;
+    bool HideRows(int32_t top, uint32_t count, const int32_t (*spans)[2]) override;
     bool KeepsBackBuffer() override { return true; }
 
 private:
@@ -1255,6 +1257,28 @@ private:
     void GeneralSpan(const DrawSetup &setup, int32_t row, int32_t x0, int32_t x1, const Plane *planes, bool perspective,
                      const Plane &q, const Plane &z);
     bool ClipRect(PlatD3dRect *rect) const;
+    // Calls `span(from, to)` for the parts of the pixels from `left` up to `right` of a
+    // row that are not hidden (HideRows).
+    template <typename Span> void ShownParts(int32_t row, int64_t left, int64_t right, Span span) const
+    {
+        const int64_t at = (int64_t)row - hiddenTop;
+        if (at < 0 || at >= (int64_t)hiddenSpans.size())
+        {
+            span(left, right);
+            return;
+        }
+        const int64_t hideLeft = std::max<int64_t>(left, hiddenSpans[(size_t)at][0]);
+        const int64_t hideRight = std::min<int64_t>(right, hiddenSpans[(size_t)at][1]);
+        if (hideLeft >= hideRight)
+        {
+            span(left, right);
+            return;
+        }
+        if (hideLeft > left)
+            span(left, hideLeft);
+        if (right > hideRight)
+            span(hideRight, right);
+    }
 
     PlatD3dPresentParameters parameters = {};
     int32_t width = 0, height = 0;
@@ -1284,6 +1308,9 @@ private:
     std::vector<Vertex> vertices;
     // The clip rectangle of the draw being drawn: viewport, scissor and back buffer.
     PlatD3dRect drawClip = {};
+    // The pixels the span loops leave out, a run of each row from hiddenTop (HideRows).
+    int32_t hiddenTop = 0;
+    std::vector<std::array<int32_t, 2>> hiddenSpans;
 };
 
 bool s_generalOnly = false;
@@ -1948,10 +1975,12 @@ bool SoftExecutor::DrawRectangle(const DrawSetup &setup, const uint32_t (&corner
     uint32_t *pixels = backBuffer.data() + (size_t)rowStart * width + columnStart;
     for (int32_t row = rowStart; row < rowEnd; row++, pixels += width, vRow += dvRow)
     {
-        if (copies && (vRow >> kUvBits) >= 0 && (vRow >> kUvBits) < args.height)
-            setup.copySpan(args, pixels, count, u, vRow, du, 0);
-        else
-            setup.rowSpan(args, pixels, count, u, vRow, du, 0);
+        const SpanFunction span =
+            copies && (vRow >> kUvBits) >= 0 && (vRow >> kUvBits) < args.height ? setup.copySpan : setup.rowSpan;
+        ShownParts(row, columnStart, columnEnd, [&](int64_t from, int64_t to) {
+            span(args, pixels + (from - columnStart), (int32_t)(to - from), u + du * (from - columnStart), vRow, du,
+                 0);
+        });
     }
     return true;
 }
@@ -2087,8 +2116,12 @@ void SoftExecutor::DrawTriangle(const DrawSetup &setup, const Vertex &v0, const 
             // v that drifts less than 1/65536 of a texel along the span keeps its row: a
             // triangle cut from an upright sprite carries the float noise of its cut.
             const bool oneRow = std::llabs(dv) * (right - left) < (1ll << (kUvBits - 16));
-            (oneRow ? setup.rowSpan : setup.span)(args, backBuffer.data() + (size_t)row * width + left,
-                                                 (int32_t)(right - left), u, vv, du, oneRow ? 0 : dv);
+            const SpanFunction span = oneRow ? setup.rowSpan : setup.span;
+            const int64_t dvSpan = oneRow ? 0 : dv;
+            ShownParts(row, left, right, [&](int64_t from, int64_t to) {
+                span(args, backBuffer.data() + (size_t)row * width + from, (int32_t)(to - from),
+                     u + du * (from - left), vv + dvSpan * (from - left), du, dvSpan);
+            });
         }
         return;
     }
@@ -2332,6 +2365,15 @@ bool SoftExecutor::RestoreLayer(const PlatD3dRect *rects, uint32_t count)
             memcpy(backBuffer.data() + (size_t)row * width + left, layer.data() + (size_t)row * width + left,
                    (size_t)(right - left) * sizeof(uint32_t));
     }
+    return true;
+}
+
+bool SoftExecutor::HideRows(int32_t top, uint32_t count, const int32_t (*spans)[2])
+{
+    hiddenTop = top;
+    hiddenSpans.resize(spans ? count : 0);
+    for (size_t i = 0; i < hiddenSpans.size(); i++)
+        hiddenSpans[i] = {spans[i][0], spans[i][1]};
     return true;
 }
 

@@ -972,4 +972,84 @@ TEST(PlatD3dDamageHideTest, ADrawUnderALaterOpaqueOneIsSentRoundItsInside)
     delete executor;
 }
 
+// Where the executor leaves pixels out row by row, the glow goes once, with the pixels of
+// a round emblem's opaque disc left out: more than the square inside it, and none where
+// the emblem lets anything through. Nothing is left out after it.
+TEST(PlatD3dDamageHideTest, WhereTheExecutorCanTheCoversRowsAreLeftOut)
+{
+    PlatD3dRecorder *recorder = new PlatD3dRecorder();
+    recorder->hidesRows = true;
+    PlatD3dExecutor *executor = PlatD3dCreateDamageExecutor(recorder, 320, 240);
+    SetCoverStates(executor, 0, 1, PLAT_CULL_NONE, PLAT_TADDRESS_CLAMP);
+    // 64 x 64 texels, opaque within 28 of the middle, clear beyond; drawn two pixels a texel.
+    const uint32_t disc = executor->CreateTexture(64, 64, PLAT_FMT_A8R8G8B8);
+    std::vector<uint32_t> texels(64 * 64);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+        {
+            const bool inside = (x - 31.5f) * (x - 31.5f) + (y - 31.5f) * (y - 31.5f) <= 28.0f * 28.0f;
+            texels[y * 64 + x] = (inside ? 0xFF000000u : 0u) | 0x00306090u;
+        }
+    executor->UpdateTexture(disc, texels.data());
+    const uint32_t glowColour = 0x80FFFF00u;
+    auto frame = [&](float shift) {
+        recorder->Clear();
+        executor->BeginScene();
+        executor->SetTexture(0, 0);
+        Draw(executor, Quad(0, 0, 320, 240, 0xFF000000u));
+        Draw(executor, Quad(90 + shift, 50, 160, 160, glowColour));
+        executor->SetTexture(0, disc);
+        std::vector<TexturedVertex> emblem = TexturedQuad(106 - shift, 66, 128, 128, ~0u);
+        executor->Draw(PLAT_PT_TRIANGLELIST, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1, sizeof(TexturedVertex),
+                       emblem.data(), (uint32_t)emblem.size());
+        executor->EndScene();
+        EXPECT_TRUE(executor->Present());
+    };
+    for (int i = 0; i < 4; i++)
+        frame((float)i);
+    PlatD3dDamageStats was = {}, now = {};
+    ASSERT_TRUE(PlatD3dGetDamageStats(executor, &was));
+    frame(4.0f);
+    ASSERT_TRUE(PlatD3dGetDamageStats(executor, &now));
+    ASSERT_EQ(now.partialFrames - was.partialFrames, 1u);
+    EXPECT_EQ(now.drawnAround - was.drawnAround, 1u);
+    // The emblem's middle this frame, and the radius of its disc on the screen.
+    const float middleX = 106 - 4 + 64, middleY = 66 + 64, radius = 56;
+    int glowDraws = 0, hides = 0, shows = 0;
+    bool hiding = false;
+    int64_t hidden = 0;
+    for (const PlatD3dRecord &record : recorder->records)
+    {
+        if (record.kind == PLAT_REC_HIDE_ROWS && record.b == 0)
+        {
+            shows++;
+            hiding = false;
+        }
+        else if (record.kind == PLAT_REC_HIDE_ROWS)
+        {
+            hides++;
+            hiding = true;
+            const int32_t *spans = (const int32_t *)record.vertices.data();
+            for (uint32_t row = 0; row < record.b; row++)
+                for (int32_t x = spans[row * 2]; x < spans[row * 2 + 1]; x++)
+                {
+                    const float dx = x + 0.5f - middleX, dy = (int32_t)record.a + (int32_t)row + 0.5f - middleY;
+                    EXPECT_LE(dx * dx + dy * dy, radius * radius) << x << "," << record.a + row;
+                    hidden++;
+                }
+        }
+        if (record.kind == PLAT_REC_DRAW && ((const Vertex *)record.vertices.data())->colour == glowColour)
+        {
+            glowDraws++;
+            EXPECT_TRUE(hiding);
+        }
+    }
+    EXPECT_EQ(glowDraws, 1);
+    EXPECT_EQ(hides, 1);
+    EXPECT_EQ(shows, 1);
+    // The square inside the disc holds 2 x 56 x 56 pixels, the disc 3.14 x 56 x 56.
+    EXPECT_GT(hidden, (int64_t)(2.6f * radius * radius));
+    delete executor;
+}
+
 } // namespace

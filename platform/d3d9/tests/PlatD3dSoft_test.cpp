@@ -367,6 +367,45 @@ TEST_F(SoftTest, LayersFillsAndTextureReadBack)
 // random places and scales, of random colours, over the stage's, filter's, address
 // mode's and blend's kinds; lists of quads of a colour each, lit colours between steps,
 // rotated quads and textures of sizes other than powers of two.
+// Rows left out keep their pixels through every kind of draw; the others come out as
+// without them, and once no row is left out, all do.
+TEST_F(SoftTest, HiddenRowsKeepTheirPixels)
+{
+    std::mt19937 random(3);
+    std::vector<uint32_t> texels(16 * 16);
+    for (uint32_t &texel : texels)
+        texel = random() | 0xFF000000u;
+    const uint32_t texture = Texture(16, 16, texels);
+    Sampler(PLAT_TEXF_LINEAR, PLAT_TADDRESS_WRAP);
+    executor->SetTexture(0, texture);
+    const uint32_t background = 0xFF102030u;
+    auto draw = [&]() {
+        executor->Clear({0, 0, kWidth, kHeight}, PLAT_CLEAR_TARGET, background, 1.0f);
+        // Upright, and turned.
+        Quad(-2.3f, -1.7f, 66.1f, 50.2f, 0xFFFFFFFFu, 0.0f, 0.0f, 2.3f, 1.7f);
+        const QuadVertex turned[3] = {{3.2f, 40.1f, 0, 1, 0xFFC0FFE0u, 0.1f, 0.9f},
+                                      {60.7f, 30.4f, 0, 1, 0xFFC0FFE0u, 0.8f, 0.7f},
+                                      {20.5f, 2.3f, 0, 1, 0xFFC0FFE0u, 0.3f, 0.05f}};
+        executor->Draw(PLAT_PT_TRIANGLELIST, kQuadFvf, sizeof(QuadVertex), turned, 3);
+        return Pixels();
+    };
+    const std::vector<uint32_t> whole = draw();
+    const int32_t top = 10, spans[4][2] = {{5, 20}, {0, kWidth}, {30, 31}, {40, 40}};
+    ASSERT_TRUE(executor->HideRows(top, 4, spans));
+    const std::vector<uint32_t> hidden = draw();
+    size_t wrong = 0;
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++)
+        {
+            const int row = y - top;
+            const bool left = row >= 0 && row < 4 && x >= spans[row][0] && x < spans[row][1];
+            wrong += hidden[(size_t)y * kWidth + x] != (left ? background : whole[(size_t)y * kWidth + x]);
+        }
+    EXPECT_EQ(wrong, 0u);
+    executor->HideRows(0, 0, nullptr);
+    EXPECT_TRUE(draw() == whole);
+}
+
 // A sprite opaque in its middle and clear round it, blended over a busy picture: the
 // eight-pixel loop takes its runs of all opaque and all clear pixels short, and must
 // leave what the general loop leaves.
