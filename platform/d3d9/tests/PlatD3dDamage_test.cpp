@@ -926,22 +926,21 @@ TEST(PlatD3dDamageSeenTest, ADrawOfASeeThroughTextureIsDamageOnlyWhereItsTexelsS
     }
 }
 
-// A glow turning behind an emblem that pulses: both change in every frame, and the glow is
-// drawn round the emblem's opaque inside, in four parts kept to the scissor, none of them
-// inside it.
-TEST(PlatD3dDamageHideTest, ADrawUnderALaterOpaqueOneIsSentRoundItsInside)
+const uint32_t kGlowColour = 0x80FFFF00u;
+
+// Frames of a glow `glowSize` wide moving right under an emblem (`emblem(shift)` draws it)
+// moving left: four, then a fifth, which is drawn in areas with the glow sent round the
+// emblem once. The recorder holds the fifth's calls.
+template <typename Emblem>
+void GlowUnderEmblem(PlatD3dRecorder *recorder, PlatD3dExecutor *executor, float glowSize, Emblem emblem)
 {
-    PlatD3dRecorder *recorder = new PlatD3dRecorder();
-    PlatD3dExecutor *executor = PlatD3dCreateDamageExecutor(recorder, 320, 240);
-    SetCoverStates(executor, 0, 1, PLAT_CULL_NONE, PLAT_TADDRESS_CLAMP);
-    const uint32_t glowColour = 0x80FFFF00u;
     auto frame = [&](float shift) {
         recorder->Clear();
         executor->BeginScene();
         executor->SetTexture(0, 0);
         Draw(executor, Quad(0, 0, 320, 240, 0xFF000000u));
-        Draw(executor, Quad(90 + shift, 50, 140, 140, glowColour));
-        Draw(executor, Quad(110 - shift, 70, 100, 100));
+        Draw(executor, Quad(90 + shift, 50, glowSize, glowSize, kGlowColour));
+        emblem(shift);
         executor->EndScene();
         EXPECT_TRUE(executor->Present());
     };
@@ -951,8 +950,19 @@ TEST(PlatD3dDamageHideTest, ADrawUnderALaterOpaqueOneIsSentRoundItsInside)
     ASSERT_TRUE(PlatD3dGetDamageStats(executor, &was));
     frame(4.0f);
     ASSERT_TRUE(PlatD3dGetDamageStats(executor, &now));
-    ASSERT_EQ(now.partialFrames - was.partialFrames, 1u);
+    EXPECT_EQ(now.partialFrames - was.partialFrames, 1u);
     EXPECT_EQ(now.drawnAround - was.drawnAround, 1u);
+}
+
+// A glow turning behind an emblem that pulses: both change in every frame, and the glow is
+// drawn round the emblem's opaque inside, in four parts kept to the scissor, none of them
+// inside it.
+TEST(PlatD3dDamageHideTest, ADrawUnderALaterOpaqueOneIsSentRoundItsInside)
+{
+    PlatD3dRecorder *recorder = new PlatD3dRecorder();
+    PlatD3dExecutor *executor = PlatD3dCreateDamageExecutor(recorder, 320, 240);
+    SetCoverStates(executor, 0, 1, PLAT_CULL_NONE, PLAT_TADDRESS_CLAMP);
+    GlowUnderEmblem(recorder, executor, 140, [&](float shift) { Draw(executor, Quad(110 - shift, 70, 100, 100)); });
     // The emblem's inside this frame, less a tile each way.
     const PlatD3dRect inside = {106 + 4, 70 + 4, 206 - 4, 170 - 4};
     PlatD3dRect scissor = {0, 0, 320, 240};
@@ -961,7 +971,7 @@ TEST(PlatD3dDamageHideTest, ADrawUnderALaterOpaqueOneIsSentRoundItsInside)
     {
         if (record.kind == PLAT_REC_SCISSOR)
             scissor = record.rect;
-        if (record.kind != PLAT_REC_DRAW || ((const Vertex *)record.vertices.data())->colour != glowColour)
+        if (record.kind != PLAT_REC_DRAW || ((const Vertex *)record.vertices.data())->colour != kGlowColour)
             continue;
         glowDraws++;
         EXPECT_TRUE(scissor.right <= inside.left || scissor.left >= inside.right || scissor.bottom <= inside.top ||
@@ -991,28 +1001,12 @@ TEST(PlatD3dDamageHideTest, WhereTheExecutorCanTheCoversRowsAreLeftOut)
             texels[y * 64 + x] = (inside ? 0xFF000000u : 0u) | 0x00306090u;
         }
     executor->UpdateTexture(disc, texels.data());
-    const uint32_t glowColour = 0x80FFFF00u;
-    auto frame = [&](float shift) {
-        recorder->Clear();
-        executor->BeginScene();
-        executor->SetTexture(0, 0);
-        Draw(executor, Quad(0, 0, 320, 240, 0xFF000000u));
-        Draw(executor, Quad(90 + shift, 50, 160, 160, glowColour));
+    GlowUnderEmblem(recorder, executor, 160, [&](float shift) {
         executor->SetTexture(0, disc);
         std::vector<TexturedVertex> emblem = TexturedQuad(106 - shift, 66, 128, 128, ~0u);
         executor->Draw(PLAT_PT_TRIANGLELIST, PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1, sizeof(TexturedVertex),
                        emblem.data(), (uint32_t)emblem.size());
-        executor->EndScene();
-        EXPECT_TRUE(executor->Present());
-    };
-    for (int i = 0; i < 4; i++)
-        frame((float)i);
-    PlatD3dDamageStats was = {}, now = {};
-    ASSERT_TRUE(PlatD3dGetDamageStats(executor, &was));
-    frame(4.0f);
-    ASSERT_TRUE(PlatD3dGetDamageStats(executor, &now));
-    ASSERT_EQ(now.partialFrames - was.partialFrames, 1u);
-    EXPECT_EQ(now.drawnAround - was.drawnAround, 1u);
+    });
     // The emblem's middle this frame, and the radius of its disc on the screen.
     const float middleX = 106 - 4 + 64, middleY = 66 + 64, radius = 56;
     int glowDraws = 0, hides = 0, shows = 0;
@@ -1038,7 +1032,7 @@ TEST(PlatD3dDamageHideTest, WhereTheExecutorCanTheCoversRowsAreLeftOut)
                     hidden++;
                 }
         }
-        if (record.kind == PLAT_REC_DRAW && ((const Vertex *)record.vertices.data())->colour == glowColour)
+        if (record.kind == PLAT_REC_DRAW && ((const Vertex *)record.vertices.data())->colour == kGlowColour)
         {
             glowDraws++;
             EXPECT_TRUE(hiding);
