@@ -2383,8 +2383,9 @@ private:
     }
 
     // Draw `index`, all of whose pixels lie in the changed areas, sent round the inside of
-    // the later opaque draw that covers most of it: once for each side of that inside, kept
-    // to it by the scissor (`flush` sends what waits before, `cut` sets the scissor to a
+    // the later opaque draw that covers most of it: once with that draw's pixels left out
+    // row by row where the executor can, else once for each side of that inside, kept to
+    // it by the scissor (`flush` sends what waits before, `cut` sets the scissor to a
     // rectangle and says whether anything of it is left). False when no later draw
     // covers enough of it.
     template <typename Flush, typename CutTo>

@@ -1,7 +1,7 @@
 // The processor's executor off-screen: which pixels a quad covers at fractional places,
 // the blend factors and stage operations with the software GL renderer's rounding,
 // filtering, the scissor and viewport, clears, kept layers and fills, texture read-back,
-// and the span loops of the common draws against the general loop.
+// rows left out, and the span loops of the common draws against the general loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
