@@ -1262,6 +1262,16 @@ private:
         }
     }
 
+    // Draw `index` sent to one area: a list of triangles only those that reach it
+    // (SendListIn), any other draw whole.
+    void SendIn(const Command &draw, size_t index, const Rect &area)
+    {
+        if (firstTriangle[index] != SIZE_MAX)
+            SendListIn(draw, firstTriangle[index], area);
+        else
+            Send(current, draw);
+    }
+
     // A list of triangles sent to one area: only those that reach it, in their order.
     void SendListIn(const Command &draw, size_t first, const Rect &area)
     {
@@ -2416,12 +2426,7 @@ private:
                                                    reinterpret_cast<const int32_t(*)[2]>(rows.spans.data())))
         {
             if (cut(area))
-            {
-                if (firstTriangle[index] != SIZE_MAX)
-                    SendListIn(draw, firstTriangle[index], area);
-                else
-                    Send(current, draw);
-            }
+                SendIn(draw, index, area);
             inner->HideRows(0, 0, nullptr);
             return true;
         }
@@ -2434,10 +2439,7 @@ private:
         {
             if (side.Empty() || !cut(Intersect(side, area)))
                 continue;
-            if (firstTriangle[index] != SIZE_MAX)
-                SendListIn(draw, firstTriangle[index], side);
-            else
-                Send(current, draw);
+            SendIn(draw, index, side);
         }
         return true;
     }
@@ -2552,10 +2554,7 @@ private:
                 {
                     if (!cut(Intersect(area, drawAreas[i])))
                         continue;
-                    if (firstTriangle[i] != SIZE_MAX)
-                        SendListIn(command, firstTriangle[i], area);
-                    else
-                        Send(current, command);
+                    SendIn(command, i, area);
                 }
                 break;
             default:

@@ -714,10 +714,10 @@ __attribute__((noinline, target("avx2"))) void WideSpan(const SpanArgs &args, ui
         // Eight sources of alpha one over the destination are the sources themselves, and
         // eight of alpha zero blended either way leave the destination: the products
         // give just that (x times 255 over 255 is x), without being worked out.
-        const bool opaqueOver = blend == SB_OVER && _mm256_testc_si256(source, opaque);
-        if (blend != SB_REPLACE && !opaqueOver && _mm256_testz_si256(source, opaque))
+        const bool sourcesOnly = blend == SB_REPLACE || (blend == SB_OVER && _mm256_testc_si256(source, opaque));
+        if (!sourcesOnly && _mm256_testz_si256(source, opaque))
             result = _mm256_loadu_si256((const __m256i *)out);
-        else if (blend != SB_REPLACE && !opaqueOver)
+        else if (!sourcesOnly)
         {
             const __m256i dest = _mm256_loadu_si256((const __m256i *)out);
             result = _mm256_packus_epi16(
