@@ -2371,19 +2371,34 @@ private:
     void FindCovers(size_t from)
     {
         covers.clear();
+        // Only a draw of more than kLeastCover pixels can hide that many, and it is looked
+        // at only when a changed draw before it (one `SentAround` may send) reaches that
+        // many of its pixels: its inside lies within its area.
+        auto size = [](const Rect &r) { return r.Empty() ? 0 : (int64_t)(r.right - r.left) * (r.bottom - r.top); };
+        const size_t count = current.commands.size();
+        wanted.assign(count, 0);
+        bool any = false;
+        for (size_t i = from; i < count; i++)
+        {
+            const Command &command = current.commands[i];
+            if (command.kind != CMD_DRAW || idle[i] || command.vertexCount < 4 || command.vertexCount > 6 ||
+                size(drawAreas[i]) < kLeastCover)
+                continue;
+            for (size_t k = from; k < i && !wanted[i]; k++)
+                wanted[i] = current.commands[k].kind == CMD_DRAW && inAreas[k] &&
+                            size(Intersect(drawAreas[k], drawAreas[i])) >= kLeastCover;
+            any = any || wanted[i];
+        }
+        if (!any)
+            return;
         Walker walker(current.start);
-        for (size_t i = 0; i < current.commands.size(); i++)
+        for (size_t i = 0; i < count; i++)
         {
             const Command &command = current.commands[i];
             walker.Step(current, command);
-            // Only a draw of more than kLeastCover pixels can hide that many.
-            const Rect &bounds = drawAreas[i];
             Rect tiles;
             HiddenRows rows;
-            if (i < from || command.kind != CMD_DRAW || idle[i] || command.vertexCount < 4 ||
-                command.vertexCount > 6 || bounds.Empty() ||
-                (int64_t)(bounds.right - bounds.left) * (bounds.bottom - bounds.top) < kLeastCover ||
-                !HiddenTiles(command, walker, &tiles, &rows))
+            if (!wanted[i] || !HiddenTiles(command, walker, &tiles, &rows))
                 continue;
             const Rect pixels = {tiles.left * kTile, tiles.top * kTile, std::min(tiles.right * kTile, screenWidth),
                                  std::min(tiles.bottom * kTile, screenHeight)};
@@ -2632,6 +2647,8 @@ private:
         HiddenRows rows;
     };
     std::vector<Cover> covers;
+    // Of each call: a draw `FindCovers` looks at.
+    std::vector<uint8_t> wanted;
     HiddenRows rowsScratch;
     // The draws of this frame that hide tiles, in call order, and the tiles hidden by those
     // of them over the damage being marked.
