@@ -57,7 +57,7 @@ const double kMaxShare = 0.5;
 // round them, in four parts instead of one.
 const int64_t kLeastCover = 64 * 64;
 // The least pixels of a triangle's rectangle for its damage to be kept to where its
-// texture shows.
+// texture shows, and of a draw's clear pixels for it to be drawn only where it shows.
 const int64_t kLeastSeen = 64 * 64;
 // How far beyond a triangle's corners a pixel it covers may lie: a pixel is covered when
 // its centre is inside, and centres lie on whole coordinates or a little past them.
@@ -114,9 +114,10 @@ inline bool Overlap(const Rect &a, const Rect &b)
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// The pixels an opaque draw hides, row by row: of each row from `top`, those from
-// spans[i][0] up to spans[i][1] (none where they are equal).
-struct HiddenRows
+// Pixels row by row (those an opaque draw hides, those where a draw's texture shows): of
+// each row from `top`, those from spans[i][0] up to spans[i][1] (none where they are
+// equal).
+struct RowSpans
 {
     int32_t top = 0;
     std::vector<std::array<int32_t, 2>> spans;
@@ -125,6 +126,12 @@ struct HiddenRows
     {
         top = rect.top;
         spans.assign((size_t)std::max(rect.bottom - rect.top, 0), {rect.left, rect.right});
+    }
+    // The spans as the executor takes them.
+    const int32_t (*Spans() const)[2]
+    {
+        static_assert(sizeof(std::array<int32_t, 2>) == 2 * sizeof(int32_t), "a span is two numbers");
+        return reinterpret_cast<const int32_t(*)[2]>(spans.data());
     }
 };
 
@@ -1065,6 +1072,91 @@ private:
         return true;
     }
 
+    // Of each row, the pixels where the texture of a draw shows (see `SeenPart`), a pixel
+    // more each way: outside them the draw changes none. False when that cannot be told,
+    // it shows nowhere, or where it does not leaves out fewer than kLeastSeen pixels
+    // (which would cost more than it saves).
+    bool SeenRows(const Command &draw, Walker &walker, RowSpans *rows)
+    {
+        const Opacity *texels = SeenTexture(draw, walker);
+        if (!texels)
+            return false;
+        const uint8_t *vertices = current.At(draw);
+        const uint32_t stride = draw.c;
+        const PlatD3dViewport &vp = walker.states.viewport;
+        const PlatMatrix *m = (draw.b & PLAT_FVF_XYZRHW) ? nullptr : &walker.Combined();
+        // The polygons of the triangles, one after another, and where each starts.
+        seenPolygons.clear();
+        seenStarts.clear();
+        // Twice the areas of the triangles and of their parts where the texture shows.
+        auto doubleArea = [](const float *xs, const float *ys, size_t n) {
+            float sum = 0.0f;
+            for (size_t k = 0; k < n; k++)
+                sum += xs[k] * ys[(k + 1) % n] - xs[(k + 1) % n] * ys[k];
+            return std::fabs(sum);
+        };
+        float drawn = 0.0f, seen = 0.0f;
+        const bool told = EachTriangle(draw.a, draw.vertexCount, [&](uint32_t i0, uint32_t i1, uint32_t i2, uint32_t) {
+            const uint32_t corners[3] = {i0, i1, i2};
+            float xs[3], ys[3], ws[3];
+            int n = 0;
+            for (int k = 0; k < 3; k++)
+                if (!ScreenPoint(vertices + (size_t)corners[k] * stride, m, vp, &xs[k], &ys[k], &ws[k]) ||
+                    !(xs[k] > -1e6f && xs[k] < 1e6f && ys[k] > -1e6f && ys[k] < 1e6f))
+                    return false;
+            if (!SeenPart(*texels, vertices, stride, draw, corners, xs, ys, ws, &n))
+                return false;
+            drawn += doubleArea(xs, ys, 3);
+            seen += doubleArea(seenXs.data(), seenYs.data(), (size_t)n);
+            seenStarts.push_back(seenPolygons.size());
+            for (int k = 0; k < n; k++)
+                seenPolygons.push_back({seenXs[(size_t)k], seenYs[(size_t)k]});
+            return true;
+        });
+        if (!told || seenPolygons.empty() || !(drawn - seen >= 2.0f * (float)kLeastSeen))
+            return false;
+        seenStarts.push_back(seenPolygons.size());
+        float top = seenPolygons[0][1], bottom = top;
+        for (const auto &point : seenPolygons)
+            top = std::min(top, point[1]), bottom = std::max(bottom, point[1]);
+        const int32_t first = std::max((int32_t)std::floor(top) - 1, 0);
+        const int32_t last = std::min((int32_t)std::floor(bottom) + 1, screenHeight - 1);
+        if (first > last)
+            return false;
+        rows->top = first;
+        rows->spans.assign((size_t)(last - first + 1), {INT32_MAX, INT32_MIN});
+        // Of a convex polygon, the part in a band of rows reaches across as far as one of
+        // its edges does within the band: each edge widens the rows round the band [row - 1,
+        // row + 2) by where it enters and leaves it.
+        for (size_t p = 0; p + 1 < seenStarts.size(); p++)
+        {
+            const size_t from = seenStarts[p], count = seenStarts[p + 1] - from;
+            for (size_t k = 0; k < count; k++)
+            {
+                const std::array<float, 2> &a = seenPolygons[from + k], &b = seenPolygons[from + (k + 1) % count];
+                const float low = std::min(a[1], b[1]), high = std::max(a[1], b[1]);
+                auto xAt = [&](float y) {
+                    return high > low ? a[0] + (b[0] - a[0]) * ((std::clamp(y, low, high) - a[1]) / (b[1] - a[1])) : a[0];
+                };
+                const int32_t rowFrom = std::max((int32_t)std::floor(low) - 2, first);
+                const int32_t rowTo = std::min((int32_t)std::floor(high) + 1, last);
+                for (int32_t row = rowFrom; row <= rowTo; row++)
+                {
+                    const float x0 = xAt((float)row - 1.0f), x1 = xAt((float)row + 2.0f);
+                    std::array<int32_t, 2> &span = rows->spans[(size_t)(row - first)];
+                    span[0] = std::min(span[0], (int32_t)std::floor(std::min(x0, x1)) - 1);
+                    span[1] = std::max(span[1], (int32_t)std::ceil(std::max(x0, x1)) + 2);
+                }
+            }
+        }
+        for (std::array<int32_t, 2> &span : rows->spans)
+        {
+            span[0] = std::clamp(span[0], 0, screenWidth);
+            span[1] = std::clamp(span[1], span[0], screenWidth);
+        }
+        return true;
+    }
+
     Rect ViewportRect(const PlatD3dViewport &viewport) const
     {
         Rect area = {(int32_t)viewport.x, (int32_t)viewport.y, (int32_t)(viewport.x + viewport.width),
@@ -1729,10 +1821,10 @@ private:
     // triangles, drawn without the depth test, whose pixels all come out opaque: blending
     // off, or over-blending of an alpha of one throughout (the texels it samples opaque,
     // the diffuse alpha one). False for any other draw, or when no whole tile is inside.
-    // With `rows`, also the pixels it hides row by row (HiddenRows): where it samples a
+    // With `rows`, also the pixels it hides row by row (RowSpans): where it samples a
     // texture that is opaque only in places, of each row the opaque run through the
     // middle of the texels it reads, more than the rectangle's round shape holds.
-    bool HiddenTiles(const Command &draw, Walker &walker, Rect *hidden, HiddenRows *rows = nullptr)
+    bool HiddenTiles(const Command &draw, Walker &walker, Rect *hidden, RowSpans *rows = nullptr)
     {
         const State &s = walker.states;
         for (PlatD3dRenderState which : {PLAT_RS_ALPHABLENDENABLE, PLAT_RS_SRCBLEND,
@@ -1765,7 +1857,7 @@ private:
         const uint32_t specularAt = (fvf & PLAT_FVF_SPECULAR) ? (uint32_t)std::bit_width(colours) - 1 : UINT32_MAX;
         const uint32_t texAt = (fvf & PLAT_FVF_TEX1) ? fields - 2 : UINT32_MAX;
         const uint8_t *vertices = current.At(draw);
-        HiddenRows &textureRows = rowsScratch;
+        RowSpans &textureRows = rowsScratch;
         textureRows.spans.clear();
         const PlatMatrix *m = pretransformed ? nullptr : &walker.Combined();
         float xs[6] = {}, ys[6] = {}, w0 = 0.0f;
@@ -1955,7 +2047,7 @@ private:
     // mapped back to the screen and checked again.
     Rect OpaqueTexels(Opacity &texels, const uint8_t *vertices, uint32_t stride, uint32_t texAt, uint32_t count,
                       const uint32_t *corner, float x0, float y0, float x1, float y1, const Rect &inside,
-                      const State &s, HiddenRows *rows = nullptr)
+                      const State &s, RowSpans *rows = nullptr)
     {
         const Rect none = {0, 0, 0, 0};
         float u[2] = {0, 0}, v[2] = {0, 0};
@@ -2397,7 +2489,7 @@ private:
             const Command &command = current.commands[i];
             walker.Step(current, command);
             Rect tiles;
-            HiddenRows rows;
+            RowSpans rows;
             if (!wanted[i] || !HiddenTiles(command, walker, &tiles, &rows))
                 continue;
             const Rect pixels = {tiles.left * kTile, tiles.top * kTile, std::min(tiles.right * kTile, screenWidth),
@@ -2435,10 +2527,8 @@ private:
             return false;
         flush();
         // Once, leaving out the cover's pixels row by row, where the executor can.
-        const HiddenRows &rows = best->rows;
-        static_assert(sizeof(rows.spans[0]) == 2 * sizeof(int32_t), "a span is two numbers");
-        if (!rows.spans.empty() && inner->HideRows(rows.top, (uint32_t)rows.spans.size(),
-                                                   reinterpret_cast<const int32_t(*)[2]>(rows.spans.data())))
+        const RowSpans &rows = best->rows;
+        if (!rows.spans.empty() && inner->HideRows(rows.top, (uint32_t)rows.spans.size(), rows.Spans()))
         {
             if (cut(area))
                 SendIn(draw, index, area);
@@ -2552,26 +2642,40 @@ private:
                 }
                 break;
             }
-            case CMD_DRAW:
+            case CMD_DRAW: {
+                // A large draw whose texture shows in a part of it: drawn there alone, where
+                // the executor can.
+                const bool shown = (int64_t)(drawAreas[i].right - drawAreas[i].left) *
+                                           (drawAreas[i].bottom - drawAreas[i].top) >=
+                                       kLeastSeen &&
+                                   SeenRows(command, walker, &seenRows);
+                if (shown)
+                    flush();
+                const bool showing =
+                    shown && inner->ShowRows(seenRows.top, (uint32_t)seenRows.spans.size(), seenRows.Spans());
                 if (inAreas[i] && SentAround(command, i, flush, cut))
-                {
                     stats.drawnAround++;
-                    break;
-                }
-                if (inAreas[i] ? Whole(current, command) : Cut(command, i, walker, areas))
-                {
+                else if (inAreas[i] ? Whole(current, command) : Cut(command, i, walker, areas))
                     stats.cutDraws++;
-                    break;
-                }
-                flush();
-                stats.scissoredDraws++;
-                for (const Rect &area : areas)
+                else
                 {
-                    if (!cut(Intersect(area, drawAreas[i])))
-                        continue;
-                    SendIn(command, i, area);
+                    flush();
+                    stats.scissoredDraws++;
+                    for (const Rect &area : areas)
+                    {
+                        if (!cut(Intersect(area, drawAreas[i])))
+                            continue;
+                        SendIn(command, i, area);
+                    }
+                }
+                if (showing)
+                {
+                    flush();
+                    inner->ShowRows(0, 0, nullptr);
+                    stats.shownRows++;
                 }
                 break;
+            }
             default:
                 Send(current, command);
                 break;
@@ -2644,12 +2748,17 @@ private:
     {
         size_t at;
         Rect pixels;
-        HiddenRows rows;
+        RowSpans rows;
     };
     std::vector<Cover> covers;
     // Of each call: a draw `FindCovers` looks at.
     std::vector<uint8_t> wanted;
-    HiddenRows rowsScratch;
+    RowSpans rowsScratch;
+    // A draw's pixels where its texture shows (`SeenRows`), and on the way the polygons of
+    // its triangles, one after another, with where each starts.
+    RowSpans seenRows;
+    std::vector<std::array<float, 2>> seenPolygons;
+    std::vector<size_t> seenStarts;
     // The draws of this frame that hide tiles, in call order, and the tiles hidden by those
     // of them over the damage being marked.
     struct Hider

@@ -107,6 +107,17 @@ public:
         (void)spans;
         return false;
     }
+    // The draws that follow draw, of the back buffer, only the `count` rows from `top`,
+    // and of each only the pixels from spans[i][0] up to spans[i][1] (outside them the
+    // draws change no pixel); a count of zero draws all again. False where the executor
+    // cannot, and then draws them all.
+    virtual bool ShowRows(int32_t top, uint32_t count, const int32_t (*spans)[2])
+    {
+        (void)top;
+        (void)count;
+        (void)spans;
+        return false;
+    }
     // True when the back buffer keeps its pixels from one present to the next, so that
     // a frame may draw again only what changed.
     virtual bool KeepsBackBuffer() { return false; }
@@ -141,6 +152,7 @@ struct PlatD3dDamageStats
     uint64_t idleDraws;       // draws left out, blended by an alpha of zero throughout
     uint64_t drawnAround;     // draws of partial frames sent round the inside of a later opaque draw
     uint64_t seenTriangles;   // triangles whose damage was kept to where their texture shows
+    uint64_t shownRows;       // draws of partial frames drawn row by row only where their texture shows
 };
 bool PlatD3dGetDamageStats(const PlatD3dExecutor *executor, PlatD3dDamageStats *out);
 // The device's, when it draws through the damage executor.
@@ -203,6 +215,7 @@ enum PlatD3dRecordKind
     PLAT_REC_RESTORE_LAYER,  // rect (one record for each)
     PLAT_REC_FILL_RECTS,     // rect, b colour (one record for each)
     PLAT_REC_HIDE_ROWS,      // a top row, b rows; vertices the spans (two int32_t a row)
+    PLAT_REC_SHOW_ROWS,      // as PLAT_REC_HIDE_ROWS
 };
 
 struct PlatD3dRecord
@@ -231,7 +244,7 @@ public:
     bool keepsLayer = false;
     // On: the contents of each texture are kept and given back by ReadTexture.
     bool keepsTextures = false;
-    // Answer of HideRows.
+    // Answer of HideRows and ShowRows.
     bool hidesRows = false;
     std::map<uint32_t, std::vector<uint8_t>> textureContents;
     // Calls of ReadTexture that gave contents back.
@@ -269,6 +282,7 @@ public:
     bool RestoreLayer(const PlatD3dRect *rects, uint32_t count) override;
     bool FillRects(const PlatD3dRect *rects, uint32_t count, uint32_t colour) override;
     bool HideRows(int32_t top, uint32_t count, const int32_t (*spans)[2]) override;
+    bool ShowRows(int32_t top, uint32_t count, const int32_t (*spans)[2]) override;
     uint32_t CreateFence() override { return ++lastFence; }
     void IssueFence(uint32_t fenceId) override {}
     bool IsFenceDone(uint32_t fenceId, bool flush) override { return true; }
@@ -280,6 +294,7 @@ public:
 
 private:
     PlatD3dRecord &Add(PlatD3dRecordKind kind, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0);
+    bool AddRows(PlatD3dRecordKind kind, int32_t top, uint32_t count, const int32_t (*spans)[2]);
     uint32_t lastTexture = 0;
     uint32_t lastFence = 0;
 };

@@ -202,13 +202,23 @@ bool PlatD3dRecorder::FillRects(const PlatD3dRect *rects, uint32_t count, uint32
     return keepsLayer;
 }
 
-bool PlatD3dRecorder::HideRows(int32_t top, uint32_t count, const int32_t (*spans)[2])
+bool PlatD3dRecorder::AddRows(PlatD3dRecordKind kind, int32_t top, uint32_t count, const int32_t (*spans)[2])
 {
     if (!hidesRows)
         return false;
-    PlatD3dRecord &record = Add(PLAT_REC_HIDE_ROWS, (uint32_t)top, count);
+    PlatD3dRecord &record = Add(kind, (uint32_t)top, count);
     record.vertices.assign((const uint8_t *)spans, (const uint8_t *)spans + (size_t)count * 2 * sizeof(int32_t));
     return true;
+}
+
+bool PlatD3dRecorder::HideRows(int32_t top, uint32_t count, const int32_t (*spans)[2])
+{
+    return AddRows(PLAT_REC_HIDE_ROWS, top, count, spans);
+}
+
+bool PlatD3dRecorder::ShowRows(int32_t top, uint32_t count, const int32_t (*spans)[2])
+{
+    return AddRows(PLAT_REC_SHOW_ROWS, top, count, spans);
 }
 
 bool PlatD3dRecorder::Present()

@@ -1244,6 +1244,7 @@ public:
     bool RestoreLayer(const PlatD3dRect *rects, uint32_t count) override;
     bool FillRects(const PlatD3dRect *rects, uint32_t count, uint32_t colour) override;
     bool HideRows(int32_t top, uint32_t count, const int32_t (*spans)[2]) override;
+    bool ShowRows(int32_t top, uint32_t count, const int32_t (*spans)[2]) override;
     bool KeepsBackBuffer() override { return true; }
 
 private:
@@ -1257,10 +1258,31 @@ private:
     void GeneralSpan(const DrawSetup &setup, int32_t row, int32_t x0, int32_t x1, const Plane *planes, bool perspective,
                      const Plane &q, const Plane &z);
     bool ClipRect(PlatD3dRect *rect) const;
+    // Whether rows are shown in part (ShowRows) or hidden in part (HideRows).
+    bool Masked() const { return !shownSpans.empty() || !hiddenSpans.empty(); }
     // Calls `span(from, to)` for the parts of the pixels from `left` up to `right` of a
-    // row that are not hidden (HideRows).
-    template <typename Span> void ShownParts(int32_t row, int64_t left, int64_t right, Span span) const
+    // row that are shown and not hidden; `masked` as Masked() says.
+    template <typename Span> void ShownParts(bool masked, int32_t row, int64_t left, int64_t right, Span span) const
     {
+        if (masked)
+            MaskedParts(row, left, right, span);
+        else
+            span(left, right);
+    }
+    template <typename Span>
+    __attribute__((noinline)) void MaskedParts(int32_t row, int64_t left, int64_t right, Span span) const
+    {
+        if (!shownSpans.empty())
+        {
+
+            const int64_t shown = (int64_t)row - shownTop;
+            if (shown < 0 || shown >= (int64_t)shownSpans.size())
+                return;
+            left = std::max<int64_t>(left, shownSpans[(size_t)shown][0]);
+            right = std::min<int64_t>(right, shownSpans[(size_t)shown][1]);
+            if (left >= right)
+                return;
+        }
         const int64_t at = (int64_t)row - hiddenTop;
         if (at < 0 || at >= (int64_t)hiddenSpans.size())
         {
@@ -1308,9 +1330,11 @@ private:
     std::vector<Vertex> vertices;
     // The clip rectangle of the draw being drawn: viewport, scissor and back buffer.
     PlatD3dRect drawClip = {};
-    // The pixels the span loops leave out, a run of each row from hiddenTop (HideRows).
-    int32_t hiddenTop = 0;
-    std::vector<std::array<int32_t, 2>> hiddenSpans;
+    // The pixels the span loops leave out, a run of each row from hiddenTop (HideRows),
+    // and the only ones they draw, a run of each row from shownTop (ShowRows; all when
+    // there are none).
+    int32_t hiddenTop = 0, shownTop = 0;
+    std::vector<std::array<int32_t, 2>> hiddenSpans, shownSpans;
 };
 
 bool s_generalOnly = false;
@@ -1973,11 +1997,13 @@ bool SoftExecutor::DrawRectangle(const DrawSetup &setup, const uint32_t (&corner
     const bool copies = setup.copySpan && du == (1ll << kUvBits) && (u >> kUvBits) >= 0 &&
                         (u >> kUvBits) + count <= args.width;
     uint32_t *pixels = backBuffer.data() + (size_t)rowStart * width + columnStart;
+    const bool masked = Masked();
     for (int32_t row = rowStart; row < rowEnd; row++, pixels += width, vRow += dvRow)
     {
         const SpanFunction span =
             copies && (vRow >> kUvBits) >= 0 && (vRow >> kUvBits) < args.height ? setup.copySpan : setup.rowSpan;
-        ShownParts(row, columnStart, columnEnd, [&](int64_t from, int64_t to) {
+        // Taken by value: locals a call may reach stay in registers.
+        ShownParts(masked, row, columnStart, columnEnd, [&args, span, pixels, columnStart, u, du, vRow](int64_t from, int64_t to) {
             span(args, pixels + (from - columnStart), (int32_t)(to - from), u + du * (from - columnStart), vRow, du,
                  0);
         });
@@ -2091,6 +2117,7 @@ void SoftExecutor::DrawTriangle(const DrawSetup &setup, const Vertex &v0, const 
                 const int k = lane == 3 ? A_DIFFUSE_A : A_DIFFUSE_B - lane;
                 colourPlanes[lane] = plane(v[0]->attributes[k], v[1]->attributes[k], v[2]->attributes[k]);
             }
+        const bool masked = Masked();
         for (int32_t row = rowStart; row < rowEnd; row++)
         {
             int64_t left = 0, right = 0;
@@ -2118,9 +2145,10 @@ void SoftExecutor::DrawTriangle(const DrawSetup &setup, const Vertex &v0, const 
             const bool oneRow = std::llabs(dv) * (right - left) < (1ll << (kUvBits - 16));
             const SpanFunction span = oneRow ? setup.rowSpan : setup.span;
             const int64_t dvSpan = oneRow ? 0 : dv;
-            ShownParts(row, left, right, [&](int64_t from, int64_t to) {
-                span(args, backBuffer.data() + (size_t)row * width + from, (int32_t)(to - from),
-                     u + du * (from - left), vv + dvSpan * (from - left), du, dvSpan);
+            uint32_t *const pixels = backBuffer.data() + (size_t)row * width;
+            ShownParts(masked, row, left, right, [&args, span, pixels, left, u, du, vv, dvSpan](int64_t from, int64_t to) {
+                span(args, pixels + from, (int32_t)(to - from), u + du * (from - left), vv + dvSpan * (from - left), du,
+                     dvSpan);
             });
         }
         return;
@@ -2368,12 +2396,26 @@ bool SoftExecutor::RestoreLayer(const PlatD3dRect *rects, uint32_t count)
     return true;
 }
 
+// Keeps `count` runs from `spans` (none without them) in `kept`.
+void KeepRows(uint32_t count, const int32_t (*spans)[2], std::vector<std::array<int32_t, 2>> *kept)
+{
+    kept->resize(spans ? count : 0);
+    for (size_t i = 0; i < kept->size(); i++)
+        (*kept)[i] = {spans[i][0], spans[i][1]};
+}
+
 bool SoftExecutor::HideRows(int32_t top, uint32_t count, const int32_t (*spans)[2])
 {
     hiddenTop = top;
-    hiddenSpans.resize(spans ? count : 0);
-    for (size_t i = 0; i < hiddenSpans.size(); i++)
-        hiddenSpans[i] = {spans[i][0], spans[i][1]};
+    KeepRows(count, spans, &hiddenSpans);
+    return true;
+}
+
+bool SoftExecutor::ShowRows(int32_t top, uint32_t count, const int32_t (*spans)[2])
+{
+    shownTop = top;
+    KeepRows(count, spans, &shownSpans);
+
     return true;
 }
 

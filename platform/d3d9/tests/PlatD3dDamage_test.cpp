@@ -3,8 +3,10 @@
 // fence is waited on before the frame is shown.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "ExecutorStartStates.h"
@@ -1044,6 +1046,94 @@ TEST(PlatD3dDamageHideTest, WhereTheExecutorCanTheCoversRowsAreLeftOut)
     // The square inside the disc holds 2 x 56 x 56 pixels, the disc 3.14 x 56 x 56.
     EXPECT_GT(hidden, (int64_t)(2.6f * radius * radius));
     delete executor;
+}
+
+// A ring turning and throbbing, added over a busy picture (the glow behind the players
+// screen's emblem), drawn through the damage executor over the processor's: its frames
+// come out as the processor draws them whole, while the ring is drawn only in the rows and
+// runs where its texture shows, which leave out its clear corners.
+TEST(PlatD3dDamageShowTest, ADrawIsDrawnOnlyWhereItsTextureShowsAndLooksTheSame)
+{
+    PlatD3dPresentParameters parameters = {};
+    parameters.backBufferWidth = 320;
+    parameters.backBufferHeight = 240;
+    parameters.backBufferFormat = PLAT_FMT_X8R8G8B8;
+    parameters.windowed = 1;
+    PlatD3dExecutor *whole = PlatD3dCreateSoftExecutor(&parameters);
+    PlatD3dExecutor *damaged = PlatD3dCreateDamageExecutor(PlatD3dCreateSoftExecutor(&parameters), 320, 240);
+    std::mt19937 random(7);
+    std::vector<uint32_t> busy(32 * 32), ring(64 * 64);
+    for (uint32_t &texel : busy)
+        texel = random() | 0xFF000000u;
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+        {
+            const float r = std::hypot(x - 31.5f, y - 31.5f);
+            const uint32_t alpha = r >= 20.0f && r <= 28.0f ? 0x60u + (uint32_t)(r * 4.0f) : 0u;
+            ring[(size_t)y * 64 + x] = alpha << 24 | 0x00FFC080u;
+        }
+    for (PlatD3dExecutor *executor : {whole, damaged})
+    {
+        ASSERT_TRUE(executor->Open(parameters));
+        SetCoverStates(executor, 0, 1, PLAT_CULL_NONE, PLAT_TADDRESS_CLAMP);
+        executor->SetTextureStageState(0, PLAT_TSS_COLORARG1, PLAT_TA_TEXTURE);
+        executor->SetTextureStageState(0, PLAT_TSS_COLORARG2, PLAT_TA_DIFFUSE);
+    }
+    uint32_t textures[2][2];
+    for (int k = 0; k < 2; k++)
+    {
+        PlatD3dExecutor *executor = k ? damaged : whole;
+        textures[k][0] = executor->CreateTexture(32, 32, PLAT_FMT_A8R8G8B8);
+        textures[k][1] = executor->CreateTexture(64, 64, PLAT_FMT_A8R8G8B8);
+        executor->UpdateTexture(textures[k][0], busy.data());
+        executor->UpdateTexture(textures[k][1], ring.data());
+    }
+    const uint32_t fvf = PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1;
+    auto frame = [&](int k, int index) {
+        PlatD3dExecutor *executor = k ? damaged : whole;
+        executor->BeginScene();
+        executor->SetRenderState(PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA);
+        executor->SetTexture(0, textures[k][0]);
+        std::vector<TexturedVertex> back = TexturedQuad(0, 0, 320, 240, ~0u);
+        executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), back.data(), (uint32_t)back.size());
+        // Added: turned about (150.3, 110.6), 150 wide, its alpha throbbing.
+        executor->SetRenderState(PLAT_RS_DESTBLEND, PLAT_BLEND_ONE);
+        executor->SetTexture(0, textures[k][1]);
+        const float turn = 0.37f * (float)index, c = std::cos(turn) * 75.0f, s = std::sin(turn) * 75.0f;
+        const uint32_t colour = (uint32_t)(0x90 + 0x10 * (index % 4)) << 24 | 0xFFFFFFu;
+        const TexturedVertex tl = {150.3f - c + s, 110.6f - s - c, 0, 1, colour, 0, 0},
+                             tr = {150.3f + c + s, 110.6f + s - c, 0, 1, colour, 1, 0},
+                             bl = {150.3f - c - s, 110.6f - s + c, 0, 1, colour, 0, 1},
+                             br = {150.3f + c - s, 110.6f + s + c, 0, 1, colour, 1, 1};
+        const TexturedVertex quad[6] = {tl, tr, bl, tr, br, bl};
+        executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad, 6);
+        executor->EndScene();
+        EXPECT_TRUE(executor->Present());
+        std::vector<uint32_t> pixels(320 * 240);
+        EXPECT_TRUE(executor->ReadBackBuffer(pixels.data(), 320, 240));
+        return pixels;
+    };
+    std::vector<uint32_t> before;
+    for (int index = 0; index < 6; index++)
+    {
+        SCOPED_TRACE(index);
+        const std::vector<uint32_t> expected = frame(0, index), got = frame(1, index);
+        size_t wrong = 0, changed = 0;
+        for (size_t i = 0; i < expected.size(); i++)
+        {
+            wrong += got[i] != expected[i];
+            changed += !before.empty() && expected[i] != before[i];
+        }
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_TRUE(before.empty() || changed > 5000u) << changed;
+        before = expected;
+    }
+    PlatD3dDamageStats stats = {};
+    ASSERT_TRUE(PlatD3dGetDamageStats(damaged, &stats));
+    EXPECT_GE(stats.partialFrames, 3u);
+    EXPECT_GE(stats.shownRows, 3u);
+    delete damaged;
+    delete whole;
 }
 
 } // namespace

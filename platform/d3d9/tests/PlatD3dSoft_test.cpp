@@ -367,9 +367,10 @@ TEST_F(SoftTest, LayersFillsAndTextureReadBack)
 // random places and scales, of random colours, over the stage's, filter's, address
 // mode's and blend's kinds; lists of quads of a colour each, lit colours between steps,
 // rotated quads and textures of sizes other than powers of two.
-// Rows left out keep their pixels through every kind of draw; the others come out as
-// without them, and once no row is left out, all do.
-TEST_F(SoftTest, HiddenRowsKeepTheirPixels)
+// Rows left out (a run of each hidden, or all but a run of each shown) keep their pixels
+// through every kind of draw; the others come out as without them, and once no row is
+// left out, all do.
+TEST_F(SoftTest, RowsLeftOutKeepTheirPixels)
 {
     std::mt19937 random(3);
     std::vector<uint32_t> texels(16 * 16);
@@ -391,19 +392,27 @@ TEST_F(SoftTest, HiddenRowsKeepTheirPixels)
     };
     const std::vector<uint32_t> whole = draw();
     const int32_t top = 10, spans[4][2] = {{5, 20}, {0, kWidth}, {30, 31}, {40, 40}};
-    ASSERT_TRUE(executor->HideRows(top, 4, spans));
-    const std::vector<uint32_t> hidden = draw();
-    size_t wrong = 0;
-    for (int y = 0; y < kHeight; y++)
-        for (int x = 0; x < kWidth; x++)
-        {
-            const int row = y - top;
-            const bool left = row >= 0 && row < 4 && x >= spans[row][0] && x < spans[row][1];
-            wrong += hidden[(size_t)y * kWidth + x] != (left ? background : whole[(size_t)y * kWidth + x]);
-        }
-    EXPECT_EQ(wrong, 0u);
-    executor->HideRows(0, 0, nullptr);
-    EXPECT_TRUE(draw() == whole);
+    for (bool shown : {false, true})
+    {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        auto leaveOut = [&](uint32_t count) {
+            return shown ? executor->ShowRows(top, count, count ? spans : nullptr)
+                         : executor->HideRows(top, count, count ? spans : nullptr);
+        };
+        ASSERT_TRUE(leaveOut(4));
+        const std::vector<uint32_t> drawn = draw();
+        size_t wrong = 0;
+        for (int y = 0; y < kHeight; y++)
+            for (int x = 0; x < kWidth; x++)
+            {
+                const int row = y - top;
+                const bool inSpan = row >= 0 && row < 4 && x >= spans[row][0] && x < spans[row][1];
+                wrong += drawn[(size_t)y * kWidth + x] != (inSpan != shown ? background : whole[(size_t)y * kWidth + x]);
+            }
+        EXPECT_EQ(wrong, 0u);
+        leaveOut(0);
+        EXPECT_TRUE(draw() == whole);
+    }
 }
 
 // A sprite opaque in its middle and clear round it, blended over a busy picture: the
