@@ -1136,7 +1136,9 @@ private:
                 const std::array<float, 2> &a = seenPolygons[from + k], &b = seenPolygons[from + (k + 1) % count];
                 const float low = std::min(a[1], b[1]), high = std::max(a[1], b[1]);
                 auto xAt = [&](float y) {
-                    return high > low ? a[0] + (b[0] - a[0]) * ((std::clamp(y, low, high) - a[1]) / (b[1] - a[1])) : a[0];
+                    if (!(high > low))
+                        return a[0];
+                    return a[0] + (b[0] - a[0]) * ((std::clamp(y, low, high) - a[1]) / (b[1] - a[1]));
                 };
                 const int32_t rowFrom = std::max((int32_t)std::floor(low) - 2, first);
                 const int32_t rowTo = std::min((int32_t)std::floor(high) + 1, last);

@@ -2003,10 +2003,11 @@ bool SoftExecutor::DrawRectangle(const DrawSetup &setup, const uint32_t (&corner
         const SpanFunction span =
             copies && (vRow >> kUvBits) >= 0 && (vRow >> kUvBits) < args.height ? setup.copySpan : setup.rowSpan;
         // Taken by value: locals a call may reach stay in registers.
-        ShownParts(masked, row, columnStart, columnEnd, [&args, span, pixels, columnStart, u, du, vRow](int64_t from, int64_t to) {
+        auto part = [&args, span, pixels, columnStart, u, du, vRow](int64_t from, int64_t to) {
             span(args, pixels + (from - columnStart), (int32_t)(to - from), u + du * (from - columnStart), vRow, du,
                  0);
-        });
+        };
+        ShownParts(masked, row, columnStart, columnEnd, part);
     }
     return true;
 }
@@ -2146,10 +2147,11 @@ void SoftExecutor::DrawTriangle(const DrawSetup &setup, const Vertex &v0, const 
             const SpanFunction span = oneRow ? setup.rowSpan : setup.span;
             const int64_t dvSpan = oneRow ? 0 : dv;
             uint32_t *const pixels = backBuffer.data() + (size_t)row * width;
-            ShownParts(masked, row, left, right, [&args, span, pixels, left, u, du, vv, dvSpan](int64_t from, int64_t to) {
+            auto part = [&args, span, pixels, left, u, du, vv, dvSpan](int64_t from, int64_t to) {
                 span(args, pixels + from, (int32_t)(to - from), u + du * (from - left), vv + dvSpan * (from - left), du,
                      dvSpan);
-            });
+            };
+            ShownParts(masked, row, left, right, part);
         }
         return;
     }

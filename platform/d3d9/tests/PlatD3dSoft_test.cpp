@@ -407,7 +407,8 @@ TEST_F(SoftTest, RowsLeftOutKeepTheirPixels)
             {
                 const int row = y - top;
                 const bool inSpan = row >= 0 && row < 4 && x >= spans[row][0] && x < spans[row][1];
-                wrong += drawn[(size_t)y * kWidth + x] != (inSpan != shown ? background : whole[(size_t)y * kWidth + x]);
+                const uint32_t expected = inSpan != shown ? background : whole[(size_t)y * kWidth + x];
+                wrong += drawn[(size_t)y * kWidth + x] != expected;
             }
         EXPECT_EQ(wrong, 0u);
         leaveOut(0);
