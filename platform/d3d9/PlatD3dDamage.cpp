@@ -1095,18 +1095,30 @@ private:
                 sum += xs[k] * ys[(k + 1) % n] - xs[(k + 1) % n] * ys[k];
             return std::fabs(sum);
         };
+        // The triangles' corners on the screen, each triangle's in turn; the draw's area
+        // first, the parts where the texture shows only for a draw large enough.
+        auto eachTriangle = [&](auto each) {
+            return EachTriangle(draw.a, draw.vertexCount, [&](uint32_t i0, uint32_t i1, uint32_t i2, uint32_t) {
+                const uint32_t corners[3] = {i0, i1, i2};
+                float xs[3], ys[3], ws[3];
+                for (int k = 0; k < 3; k++)
+                    if (!ScreenPoint(vertices + (size_t)corners[k] * stride, m, vp, &xs[k], &ys[k], &ws[k]) ||
+                        !(xs[k] > -1e6f && xs[k] < 1e6f && ys[k] > -1e6f && ys[k] < 1e6f))
+                        return false;
+                return each(corners, xs, ys, ws);
+            });
+        };
         float drawn = 0.0f, seen = 0.0f;
-        const bool told = EachTriangle(draw.a, draw.vertexCount, [&](uint32_t i0, uint32_t i1, uint32_t i2, uint32_t) {
-            const uint32_t corners[3] = {i0, i1, i2};
-            float xs[3], ys[3], ws[3];
+        if (!eachTriangle([&](const uint32_t *, const float *xs, const float *ys, const float *) {
+                drawn += doubleArea(xs, ys, 3);
+                return true;
+            }) ||
+            !(drawn >= 2.0f * (float)kLeastSeen))
+            return false;
+        const bool told = eachTriangle([&](const uint32_t *corners, const float *xs, const float *ys, const float *ws) {
             int n = 0;
-            for (int k = 0; k < 3; k++)
-                if (!ScreenPoint(vertices + (size_t)corners[k] * stride, m, vp, &xs[k], &ys[k], &ws[k]) ||
-                    !(xs[k] > -1e6f && xs[k] < 1e6f && ys[k] > -1e6f && ys[k] < 1e6f))
-                    return false;
             if (!SeenPart(*texels, vertices, stride, draw, corners, xs, ys, ws, &n))
                 return false;
-            drawn += doubleArea(xs, ys, 3);
             seen += doubleArea(seenXs.data(), seenYs.data(), (size_t)n);
             seenStarts.push_back(seenPolygons.size());
             for (int k = 0; k < n; k++)
