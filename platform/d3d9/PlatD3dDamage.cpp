@@ -2513,6 +2513,59 @@ private:
         }
     }
 
+    // Of the covers of draws from `from` on, the one whose inside holds most of `area`, at
+    // least `least` pixels of it; NULL when none does.
+    const auto *MostCovering(const Rect &area, size_t from, int64_t least) const
+    {
+        const Cover *best = nullptr;
+        int64_t most = least - 1;
+        for (const Cover &cover : covers)
+        {
+            const Rect inside = Intersect(area, cover.pixels);
+            const int64_t pixels = inside.Empty() ? 0 : (int64_t)(inside.right - inside.left) * (inside.bottom - inside.top);
+            if (cover.at >= from && pixels > most)
+            {
+                most = pixels;
+                best = &cover;
+            }
+        }
+        return best;
+    }
+
+    // The pixels of `area` less those of the cover that hides most of it (see
+    // `FindCovers`), row by row, as rectangles: each run of rows alike in one or two.
+    void AddUncovered(const Rect &area, std::vector<PlatD3dRect> *out) const
+    {
+        const auto *best = MostCovering(area, 0, 1);
+        if (!best)
+        {
+            out->push_back({area.left, area.top, area.right, area.bottom});
+            return;
+        }
+        // Of a row, the hidden run within the area (none: equal ends).
+        const RowSpans &rows = best->rows;
+        auto hiddenIn = [&](int32_t y) -> std::array<int32_t, 2> {
+            const int64_t at = (int64_t)y - rows.top;
+            if (at < 0 || at >= (int64_t)rows.spans.size())
+                return {area.left, area.left};
+            const int32_t left = std::max(area.left, rows.spans[(size_t)at][0]);
+            const int32_t right = std::min(area.right, rows.spans[(size_t)at][1]);
+            return left < right ? std::array<int32_t, 2>{left, right} : std::array<int32_t, 2>{area.left, area.left};
+        };
+        for (int32_t y = area.top; y < area.bottom;)
+        {
+            const std::array<int32_t, 2> hidden = hiddenIn(y);
+            int32_t end = y + 1;
+            while (end < area.bottom && hiddenIn(end) == hidden)
+                end++;
+            if (hidden[0] > area.left || hidden[0] == hidden[1])
+                out->push_back({area.left, y, hidden[0] == hidden[1] ? area.right : hidden[0], end});
+            if (hidden[0] < hidden[1] && hidden[1] < area.right)
+                out->push_back({hidden[1], y, area.right, end});
+            y = end;
+        }
+    }
+
     // Draw `index`, all of whose pixels lie in the changed areas, sent round the inside of
     // the later opaque draw that covers most of it: once with that draw's pixels left out
     // row by row where the executor can, else once for each side of that inside, kept to
@@ -2523,20 +2576,7 @@ private:
     bool SentAround(const Command &draw, size_t index, Flush flush, CutTo cut)
     {
         const Rect &area = drawAreas[index];
-        const Cover *best = nullptr;
-        int64_t most = kLeastCover - 1;
-        for (const Cover &cover : covers)
-        {
-            if (cover.at <= index)
-                continue;
-            const Rect inside = Intersect(area, cover.pixels);
-            const int64_t pixels = inside.Empty() ? 0 : (int64_t)(inside.right - inside.left) * (inside.bottom - inside.top);
-            if (pixels > most)
-            {
-                most = pixels;
-                best = &cover;
-            }
-        }
+        const auto *best = MostCovering(area, index + 1, kLeastCover);
         if (!best)
             return false;
         flush();
@@ -2576,11 +2616,13 @@ private:
         // The layer's pixels first, in place of its calls' clears and draws; where they
         // cannot be put back, those calls are sent in the areas.
         size_t fromLayer = 0;
+        FindCovers(layerKept ? layerCommands : 0);
         if (layerKept)
         {
+            // Not where a later opaque draw covers the layer.
             restores.clear();
             for (const Rect &area : areas)
-                restores.push_back({area.left, area.top, area.right, area.bottom});
+                AddUncovered(area, &restores);
             const uint32_t count = (uint32_t)restores.size();
             if (layerFilled ? inner->FillRects(restores.data(), count, layerColour)
                             : inner->RestoreLayer(restores.data(), count))
@@ -2592,9 +2634,9 @@ private:
             {
                 layerKept = false;
                 layerRefused = true;
+                FindCovers(0);
             }
         }
-        FindCovers(fromLayer);
         SendState(current.start);
         Walker walker(current.start);
         const State &states = walker.states;

@@ -1048,11 +1048,12 @@ TEST(PlatD3dDamageHideTest, WhereTheExecutorCanTheCoversRowsAreLeftOut)
     delete executor;
 }
 
-// A ring turning and throbbing, added over a busy picture (the glow behind the players
-// screen's emblem), drawn through the damage executor over the processor's: its frames
-// come out as the processor draws them whole, while the ring is drawn only in the rows and
-// runs where its texture shows, which leave out its clear corners.
-TEST(PlatD3dDamageShowTest, ADrawIsDrawnOnlyWhereItsTextureShowsAndLooksTheSame)
+// The players screen's middle: a ring turning and throbbing, added over a busy picture, and
+// a round emblem pulsing over the ring's middle, drawn through the damage executor over
+// the processor's. Its frames come out as the processor draws them whole, while the ring
+// is drawn only in the rows and runs where its texture shows, less the emblem's opaque
+// disc, and the picture is put back from the kept layer round that disc.
+TEST(PlatD3dDamageShowTest, DrawnOnlyWhereTheTexturesShowAndNotUnderTheEmblemTheFramesLookTheSame)
 {
     PlatD3dPresentParameters parameters = {};
     parameters.backBufferWidth = 320;
@@ -1062,7 +1063,7 @@ TEST(PlatD3dDamageShowTest, ADrawIsDrawnOnlyWhereItsTextureShowsAndLooksTheSame)
     PlatD3dExecutor *whole = PlatD3dCreateSoftExecutor(&parameters);
     PlatD3dExecutor *damaged = PlatD3dCreateDamageExecutor(PlatD3dCreateSoftExecutor(&parameters), 320, 240);
     std::mt19937 random(7);
-    std::vector<uint32_t> busy(32 * 32), ring(64 * 64);
+    std::vector<uint32_t> busy(32 * 32), ring(64 * 64), disc(64 * 64);
     for (uint32_t &texel : busy)
         texel = random() | 0xFF000000u;
     for (int y = 0; y < 64; y++)
@@ -1071,6 +1072,7 @@ TEST(PlatD3dDamageShowTest, ADrawIsDrawnOnlyWhereItsTextureShowsAndLooksTheSame)
             const float r = std::hypot(x - 31.5f, y - 31.5f);
             const uint32_t alpha = r >= 20.0f && r <= 28.0f ? 0x60u + (uint32_t)(r * 4.0f) : 0u;
             ring[(size_t)y * 64 + x] = alpha << 24 | 0x00FFC080u;
+            disc[(size_t)y * 64 + x] = (r <= 29.0f ? 0xFF000000u : 0u) | (random() & 0xFFFFFFu);
         }
     for (PlatD3dExecutor *executor : {whole, damaged})
     {
@@ -1079,14 +1081,16 @@ TEST(PlatD3dDamageShowTest, ADrawIsDrawnOnlyWhereItsTextureShowsAndLooksTheSame)
         executor->SetTextureStageState(0, PLAT_TSS_COLORARG1, PLAT_TA_TEXTURE);
         executor->SetTextureStageState(0, PLAT_TSS_COLORARG2, PLAT_TA_DIFFUSE);
     }
-    uint32_t textures[2][2];
+    uint32_t textures[2][3];
     for (int k = 0; k < 2; k++)
     {
         PlatD3dExecutor *executor = k ? damaged : whole;
         textures[k][0] = executor->CreateTexture(32, 32, PLAT_FMT_A8R8G8B8);
         textures[k][1] = executor->CreateTexture(64, 64, PLAT_FMT_A8R8G8B8);
+        textures[k][2] = executor->CreateTexture(64, 64, PLAT_FMT_A8R8G8B8);
         executor->UpdateTexture(textures[k][0], busy.data());
         executor->UpdateTexture(textures[k][1], ring.data());
+        executor->UpdateTexture(textures[k][2], disc.data());
     }
     const uint32_t fvf = PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1;
     auto frame = [&](int k, int index) {
@@ -1096,10 +1100,10 @@ TEST(PlatD3dDamageShowTest, ADrawIsDrawnOnlyWhereItsTextureShowsAndLooksTheSame)
         executor->SetTexture(0, textures[k][0]);
         std::vector<TexturedVertex> back = TexturedQuad(0, 0, 320, 240, ~0u);
         executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), back.data(), (uint32_t)back.size());
-        // Added: turned about (150.3, 110.6), 150 wide, its alpha throbbing.
+        // Added: turned about (150.3, 110.6), 200 wide, its alpha throbbing.
         executor->SetRenderState(PLAT_RS_DESTBLEND, PLAT_BLEND_ONE);
         executor->SetTexture(0, textures[k][1]);
-        const float turn = 0.37f * (float)index, c = std::cos(turn) * 75.0f, s = std::sin(turn) * 75.0f;
+        const float turn = 0.37f * (float)index, c = std::cos(turn) * 100.0f, s = std::sin(turn) * 100.0f;
         const uint32_t colour = (uint32_t)(0x90 + 0x10 * (index % 4)) << 24 | 0xFFFFFFu;
         const TexturedVertex tl = {150.3f - c + s, 110.6f - s - c, 0, 1, colour, 0, 0},
                              tr = {150.3f + c + s, 110.6f + s - c, 0, 1, colour, 1, 0},
@@ -1107,6 +1111,12 @@ TEST(PlatD3dDamageShowTest, ADrawIsDrawnOnlyWhereItsTextureShowsAndLooksTheSame)
                              br = {150.3f + c - s, 110.6f + s + c, 0, 1, colour, 1, 1};
         const TexturedVertex quad[6] = {tl, tr, bl, tr, br, bl};
         executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad, 6);
+        // Over it, blended: 140 to 148 wide.
+        executor->SetRenderState(PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA);
+        executor->SetTexture(0, textures[k][2]);
+        const float size = 140.0f + 2.0f * (float)(index % 5);
+        std::vector<TexturedVertex> emblem = TexturedQuad(150.3f - size / 2, 110.6f - size / 2, size, size, ~0u);
+        executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), emblem.data(), (uint32_t)emblem.size());
         executor->EndScene();
         EXPECT_TRUE(executor->Present());
         std::vector<uint32_t> pixels(320 * 240);
@@ -1114,7 +1124,7 @@ TEST(PlatD3dDamageShowTest, ADrawIsDrawnOnlyWhereItsTextureShowsAndLooksTheSame)
         return pixels;
     };
     std::vector<uint32_t> before;
-    for (int index = 0; index < 6; index++)
+    for (int index = 0; index < 8; index++)
     {
         SCOPED_TRACE(index);
         const std::vector<uint32_t> expected = frame(0, index), got = frame(1, index);
@@ -1132,6 +1142,8 @@ TEST(PlatD3dDamageShowTest, ADrawIsDrawnOnlyWhereItsTextureShowsAndLooksTheSame)
     ASSERT_TRUE(PlatD3dGetDamageStats(damaged, &stats));
     EXPECT_GE(stats.partialFrames, 3u);
     EXPECT_GE(stats.shownRows, 3u);
+    EXPECT_GE(stats.drawnAround, 3u);
+    EXPECT_GE(stats.layerFrames, 3u);
     delete damaged;
     delete whole;
 }
