@@ -100,6 +100,7 @@ struct Rect
 {
     int32_t left, top, right, bottom;
     bool Empty() const { return right <= left || bottom <= top; }
+    int64_t Pixels() const { return Empty() ? 0 : (int64_t)(right - left) * (bottom - top); }
 };
 
 Rect Intersect(const Rect &a, const Rect &b)
@@ -1283,7 +1284,7 @@ private:
                     // and the more ragged areas cost.
                     const uint32_t corners[3] = {i0, i1, i2};
                     int n = 0;
-                    if (texels && (int64_t)(area.right - area.left) * (area.bottom - area.top) >= kLeastSeen &&
+                    if (texels && area.Pixels() >= kLeastSeen &&
                         SeenPart(*texels, vertices, stride, draw, corners, xs, ys, ws, &n))
                     {
                         stats.seenTriangles++;
@@ -2480,7 +2481,6 @@ private:
         // Only a draw of more than kLeastCover pixels can hide that many, and it is looked
         // at only when a changed draw before it (one `SentAround` may send) reaches that
         // many of its pixels: its inside lies within its area.
-        auto size = [](const Rect &r) { return r.Empty() ? 0 : (int64_t)(r.right - r.left) * (r.bottom - r.top); };
         const size_t count = current.commands.size();
         wanted.assign(count, 0);
         bool any = false;
@@ -2488,11 +2488,11 @@ private:
         {
             const Command &command = current.commands[i];
             if (command.kind != CMD_DRAW || idle[i] || command.vertexCount < 4 || command.vertexCount > 6 ||
-                size(drawAreas[i]) < kLeastCover)
+                drawAreas[i].Pixels() < kLeastCover)
                 continue;
             for (size_t k = from; k < i && !wanted[i]; k++)
                 wanted[i] = current.commands[k].kind == CMD_DRAW && inAreas[k] &&
-                            size(Intersect(drawAreas[k], drawAreas[i])) >= kLeastCover;
+                            Intersect(drawAreas[k], drawAreas[i]).Pixels() >= kLeastCover;
             any = any || wanted[i];
         }
         if (!any)
@@ -2508,7 +2508,7 @@ private:
                 continue;
             const Rect pixels = {tiles.left * kTile, tiles.top * kTile, std::min(tiles.right * kTile, screenWidth),
                                  std::min(tiles.bottom * kTile, screenHeight)};
-            if ((int64_t)(pixels.right - pixels.left) * (pixels.bottom - pixels.top) >= kLeastCover)
+            if (pixels.Pixels() >= kLeastCover)
                 covers.push_back({i, pixels, std::move(rows)});
         }
     }
@@ -2521,8 +2521,7 @@ private:
         int64_t most = least - 1;
         for (const Cover &cover : covers)
         {
-            const Rect inside = Intersect(area, cover.pixels);
-            const int64_t pixels = inside.Empty() ? 0 : (int64_t)(inside.right - inside.left) * (inside.bottom - inside.top);
+            const int64_t pixels = Intersect(area, cover.pixels).Pixels();
             if (cover.at >= from && pixels > most)
             {
                 most = pixels;
@@ -2701,10 +2700,7 @@ private:
             case CMD_DRAW: {
                 // A large draw whose texture shows in a part of it: drawn there alone, where
                 // the executor can.
-                const bool shown = (int64_t)(drawAreas[i].right - drawAreas[i].left) *
-                                           (drawAreas[i].bottom - drawAreas[i].top) >=
-                                       kLeastSeen &&
-                                   SeenRows(command, walker, &seenRows);
+                const bool shown = drawAreas[i].Pixels() >= kLeastSeen && SeenRows(command, walker, &seenRows);
                 if (shown)
                     flush();
                 const bool showing =
