@@ -2700,11 +2700,11 @@ private:
             case CMD_DRAW: {
                 // A large draw whose texture shows in a part of it: drawn there alone, where
                 // the executor can.
-                const bool shown = drawAreas[i].Pixels() >= kLeastSeen && SeenRows(command, walker, &seenRows);
-                if (shown)
+                const bool seen = drawAreas[i].Pixels() >= kLeastSeen && SeenRows(command, walker, &seenRows);
+                if (seen)
                     flush();
                 const bool showing =
-                    shown && inner->ShowRows(seenRows.top, (uint32_t)seenRows.spans.size(), seenRows.Spans());
+                    seen && inner->ShowRows(seenRows.top, (uint32_t)seenRows.spans.size(), seenRows.Spans());
                 if (inAreas[i] && SentAround(command, i, flush, cut))
                     stats.drawnAround++;
                 else if (inAreas[i] ? Whole(current, command) : Cut(command, i, walker, areas))

@@ -245,7 +245,7 @@ public:
     // On: the contents of each texture are kept and given back by ReadTexture.
     bool keepsTextures = false;
     // Answer of HideRows and ShowRows.
-    bool hidesRows = false;
+    bool masksRows = false;
     std::map<uint32_t, std::vector<uint8_t>> textureContents;
     // Calls of ReadTexture that gave contents back.
     int textureReads = 0;

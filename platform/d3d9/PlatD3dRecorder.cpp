@@ -204,7 +204,7 @@ bool PlatD3dRecorder::FillRects(const PlatD3dRect *rects, uint32_t count, uint32
 
 bool PlatD3dRecorder::AddRows(PlatD3dRecordKind kind, int32_t top, uint32_t count, const int32_t (*spans)[2])
 {
-    if (!hidesRows)
+    if (!masksRows)
         return false;
     PlatD3dRecord &record = Add(kind, (uint32_t)top, count);
     record.vertices.assign((const uint8_t *)spans, (const uint8_t *)spans + (size_t)count * 2 * sizeof(int32_t));

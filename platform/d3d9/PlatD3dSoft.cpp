@@ -1274,7 +1274,6 @@ private:
     {
         if (!shownSpans.empty())
         {
-
             const int64_t shown = (int64_t)row - shownTop;
             if (shown < 0 || shown >= (int64_t)shownSpans.size())
                 return;
@@ -2167,11 +2166,15 @@ void SoftExecutor::DrawTriangle(const DrawSetup &setup, const Vertex &v0, const 
     }
     const Plane q = plane(v[0]->q, v[1]->q, v[2]->q);
     const Plane z = plane(v[0]->z, v[1]->z, v[2]->z);
+    const bool masked = Masked();
     for (int32_t row = rowStart; row < rowEnd; row++)
     {
         int64_t left = 0, right = 0;
-        if (rowBounds(row, &left, &right))
-            GeneralSpan(setup, row, (int32_t)left, (int32_t)right, planes, perspective, q, z);
+        if (!rowBounds(row, &left, &right))
+            continue;
+        ShownParts(masked, row, left, right, [&](int64_t from, int64_t to) {
+            GeneralSpan(setup, row, (int32_t)from, (int32_t)to, planes, perspective, q, z);
+        });
     }
 }
 
@@ -2417,7 +2420,6 @@ bool SoftExecutor::ShowRows(int32_t top, uint32_t count, const int32_t (*spans)[
 {
     shownTop = top;
     KeepRows(count, spans, &shownSpans);
-
     return true;
 }
 

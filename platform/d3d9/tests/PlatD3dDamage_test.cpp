@@ -990,7 +990,7 @@ TEST(PlatD3dDamageHideTest, ADrawUnderALaterOpaqueOneIsSentRoundItsInside)
 TEST(PlatD3dDamageHideTest, WhereTheExecutorCanTheCoversRowsAreLeftOut)
 {
     PlatD3dRecorder *recorder = new PlatD3dRecorder();
-    recorder->hidesRows = true;
+    recorder->masksRows = true;
     PlatD3dExecutor *executor = PlatD3dCreateDamageExecutor(recorder, 320, 240);
     SetCoverStates(executor, 0, 1, PLAT_CULL_NONE, PLAT_TADDRESS_CLAMP);
     // 64 x 64 texels, opaque within 28 of the middle, clear beyond; drawn two pixels a texel.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "PlatD3dExecutor.h"
@@ -368,8 +369,8 @@ TEST_F(SoftTest, LayersFillsAndTextureReadBack)
 // mode's and blend's kinds; lists of quads of a colour each, lit colours between steps,
 // rotated quads and textures of sizes other than powers of two.
 // Rows left out (a run of each hidden, or all but a run of each shown) keep their pixels
-// through every kind of draw; the others come out as without them, and once no row is
-// left out, all do.
+// through every kind of draw, in the span loops and in the general loop; the others come
+// out as without them, and once no row is left out, all do.
 TEST_F(SoftTest, RowsLeftOutKeepTheirPixels)
 {
     std::mt19937 random(3);
@@ -390,11 +391,13 @@ TEST_F(SoftTest, RowsLeftOutKeepTheirPixels)
         executor->Draw(PLAT_PT_TRIANGLELIST, kQuadFvf, sizeof(QuadVertex), turned, 3);
         return Pixels();
     };
-    const std::vector<uint32_t> whole = draw();
     const int32_t top = 10, spans[4][2] = {{5, 20}, {0, kWidth}, {30, 31}, {40, 40}};
-    for (bool shown : {false, true})
+    for (int pass = 0; pass < 4; pass++)
     {
-        SCOPED_TRACE(shown ? "shown" : "hidden");
+        const bool shown = pass % 2 != 0, general = pass >= 2;
+        SCOPED_TRACE(std::string(shown ? "shown" : "hidden") + (general ? ", general loop" : ""));
+        PlatD3dSoftSetGeneralOnly(general);
+        const std::vector<uint32_t> whole = draw();
         auto leaveOut = [&](uint32_t count) {
             return shown ? executor->ShowRows(top, count, count ? spans : nullptr)
                          : executor->HideRows(top, count, count ? spans : nullptr);
