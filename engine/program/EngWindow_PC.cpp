@@ -116,6 +116,8 @@ bool EngWindow::CreateOSWindow()
     os.height = parms.height > 0 ? parms.height : 1;
     os.fullScreen = !parms.windowed;
     os.resizable = parms.windowed != 0;
+    // Only GL multisamples: without multisampling the processor may draw the pictures.
+    os.processorFirst = parms.multisampleType < 2;
     os.proc = EngWindowProc;
     os.user = this;
     osWindow = PlatWinCreateWindow(&os);

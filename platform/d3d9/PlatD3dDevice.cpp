@@ -155,16 +155,18 @@ void DeviceDropResource(PlatD3dDevice *device)
 bool OpenChosenExecutor(const PlatD3dPresentParameters *parameters, PlatD3dExecutor **out, char *text,
                         size_t textSize)
 {
-    const char *wanted = getenv("PLINX_RENDERER");
-    if (wanted && strcmp(wanted, "gl") != 0 && strcmp(wanted, "processor") != 0)
-        wanted = nullptr;
+    const char *wanted = PlatWinWantedRenderer();
     PlatD3dRendererFacts facts = {};
     facts.wanted = wanted;
     facts.window = parameters->deviceWindow != nullptr;
     facts.multiSampleType = parameters->multiSampleType;
+    // A window made without GL (GL would draw on the processor there) is not asked for it.
+    bool glLeftOut = facts.window && !PlatWinHasGL((PlatWindow *)parameters->deviceWindow);
     PlatD3dExecutor *gl = nullptr;
+    bool glAsked = !(wanted && strcmp(wanted, "processor") == 0);
     char glText[256] = "";
-    if (!(wanted && strcmp(wanted, "processor") == 0))
+    snprintf(glText, sizeof(glText), "%s", !glAsked ? "not asked for" : glLeftOut ? "the window has no GL" : "");
+    if (glAsked && !glLeftOut)
     {
         gl = PlatD3dCreateGLExecutor(parameters);
         facts.glOpened = gl && gl->Open(*parameters);
@@ -226,6 +228,9 @@ bool OpenChosenExecutor(const PlatD3dPresentParameters *parameters, PlatD3dExecu
     delete gl;
     if (facts.wanted)
         snprintf(text, textSize, "%s, as PLINX_RENDERER=processor asks", processor->GetRendererText());
+    else if (glLeftOut)
+        snprintf(text, textSize, "%s, GL not loaded: the display would draw it on the processor too",
+                 processor->GetRendererText());
     else if (!facts.glOpened)
         snprintf(text, textSize, "%s, GL not opened (%s)", processor->GetRendererText(), glText);
     else

@@ -84,6 +84,11 @@ bool PlatWinStartDriverLoad();
 // Waits for that load and closes its connection, once the window has its GL context (or
 // the start ends without one). Nothing when none was started.
 void PlatWinEndDriverLoad();
+// Whether GL on the X display SDL shows on would draw on the processor: the X server has
+// no direct-rendering extension (DRI2, DRI3) nor NVIDIA's own, so Mesa's software
+// renderer would draw (Xvfb, a bare virtual machine). Asked of the server alone: nothing
+// of GL is loaded. False for any other display or video driver.
+bool PlatWinDisplayDrawsGLOnProcessor();
 
 // ---- Windows -----------------------------------------------------------------------
 struct PlatWindow;
@@ -104,11 +109,21 @@ struct PlatWindowParms
     bool resizable;     // windowed: thick frame with minimise and maximise boxes
     PlatWindowProc proc;
     void *user;         // passed to the procedure
+    // The window's pictures are drawn by the processor wherever GL would draw them on the
+    // processor too (no multisampling asked for): on a display without a graphics driver
+    // of its own the window is then made without GL, which is never loaded (see
+    // PlatWinDisplayDrawsGLOnProcessor), unless PLINX_RENDERER=gl asks for it.
+    bool processorFirst;
 };
 
-// Creates and shows a window (GL-capable where the window system allows); NULL with the
-// reason in PlatWinGetErrorText.
+// Creates and shows a window (GL-capable where the window system allows, unless made
+// processor first); NULL with the reason in PlatWinGetErrorText.
 PlatWindow *PlatWinCreateWindow(const PlatWindowParms *parms);
+// Whether the window was made for GL (false: made processor first without it).
+bool PlatWinHasGL(PlatWindow *window);
+// The renderer PLINX_RENDERER asks for: "gl" or "processor"; NULL for any other word or
+// none, where the machine decides.
+const char *PlatWinWantedRenderer();
 // Destroys a window the program no longer wants. Unlike a close by the player, this
 // never delivers a close or destroy message; queued messages of the window are dropped.
 void PlatWinDestroyWindow(PlatWindow *window);

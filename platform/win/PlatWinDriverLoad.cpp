@@ -4,6 +4,8 @@
 // loads the driver the window will use, while the program reads its files; the window's
 // own GL set-up then finds the driver loaded. Nothing of this is needed: where it fails
 // (no display, no GL library) the window's set-up loads and reports as it always did.
+// Where the X server would leave GL to the processor, nothing is loaded at all: the
+// processor's own drawing shows the pictures, in a window made without GL.
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <pthread.h>
@@ -11,8 +13,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
-#include "PlatWin.h"
+#include "PlatWinInternal.h"
 
 static struct
 {
@@ -31,6 +34,21 @@ static const char *PlatWinGLLibraryName()
     return named && named[0] ? named : "libGL.so.1";
 }
 
+// Whether SDL's video shows (or will show) on an X display.
+static bool PlatWinShowsOnX()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+    {
+        const char *current = SDL_GetCurrentVideoDriver();
+        return current && strcmp(current, "x11") == 0;
+    }
+    const char *display = getenv("DISPLAY");
+    if (!display || !display[0])
+        return false;
+    const char *driver = getenv("SDL_VIDEODRIVER");
+    return !driver || !driver[0] || strcmp(driver, "x11") == 0;
+}
+
 // Only an X display whose GL SDL will use is worth loading for: no display, or another
 // video driver asked for by name (the tests' drawing-nowhere drivers), loads nothing.
 // Under a limit of address space (ulimit -v) nothing either: the driver's second
@@ -41,11 +59,36 @@ static bool PlatWinDriverLoadWanted()
     rlimit addressSpace = {};
     if (getrlimit(RLIMIT_AS, &addressSpace) != 0 || addressSpace.rlim_cur != RLIM_INFINITY)
         return false;
-    const char *display = getenv("DISPLAY");
-    if (!display || !display[0])
+    return PlatWinShowsOnX();
+}
+
+// Mesa draws GL on the processor where the X server offers no way to a graphics driver
+// of its own: neither of the direct-rendering extensions, nor NVIDIA's.
+static bool PlatWinServerDrawsGLOnProcessor(Display *display)
+{
+    int opcode = 0, event = 0, error = 0;
+    for (const char *extension : {"DRI3", "DRI2", "NV-GLX"})
+        if (XQueryExtension(display, extension, &opcode, &event, &error))
+            return false;
+    return true;
+}
+
+bool PlatWinDisplayDrawsGLOnProcessor()
+{
+    if (!PlatWinShowsOnX())
         return false;
-    const char *driver = getenv("SDL_VIDEODRIVER");
-    return !driver || !driver[0] || strcmp(driver, "x11") == 0;
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    bool processor = PlatWinServerDrawsGLOnProcessor(display);
+    XCloseDisplay(display);
+    return processor;
+}
+
+const char *PlatWinWantedRenderer()
+{
+    const char *wanted = getenv("PLINX_RENDERER");
+    return wanted && (strcmp(wanted, "gl") == 0 || strcmp(wanted, "processor") == 0) ? wanted : nullptr;
 }
 
 static void *PlatWinLoadDriverCB(void *)
@@ -54,6 +97,12 @@ static void *PlatWinLoadDriverCB(void *)
     if (!display)
         return nullptr;
     s_driverLoad.display = display;
+    // Where GL would draw on the processor the window goes without it (PlatWindowParms'
+    // processorFirst), unless GL is asked for: the software driver, the longest part of
+    // a start, is left unloaded. A window that needs GL after all loads it itself.
+    const char *wanted = PlatWinWantedRenderer();
+    if (PlatWinServerDrawsGLOnProcessor(display) && !(wanted && strcmp(wanted, "gl") == 0))
+        return nullptr;
     void *library = dlopen(PlatWinGLLibraryName(), RTLD_LAZY | RTLD_LOCAL);
     if (!library)
         return nullptr;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "PlatWinInternal.h"
 
@@ -155,13 +156,22 @@ static bool PlatWinDisplayRunsAt(int display, int width, int height)
 // Up to this many pixels a window counts as small for the software rasteriser.
 static const int64_t kSmallWindowPixels = 800 * 600;
 
-static SDL_Window *PlatWinCreateSdlWindow(const char *title, int x, int y, int width, int height, Uint32 flags)
+static SDL_Window *PlatWinCreateSdlWindow(const char *title, int x, int y, int width, int height, Uint32 flags,
+                                          bool withGL)
 {
-    SDL_Window *sdl = SDL_CreateWindow(title, x, y, width, height, flags | SDL_WINDOW_OPENGL);
+    SDL_Window *sdl = withGL ? SDL_CreateWindow(title, x, y, width, height, flags | SDL_WINDOW_OPENGL) : nullptr;
     // A window system without GL (the dummy driver of the tests) still gets its window.
     if (!sdl)
         sdl = SDL_CreateWindow(title, x, y, width, height, flags);
     return sdl;
+}
+
+// Whether a window made processor first goes without GL: GL would draw on the processor
+// here, and is not asked for.
+static bool PlatWinProcessorOnly(const PlatWindowParms *parms)
+{
+    const char *wanted = PlatWinWantedRenderer();
+    return parms->processorFirst && !(wanted && strcmp(wanted, "gl") == 0) && PlatWinDisplayDrawsGLOnProcessor();
 }
 
 static void PlatWinApplyIcon(PlatWindow *window)
@@ -242,28 +252,42 @@ PlatWindow *PlatWinCreateWindow(const PlatWindowParms *parms)
 
     char title[1024];
     PlatWinUtf8FromCp1252(parms->title ? parms->title : "", title, sizeof(title));
-    SDL_Window *sdl = PlatWinCreateSdlWindow(title, x, y, width, height, flags);
-    if (!sdl)
-    {
-        PlatWinSetError("Could not create the window: %s", SDL_GetError());
-        return nullptr;
-    }
-    // A display that would not switch leaves the picture to be scaled.
-    if (switchMode && !PlatWinDisplayRunsAt(SDL_GetWindowDisplayIndex(sdl), parms->width, parms->height))
-        SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
     PlatWindow *window = (PlatWindow *)calloc(1, sizeof(PlatWindow));
     if (!window)
     {
-        SDL_DestroyWindow(sdl);
         PlatWinSetError("Out of memory");
         return nullptr;
     }
-    window->sdl = sdl;
-    window->id = SDL_GetWindowID(sdl);
     window->proc = parms->proc;
     window->user = parms->user;
     window->pictureWidth = parms->fullScreen ? parms->width : 0;
     window->pictureHeight = parms->fullScreen ? parms->height : 0;
+    // A window without GL must show the processor's pictures; where it cannot, it is made
+    // again with GL.
+    for (bool withoutGL : {PlatWinProcessorOnly(parms), false})
+    {
+        SDL_Window *sdl = PlatWinCreateSdlWindow(title, x, y, width, height, flags, !withoutGL);
+        if (!sdl)
+        {
+            PlatWinSetError("Could not create the window: %s", SDL_GetError());
+            free(window);
+            return nullptr;
+        }
+        // A display that would not switch leaves the picture to be scaled.
+        if (switchMode && !PlatWinDisplayRunsAt(SDL_GetWindowDisplayIndex(sdl), parms->width, parms->height))
+            SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        window->sdl = sdl;
+        window->id = SDL_GetWindowID(sdl);
+        window->withoutGL = withoutGL;
+        if (!withoutGL)
+            break;
+        int32_t drawableWidth = 0, drawableHeight = 0;
+        PlatWinGLGetPicturePlace(window, &drawableWidth, &drawableHeight, nullptr);
+        if (PlatWinCanShowPixels(window, drawableWidth, drawableHeight))
+            break;
+        PlatWinReleasePixels(window);
+        SDL_DestroyWindow(sdl);
+    }
     s_video.windows[slot] = window;
     PlatWinApplyIcon(window);
     PlatWinWatchDisplay(window);
@@ -284,6 +308,11 @@ void PlatWinDestroyWindow(PlatWindow *window)
     // Events SDL still holds for the old window are dropped by the pump, which finds no
     // window with that id any more.
     free(window);
+}
+
+bool PlatWinHasGL(PlatWindow *window)
+{
+    return window && !window->withoutGL;
 }
 
 void *PlatWinGetNativeWindow(PlatWindow *window)

@@ -89,7 +89,8 @@ public:
         Stop(SIGTERM);
     }
 
-    bool Start(int width, int height)
+    // `options`: more of the server's own (say, an extension left out).
+    bool Start(int width, int height, const std::vector<std::string> &options = {})
     {
         const char *display = getenv("DISPLAY");
         oldDisplay = display ? display : "";
@@ -97,9 +98,12 @@ public:
         if (pipe(fds) != 0)
             return false;
         std::string fd = std::to_string(fds[1]), screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        const char *argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                              nullptr};
-        int spawned = posix_spawnp(&pid, "Xvfb", nullptr, nullptr, (char *const *)argv, environ);
+        std::vector<const char *> argv = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+                                          "tcp"};
+        for (const std::string &option : options)
+            argv.push_back(option.c_str());
+        argv.push_back(nullptr);
+        int spawned = posix_spawnp(&pid, "Xvfb", nullptr, nullptr, (char *const *)argv.data(), environ);
         close(fds[1]);
         if (spawned != 0)
         {

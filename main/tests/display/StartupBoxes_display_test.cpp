@@ -219,14 +219,16 @@ TEST_F(StartupBoxesTest, AGraphicsDriverThatCannotBeLoadedIsToldInBoxes)
     EXPECT_EQ(WaitForExit(20), 255) << testkit::ReadFile(logPath);
 }
 
-// The same driver that cannot be loaded, with no renderer asked for: the game draws with
-// the processor instead, and its log says why.
+// The same driver that cannot be loaded, with no renderer asked for but multisampling,
+// which only GL does (so the window is made for GL): the game draws with the processor
+// instead, and its log says why.
 TEST_F(StartupBoxesTest, AGraphicsDriverThatCannotBeLoadedLeavesTheDrawingToTheProcessor)
 {
     testkit::TempDir noDrivers;
     ASSERT_NO_FATAL_FAILURE(WriteFullScreenSettings());
     ASSERT_TRUE(testkit::EditSettingsFile(userFolder + "/Resolution.dat", [](ResolutionSettings &settings) {
         EngMiscGetCurrentDate(&settings.lastVersionCheck);
+        settings.fullScreenMultisampleType = 4;
     }));
     setenv("LIBGL_DRIVERS_PATH", noDrivers.Path().c_str(), 1);
     const bool started = Start();
@@ -237,6 +239,39 @@ TEST_F(StartupBoxesTest, AGraphicsDriverThatCannotBeLoadedLeavesTheDrawingToTheP
     EXPECT_GT(LogCount("GL renderer: Processor"), 0) << testkit::ReadFile(logPath);
     EXPECT_GT(LogCount("GL not opened (No OpenGL 3.3 core context"), 0) << testkit::ReadFile(logPath);
     Screenshot("startup_boxes_06_no_driver_processor");
+}
+
+// Xvfb's GL is Mesa's software renderer, the processor's drawing stands in for it: at a
+// new player's settings (no multisampling) the game never loads GL at all, which is most
+// of a start's time and of its memory. The pictures still come (the splash starts), and
+// the log says why the processor draws.
+TEST_F(StartupBoxesTest, WhereGLWouldDrawOnTheProcessorItIsNeverLoaded)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteFullScreenSettings());
+    ASSERT_TRUE(testkit::EditSettingsFile(userFolder + "/Resolution.dat", [](ResolutionSettings &settings) {
+        EngMiscGetCurrentDate(&settings.lastVersionCheck);
+    }));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForLog("Splash started", 30)) << testkit::ReadFile(logPath);
+    EXPECT_GT(LogCount("GL renderer: Processor, 1.0, GL not loaded"), 0) << testkit::ReadFile(logPath);
+    const std::string maps = testkit::ReadFile("/proc/" + std::to_string(pid) + "/maps");
+    ASSERT_FALSE(maps.empty());
+    for (const char *library : {"libGL", "_dri.so", "libLLVM", "libgallium"})
+        EXPECT_EQ(maps.find(library), std::string::npos) << library << " is loaded";
+}
+
+// A display that cannot share memory with the game (one on another machine, say) cannot
+// show the processor's pictures: the window is made again for GL, which draws them.
+TEST_F(StartupBoxesTest, WhereThePicturesCannotBeSharedGLDrawsThemAfterAll)
+{
+    // The settings first: their defaults ask this process's display.
+    testkit::WriteWindowedSettings(home.Path(), false);
+    displaytest::OwnXServer server;
+    ASSERT_TRUE(server.Start(640, 480, {"-extension", "MIT-SHM"}));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForLog("Splash started", 30)) << testkit::ReadFile(logPath);
+    EXPECT_GT(LogCount("GL renderer: llvmpipe"), 0) << testkit::ReadFile(logPath);
+    EXPECT_EQ(LogCount("GL renderer: Processor"), 0) << testkit::ReadFile(logPath);
 }
 
 } // namespace

@@ -13,6 +13,7 @@ struct PlatWindow
     void *user;
     bool closed;     // a close destroyed it; the handle lives until PlatWinDestroyWindow
     bool trackLeave; // one PLAT_WM_MOUSELEAVE is wanted
+    bool withoutGL;  // made processor first, without GL
     int32_t iconWidth, iconHeight; // the icon it was given; 0 without one
     // Full screen: the size of the picture the program draws, shown scaled when the
     // window's own size differs; 0 while windowed.
