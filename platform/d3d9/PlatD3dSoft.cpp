@@ -205,16 +205,32 @@ struct Texture
     // cache line of its own at the row's far end, fetched for one pixel at each edge of
     // a repeated strip.
     std::vector<uint32_t> seams;
+    // Each row's run of texels with alpha above zero: its first texel in the low half, its
+    // last in the high one; a row all clear has its first past its last.
+    std::vector<uint32_t> seenRuns;
 
-    void MakeSeams()
+    // What the span loops read beside the texels, made again whenever they change.
+    void MakeRowFacts()
     {
         seams.assign((size_t)height * 2, 0);
+        seenRuns.assign(height, kClearRow);
         for (size_t row = 0; width > 0 && row < height; row++)
         {
-            seams[row * 2] = texels[row * width + width - 1];
-            seams[row * 2 + 1] = texels[row * width];
+            const uint32_t *texel = texels.data() + row * width;
+            seams[row * 2] = texel[width - 1];
+            seams[row * 2 + 1] = texel[0];
+            uint32_t first = 0, last = width - 1;
+            while (first < width && (texel[first] >> 24) == 0)
+                first++;
+            if (first == width)
+                continue;
+            while ((texel[last] >> 24) == 0)
+                last--;
+            seenRuns[row] = first | last << 16;
         }
     }
+
+    static constexpr uint32_t kClearRow = 0xFFFFu;
 };
 
 // A texel index under an address mode.
@@ -335,6 +351,9 @@ enum SpanBlend
 struct SpanArgs
 {
     const uint32_t *texels, *seams;
+    // The texture's rows' runs of texels with alpha above zero (Texture::seenRuns), where
+    // the pixels of clear texels leave the destination as it is; NULL where they may not.
+    const uint32_t *seenRuns;
     int32_t width, height;
     uint32_t alphaOr;
     Factor sourceFactor, destFactor;
@@ -731,11 +750,12 @@ __attribute__((noinline, target("avx2"))) void WideSpan(const SpanArgs &args, ui
 }
 
 // Narrows the pixels [*first, *end) of a span to those whose coordinate (start + k x step,
-// in 32.32 texels) has both its linear filter's taps inside a texture side of `size`
-// texels: 0 <= coordinate < size - 1. They lie in one run, the steps being equal.
-inline void NarrowToInside(int64_t start, int64_t step, int32_t count, int32_t size, int32_t *first, int32_t *end)
+// in 32.32 texels) lies in [from, to). They lie in one run, the steps being equal.
+inline void NarrowToRange(int64_t start, int64_t step, int32_t count, int64_t from, int64_t to, int32_t *first,
+                          int32_t *end)
 {
-    const int64_t limit = (int64_t)(size - 1) << kUvBits;
+    start -= from;
+    const int64_t limit = to - from;
     int64_t low = 0, high = count;
     if (step > 0)
     {
@@ -793,6 +813,28 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
         if (filter == SF_LINEAR)
             pairs = pairs && (std::min(v, vLast) >> kUvBits) >= 0 && (std::max(v, vLast) >> kUvBits) + 1 < args.height;
     }
+    // Along a row inside the texture, the pixels whose taps are all clear on both of its
+    // rows leave the destination as it is: only those between are drawn.
+    if (filter == SF_LINEAR_ROW && pairs && args.seenRuns)
+    {
+        const uint32_t top = args.seenRuns[y0], bottom = args.seenRuns[y1];
+        const int64_t seenFirst = std::min(top & 0xFFFF, bottom & 0xFFFF), seenLast = std::max(top >> 16, bottom >> 16);
+        if (seenFirst > seenLast)
+            return;
+        // A pixel's left tap from one before the run's first texel to its last.
+        const int64_t uLast = u + du * (count - 1);
+        if ((std::min(u, uLast) >> kUvBits) + 1 < seenFirst || (std::max(u, uLast) >> kUvBits) > seenLast)
+        {
+            int32_t first = 0, end = count;
+            NarrowToRange(u, du, count, (seenFirst - 1) * ((int64_t)1 << kUvBits),
+                          (seenLast + 1) * ((int64_t)1 << kUvBits), &first, &end);
+            if (end <= first)
+                return;
+            pixels += first;
+            u += du * first;
+            count = end - first;
+        }
+    }
     const bool wide = (stage != ST_TABLE || args.scaled) && stage != ST_GRADIENT && blend != SB_OTHER && s_wideSpans;
     // A row of a repeated texture drawn whole (a sprite's, a rail's) has its first pixel's
     // taps, or its last's, across the seam: the wide loop reads them from a copy of the
@@ -821,9 +863,10 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
     if ((filter == SF_LINEAR_ROW || filter == SF_LINEAR) && !pairs && count >= 8)
     {
         int32_t first = 0, end = count;
-        NarrowToInside(u, du, count, args.width, &first, &end);
+        // Both of a pixel's linear taps inside the texture: 0 <= coordinate < size - 1.
+        NarrowToRange(u, du, count, 0, (int64_t)(args.width - 1) << kUvBits, &first, &end);
         if (filter == SF_LINEAR)
-            NarrowToInside(v, dv, count, args.height, &first, &end);
+            NarrowToRange(v, dv, count, 0, (int64_t)(args.height - 1) << kUvBits, &first, &end);
         // (All of it inside would have been found above: the parts are each smaller.)
         if (end - first >= 8 && end - first < count)
         {
@@ -1587,6 +1630,7 @@ void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
     setup->address = SA_CLAMP;
     args.texels = nullptr;
     args.seams = nullptr;
+    args.seenRuns = nullptr;
     // Without a texture the stage reads opaque white: Draw works out its one colour.
     if (!texture)
     {
@@ -1614,6 +1658,7 @@ void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
         setup->filter = setup->linear ? SF_LINEAR : SF_POINT;
         args.texels = texture->texels.data();
         args.seams = texture->seams.data();
+        args.seenRuns = texture->opaque ? nullptr : texture->seenRuns.data();
         args.width = (int32_t)texture->width;
         args.height = (int32_t)texture->height;
         args.alphaOr = texture->opaque ? 0xFF000000u : 0;
@@ -1708,6 +1753,11 @@ void FinishSpans(DrawSetup *setup, const float colour[4])
             setup->tables->Make(args, operations, lanes, slopes);
         }
     }
+    // Clear texels give pixels of alpha zero, which leave the destination as it is, where
+    // the alpha is the texel's, alone or times the colour's, and blends over or adds.
+    if ((texMask >> 24) != 0xFF || (fixed >> 24) != 0 || (stage != ST_PLAIN && stage != ST_MULTIPLY) ||
+        (setup->blend != SB_OVER && setup->blend != SB_ADD))
+        args.seenRuns = nullptr;
     args.texMask = _mm_set1_epi32((int)texMask);
     args.fixed = _mm_set1_epi32((int)fixed);
     args.modulate = TwoPixelLanes(modulate);
@@ -2324,7 +2374,9 @@ uint32_t SoftExecutor::CreateTexture(uint32_t textureWidth, uint32_t textureHeig
     texture.height = textureHeight;
     texture.opaque = format == PLAT_FMT_X8R8G8B8;
     texture.texels.assign((size_t)textureWidth * textureHeight, 0);
-    texture.MakeSeams();
+    // All clear.
+    texture.seams.assign((size_t)textureHeight * 2, 0);
+    texture.seenRuns.assign(textureHeight, Texture::kClearRow);
     return id;
 }
 
@@ -2334,7 +2386,7 @@ void SoftExecutor::UpdateTexture(uint32_t textureId, const void *pixels)
     if (found == textures.end() || !pixels)
         return;
     memcpy(found->second.texels.data(), pixels, found->second.texels.size() * sizeof(uint32_t));
-    found->second.MakeSeams();
+    found->second.MakeRowFacts();
 }
 
 void SoftExecutor::DestroyTexture(uint32_t textureId)

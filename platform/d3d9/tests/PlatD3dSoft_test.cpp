@@ -420,8 +420,10 @@ TEST_F(SoftTest, RowsLeftOutKeepTheirPixels)
 }
 
 // A sprite opaque in its middle and clear round it, blended over a busy picture: the
-// eight-pixel loop takes its runs of all opaque and all clear pixels short, and must
-// leave what the general loop leaves.
+// eight-pixel loop takes its runs of all opaque and all clear pixels short, and the span
+// loops leave out the pixels of clear texels where they leave the destination as it is;
+// they must leave what the general loop leaves, also where the clear texels are drawn
+// (not blended, or with the colour's alpha).
 TEST_F(SoftTest, OpaqueAndClearRunsBlendAsTheGeneralLoopDoes)
 {
     std::mt19937 random(5);
@@ -435,9 +437,21 @@ TEST_F(SoftTest, OpaqueAndClearRunsBlendAsTheGeneralLoopDoes)
         }
     const uint32_t under = Texture(16, 16, background), over = Texture(16, 16, sprite);
     Sampler(PLAT_TEXF_LINEAR, PLAT_TADDRESS_CLAMP);
-    const uint32_t blends[][2] = {{PLAT_BLEND_SRCALPHA, PLAT_BLEND_INVSRCALPHA}, {PLAT_BLEND_SRCALPHA, PLAT_BLEND_ONE}};
-    for (const uint32_t *blend : blends)
+    const struct
     {
+        bool blended;
+        uint32_t source, dest; // blend factors
+        uint32_t alphaOp;      // the texture's alpha (SELECTARG1) or the colour's (SELECTARG2)
+    } cases[] = {
+        {true, PLAT_BLEND_SRCALPHA, PLAT_BLEND_INVSRCALPHA, PLAT_TOP_SELECTARG1},
+        {true, PLAT_BLEND_SRCALPHA, PLAT_BLEND_ONE, PLAT_TOP_SELECTARG1},
+        {true, PLAT_BLEND_SRCALPHA, PLAT_BLEND_INVSRCALPHA, PLAT_TOP_SELECTARG2},
+        {false, PLAT_BLEND_SRCALPHA, PLAT_BLEND_INVSRCALPHA, PLAT_TOP_SELECTARG1},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "blended " << c.blended << ", blend " << c.source << ", " << c.dest
+                                        << ", alpha " << c.alphaOp);
         std::vector<uint32_t> pictures[2];
         for (int way = 0; way < 2; way++)
         {
@@ -446,9 +460,10 @@ TEST_F(SoftTest, OpaqueAndClearRunsBlendAsTheGeneralLoopDoes)
             executor->SetTexture(0, under);
             Quad(0, 0, kWidth, kHeight, 0xFFFFFFFFu);
             // Drawn larger than its texels (runs of many pixels) and smaller.
-            Blend(blend[0], blend[1]);
+            Blend(c.source, c.dest);
+            executor->SetRenderState(PLAT_RS_ALPHABLENDENABLE, c.blended);
             executor->SetTexture(0, over);
-            Stage(PLAT_TOP_MODULATE, PLAT_TOP_SELECTARG1);
+            Stage(PLAT_TOP_MODULATE, c.alphaOp);
             Quad(1.3f, 2.6f, 61.7f, 45.2f, 0xFFC0E0A0u);
             Quad(20.2f, 10.4f, 33.9f, 22.1f, 0xFFFFFFFFu, 0.1f, 0.05f, 0.9f, 0.95f);
             Stage(PLAT_TOP_MODULATE, PLAT_TOP_MODULATE);
@@ -457,7 +472,7 @@ TEST_F(SoftTest, OpaqueAndClearRunsBlendAsTheGeneralLoopDoes)
         size_t differ = 0;
         for (size_t i = 0; i < pictures[0].size(); i++)
             differ += pictures[0][i] != pictures[1][i];
-        EXPECT_EQ(differ, 0u) << "blend " << blend[0] << ", " << blend[1];
+        EXPECT_EQ(differ, 0u);
     }
 }
 
