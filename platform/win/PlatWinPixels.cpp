@@ -52,12 +52,19 @@ bool XWindowOf(PlatWindow *window, Display **display, Window *xWindow)
     return *display && *xWindow;
 }
 
-// The X errors while the memory is attached (refused by a server on another machine, say):
-// counted here rather than ending us.
+// The X errors of the attaching of the memory (refused by a server on another machine,
+// say): counted here rather than ending us. Errors of other requests that arrive
+// meanwhile (the window system's answers to the window's own set-up) are not the
+// attaching's: they go to the handler of before.
 int s_xErrors = 0;
-int CountXError(Display *, XErrorEvent *)
+int s_shmOpcode = -1;
+int (*s_xErrorsOutside)(Display *, XErrorEvent *) = nullptr;
+int CountXError(Display *display, XErrorEvent *error)
 {
-    s_xErrors++;
+    if (error->request_code == s_shmOpcode)
+        s_xErrors++;
+    else if (s_xErrorsOutside)
+        return s_xErrorsOutside(display, error);
     return 0;
 }
 
@@ -158,7 +165,11 @@ PlatWinPixelImage *MakeImage(PlatWindow *window, int32_t width, int32_t height)
     pixels->segment.readOnly = False;
     XSync(display, False);
     s_xErrors = 0;
+    int event = 0, error = 0;
+    if (!XQueryExtension(display, "MIT-SHM", &s_shmOpcode, &event, &error))
+        s_shmOpcode = -1;
     int (*before)(Display *, XErrorEvent *) = XSetErrorHandler(CountXError);
+    s_xErrorsOutside = before;
     bool attached = XShmAttach(display, &pixels->segment);
     XSync(display, False);
     XSetErrorHandler(before);
