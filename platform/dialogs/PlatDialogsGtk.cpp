@@ -11,6 +11,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -59,6 +60,10 @@ static bool MirrorStart()
     s_gtk.tried = true;
     // The program formats and reads numbers itself: GTK must not switch the C locale.
     gtk_disable_setlocale();
+    // The dialogs draw nothing with GL: without this, GDK loads the GL driver (Mesa's
+    // software one, with its compiler, about 60 MB) only to choose its windows' visuals.
+    // A player's own choice stands.
+    setenv("GDK_GL", "disable", 0);
     s_gtk.started = gtk_init_check(nullptr, nullptr);
     if (!s_gtk.started)
     {
