@@ -25,7 +25,11 @@ static struct
     pthread_t thread;
     Display *display; // the thread's own connection, closed once the window has its context
     void *library;    // the GL library as the thread opened it
-} s_driverLoad = {false, {}, nullptr, nullptr};
+    // Read from the environment before the thread starts, which reads none of it while
+    // the program may change it.
+    const char *libraryName; // the GL library to load
+    bool glWanted;           // PLINX_RENDERER=gl
+} s_driverLoad = {false, {}, nullptr, nullptr, nullptr, false};
 
 // The GL library SDL opens for an X window: its own default unless named in its variable.
 static const char *PlatWinGLLibraryName()
@@ -100,10 +104,9 @@ static void *PlatWinLoadDriverCB(void *)
     // Where GL would draw on the processor the window goes without it (PlatWindowParms'
     // processorFirst), unless GL is asked for: the software driver, the longest part of
     // a start, is left unloaded. A window that needs GL after all loads it itself.
-    const char *wanted = PlatWinWantedRenderer();
-    if (PlatWinServerDrawsGLOnProcessor(display) && !(wanted && strcmp(wanted, "gl") == 0))
+    if (PlatWinServerDrawsGLOnProcessor(display) && !s_driverLoad.glWanted)
         return nullptr;
-    void *library = dlopen(PlatWinGLLibraryName(), RTLD_LAZY | RTLD_LOCAL);
+    void *library = dlopen(s_driverLoad.libraryName, RTLD_LAZY | RTLD_LOCAL);
     if (!library)
         return nullptr;
     s_driverLoad.library = library;
@@ -122,6 +125,9 @@ bool PlatWinStartDriverLoad()
     // Two threads speak to the X server from here on, each over its own connection.
     if (!XInitThreads())
         return false;
+    const char *wanted = PlatWinWantedRenderer();
+    s_driverLoad.glWanted = wanted && strcmp(wanted, "gl") == 0;
+    s_driverLoad.libraryName = PlatWinGLLibraryName();
     if (pthread_create(&s_driverLoad.thread, nullptr, PlatWinLoadDriverCB, nullptr) != 0)
         return false;
     s_driverLoad.started = true;
