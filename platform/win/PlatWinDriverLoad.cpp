@@ -95,6 +95,12 @@ const char *PlatWinWantedRenderer()
     return wanted && (strcmp(wanted, "gl") == 0 || strcmp(wanted, "processor") == 0) ? wanted : nullptr;
 }
 
+bool PlatWinGLWanted()
+{
+    const char *wanted = PlatWinWantedRenderer();
+    return wanted && strcmp(wanted, "gl") == 0;
+}
+
 static void *PlatWinLoadDriverCB(void *)
 {
     Display *display = XOpenDisplay(nullptr);
@@ -125,8 +131,7 @@ bool PlatWinStartDriverLoad()
     // Two threads speak to the X server from here on, each over its own connection.
     if (!XInitThreads())
         return false;
-    const char *wanted = PlatWinWantedRenderer();
-    s_driverLoad.glWanted = wanted && strcmp(wanted, "gl") == 0;
+    s_driverLoad.glWanted = PlatWinGLWanted();
     s_driverLoad.libraryName = PlatWinGLLibraryName();
     if (pthread_create(&s_driverLoad.thread, nullptr, PlatWinLoadDriverCB, nullptr) != 0)
         return false;

@@ -170,8 +170,7 @@ static SDL_Window *PlatWinCreateSdlWindow(const char *title, int x, int y, int w
 // here, and is not asked for.
 static bool PlatWinProcessorOnly(const PlatWindowParms *parms)
 {
-    const char *wanted = PlatWinWantedRenderer();
-    return parms->processorFirst && !(wanted && strcmp(wanted, "gl") == 0) && PlatWinDisplayDrawsGLOnProcessor();
+    return parms->processorFirst && !PlatWinGLWanted() && PlatWinDisplayDrawsGLOnProcessor();
 }
 
 static void PlatWinApplyIcon(PlatWindow *window)

@@ -29,6 +29,8 @@ struct PlatGLContext
     SDL_GLContext context;
 };
 
+// Whether PLINX_RENDERER asks for GL (see PlatWinWantedRenderer).
+bool PlatWinGLWanted();
 // Records the reason of a failure for PlatWinGetErrorText.
 void PlatWinSetError(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // The live window with this SDL id, or NULL.
