@@ -5,6 +5,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -160,10 +161,17 @@ struct DamageCount
     {
         const char *changes = getenv("PLINX_BENCH_CHANGED");
         const bool countChanges = changes && changes[0] && changes[0] != '0';
+        ColdCaches cold;
         Start();
         state.ResumeTiming();
         for (int frame = 0; frame < kFrames; frame++)
         {
+            if (cold.size)
+            {
+                state.PauseTiming();
+                cold.Write(frame);
+                state.ResumeTiming();
+            }
             Frame(draw);
             if (countChanges)
             {
@@ -174,6 +182,39 @@ struct DamageCount
         }
         Stop();
     }
+
+    // With PLINX_BENCH_COLD set to a number of megabytes, that much other memory, in
+    // pages of the smallest size, is written a line at a time before each timed frame,
+    // untimed: the caches emptied as the X server and other programs empty them between
+    // the game's frames.
+    struct ColdCaches
+    {
+        ColdCaches()
+        {
+            const char *megabytes = getenv("PLINX_BENCH_COLD");
+            const size_t wanted = megabytes ? strtoul(megabytes, nullptr, 10) << 20 : 0;
+            if (!wanted)
+                return;
+            void *mapped = mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped == MAP_FAILED)
+                return;
+            madvise(mapped, wanted, MADV_NOHUGEPAGE);
+            lines = (uint8_t *)mapped;
+            size = wanted;
+        }
+        ~ColdCaches()
+        {
+            if (size)
+                munmap(lines, size);
+        }
+        void Write(int frame)
+        {
+            for (size_t i = 0; i < size; i += 64)
+                lines[i] = (uint8_t)(lines[i] + frame);
+        }
+        uint8_t *lines = nullptr;
+        size_t size = 0;
+    };
 
     // Counts the pixels of the frame just shown that differ from the one before it.
     void CountChanged()

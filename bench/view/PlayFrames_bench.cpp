@@ -12,7 +12,8 @@
 //
 // With PLINX_BENCH_FRAMES set to a folder, every 20th frame's pixels are saved there
 // (frame_NNNN.bgra: 640 x 480, 4 bytes a pixel, blue first), to be compared byte for
-// byte with another build's.
+// byte with another build's. With PLINX_BENCH_COLD=32 the caches are emptied before each
+// frame, as in the game (see GLFrames.h): the frames then cost about twice as much.
 //
 // Also the balls' roll frames as a first start makes them, on the same device: cut from
 // the packed sheets (each read back from the software renderer), masked and saved in the

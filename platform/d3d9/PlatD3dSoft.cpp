@@ -373,6 +373,9 @@ struct SpanArgs
     // being drawn.
     __m128i gradientTexel, gradientColour;
     const struct SpanColours *colours;
+    // The end of the pixels drawn into: a span's last group of eight may read and write
+    // back the pixels after it up to here.
+    const uint32_t *pixelsEnd;
 };
 
 // Four 16-bit values (blue, green, red, alpha) for each of two pixels, as the span loops'
@@ -621,6 +624,21 @@ PLAT_SOFT_WIDE __m256i WideFractions(int64_t start, int64_t step)
                              (int)(uint32_t)(start + step * 7));
 }
 
+// The steps of the coordinates of eight pixels from the first, in 64-bit lanes (pixels 0
+// to 3, then 4 to 7), the pixels from the n-th on at the last one's.
+PLAT_SOFT_WIDE void WideSteps(int64_t du, int64_t dv, int32_t n, __m256i u[2], __m256i v[2])
+{
+    int64_t k[8];
+    for (int pixel = 0; pixel < 8; pixel++)
+        k[pixel] = pixel < n ? pixel : n - 1;
+    for (int half = 0; half < 2; half++)
+    {
+        const int64_t *four = k + half * 4;
+        u[half] = _mm256_setr_epi64x(du * four[0], du * four[1], du * four[2], du * four[3]);
+        v[half] = _mm256_setr_epi64x(dv * four[0], dv * four[1], dv * four[2], dv * four[3]);
+    }
+}
+
 // Four pixels' left texels in the 16-bit lanes of `left`, their right ones in `right`
 // (the first two pixels in the low half, the last two in the high one).
 PLAT_SOFT_WIDE void WideFour(const uint32_t *const *tops, ptrdiff_t offset, __m256i *left, __m256i *right)
@@ -675,17 +693,28 @@ __attribute__((noinline, target("avx2"))) void WideSpan(const SpanArgs &args, ui
     __m256i uFractions = WideFractions(u, du), vFractions = WideFractions(v, dv);
     const __m256i uFractionStep = _mm256_set1_epi32((int)(uint32_t)(du * 8)),
                   vFractionStep = _mm256_set1_epi32((int)(uint32_t)(dv * 8));
+    __m256i uSteps[2], vSteps[2];
+    WideSteps(du, dv, 8, uSteps, vSteps);
+    const __m256i start = _mm256_set1_epi64x((int64_t)(uintptr_t)(filter == SF_LINEAR ? args.texels : row0));
+    const __m256i width = _mm256_set1_epi64x(args.width);
     for (int32_t i = 0; i < count; i += 8)
     {
         // Pixels past the end read the last one's texels.
         const int32_t n = count - i < 8 ? count - i : 8;
-        const uint32_t *tops[8];
-        for (int k = 0; k < 8; k++)
+        if (n < 8)
+            WideSteps(du, dv, n, uSteps, vSteps);
+        alignas(32) const uint32_t *tops[8];
+        for (int half = 0; half < 2; half++)
         {
-            const int64_t j = k < n ? k : n - 1;
-            const uint32_t *row =
-                filter == SF_LINEAR ? args.texels + (size_t)((v + dv * j) >> kUvBits) * args.width : row0;
-            tops[k] = row + ((u + du * j) >> kUvBits);
+            // The left taps' texels of four pixels: columns (and rows) from the whole parts
+            // of their coordinates, each of them at least 0 but in a seam's pixels.
+            __m256i offsets = _mm256_srli_epi64(_mm256_add_epi64(_mm256_set1_epi64x(u), uSteps[half]), kUvBits);
+            if (filter == SF_LINEAR)
+                offsets = _mm256_add_epi64(
+                    offsets, _mm256_mul_epu32(_mm256_srli_epi64(_mm256_add_epi64(_mm256_set1_epi64x(v), vSteps[half]), kUvBits),
+                                              width));
+            _mm256_store_si256((__m256i *)(tops + half * 4),
+                               _mm256_add_epi64(start, _mm256_slli_epi64(offsets, 2)));
         }
         if (seamTop)
         {
@@ -721,30 +750,39 @@ __attribute__((noinline, target("avx2"))) void WideSpan(const SpanArgs &args, ui
         if (stage == ST_TABLE)
             source = _mm256_packus_epi16(ScaleWide(_mm256_unpacklo_epi8(source, zero), modulate, scaleCarry),
                                          ScaleWide(_mm256_unpackhi_epi8(source, zero), modulate, scaleCarry));
-        // The last pixels of the span through a buffer of eight.
-        alignas(32) uint32_t ends[8] = {};
+        // The last pixels of the span: with eight pixels left before the end of the
+        // buffer, those after the span are read and written back as they were; else
+        // through a buffer of eight.
+        alignas(32) uint32_t ends[8];
         uint32_t *out = pixels + i;
-        if (n < 8)
+        const bool throughEnds = n < 8 && out + 8 > args.pixelsEnd;
+        if (throughEnds)
         {
             memcpy(ends, out, (size_t)n * sizeof(uint32_t));
+            memset(ends + n, 0, (size_t)(8 - n) * sizeof(uint32_t));
             out = ends;
         }
+        const __m256i kept = _mm256_loadu_si256((const __m256i *)out);
         __m256i result = source;
         // Eight sources of alpha one over the destination are the sources themselves, and
         // eight of alpha zero blended either way leave the destination: the products
         // give just that (x times 255 over 255 is x), without being worked out.
         const bool sourcesOnly = blend == SB_REPLACE || (blend == SB_OVER && _mm256_testc_si256(source, opaque));
         if (!sourcesOnly && _mm256_testz_si256(source, opaque))
-            result = _mm256_loadu_si256((const __m256i *)out);
+            result = kept;
         else if (!sourcesOnly)
-        {
-            const __m256i dest = _mm256_loadu_si256((const __m256i *)out);
             result = _mm256_packus_epi16(
-                WideMix<blend>(_mm256_unpacklo_epi8(source, zero), _mm256_unpacklo_epi8(dest, zero)),
-                WideMix<blend>(_mm256_unpackhi_epi8(source, zero), _mm256_unpackhi_epi8(dest, zero)));
+                WideMix<blend>(_mm256_unpacklo_epi8(source, zero), _mm256_unpacklo_epi8(kept, zero)),
+                WideMix<blend>(_mm256_unpackhi_epi8(source, zero), _mm256_unpackhi_epi8(kept, zero)));
+        result = _mm256_or_si256(result, opaque);
+        if (n < 8 && !throughEnds)
+        {
+            // The pixels from the n-th on as they were.
+            const __m256i after = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(n - 1));
+            result = _mm256_blendv_epi8(result, kept, after);
         }
-        _mm256_storeu_si256((__m256i *)out, _mm256_or_si256(result, opaque));
-        if (n < 8)
+        _mm256_storeu_si256((__m256i *)out, result);
+        if (throughEnds)
             memcpy(pixels + i, ends, (size_t)n * sizeof(uint32_t));
     }
 }
@@ -1618,6 +1656,7 @@ void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
                                                                                               : SB_OTHER;
     SpanArgs &args = setup->args;
     args.colours = &gradientRow;
+    args.pixelsEnd = backBuffer.data() + backBuffer.size();
     args.scaled = false;
     setup->tables = &tableStage;
     args.sourceFactor = setup->sourceFactor;
