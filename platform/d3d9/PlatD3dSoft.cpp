@@ -626,16 +626,23 @@ PLAT_SOFT_WIDE __m256i WideFractions(int64_t start, int64_t step)
 
 // The steps of the coordinates of eight pixels from the first, in 64-bit lanes (pixels 0
 // to 3, then 4 to 7), the pixels from the n-th on at the last one's.
+// step x k in 64-bit lanes, k below 2^32: (low half x k) + (high half x k) << 32, modulo
+// 2^64 as the products of 64-bit numbers are.
+PLAT_SOFT_WIDE __m256i TimesWide(__m256i step, __m256i k)
+{
+    return _mm256_add_epi64(_mm256_mul_epu32(step, k),
+                            _mm256_slli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(step, 32), k), 32));
+}
+
 PLAT_SOFT_WIDE void WideSteps(int64_t du, int64_t dv, int32_t n, __m256i u[2], __m256i v[2])
 {
-    int64_t k[8];
-    for (int pixel = 0; pixel < 8; pixel++)
-        k[pixel] = pixel < n ? pixel : n - 1;
+    const __m256i last = _mm256_set1_epi64x(n - 1), uStep = _mm256_set1_epi64x(du), vStep = _mm256_set1_epi64x(dv);
     for (int half = 0; half < 2; half++)
     {
-        const int64_t *four = k + half * 4;
-        u[half] = _mm256_setr_epi64x(du * four[0], du * four[1], du * four[2], du * four[3]);
-        v[half] = _mm256_setr_epi64x(dv * four[0], dv * four[1], dv * four[2], dv * four[3]);
+        // Small counts in 64-bit lanes: the smaller of their low halves is the smaller.
+        const __m256i k = _mm256_min_epi32(_mm256_setr_epi64x(half * 4, half * 4 + 1, half * 4 + 2, half * 4 + 3), last);
+        u[half] = TimesWide(uStep, k);
+        v[half] = TimesWide(vStep, k);
     }
 }
 
