@@ -618,10 +618,10 @@ PLAT_SOFT_WIDE __m256i MulBlendWide(__m256i a, __m256i b)
 // the weights.
 PLAT_SOFT_WIDE __m256i WideFractions(int64_t start, int64_t step)
 {
-    return _mm256_setr_epi32((int)(uint32_t)start, (int)(uint32_t)(start + step), (int)(uint32_t)(start + step * 2),
-                             (int)(uint32_t)(start + step * 3), (int)(uint32_t)(start + step * 4),
-                             (int)(uint32_t)(start + step * 5), (int)(uint32_t)(start + step * 6),
-                             (int)(uint32_t)(start + step * 7));
+    // The low halves of start + step x k, worked out in their own 32 bits.
+    return _mm256_add_epi32(_mm256_set1_epi32((int)(uint32_t)start),
+                            _mm256_mullo_epi32(_mm256_set1_epi32((int)(uint32_t)step),
+                                               _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
 }
 
 // The steps of the coordinates of eight pixels from the first, in 64-bit lanes (pixels 0
