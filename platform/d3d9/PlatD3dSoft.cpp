@@ -624,8 +624,6 @@ PLAT_SOFT_WIDE __m256i WideFractions(int64_t start, int64_t step)
                                                _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
 }
 
-// The steps of the coordinates of eight pixels from the first, in 64-bit lanes (pixels 0
-// to 3, then 4 to 7), the pixels from the n-th on at the last one's.
 // step x k in 64-bit lanes, k below 2^32: (low half x k) + (high half x k) << 32, modulo
 // 2^64 as the products of 64-bit numbers are.
 PLAT_SOFT_WIDE __m256i TimesWide(__m256i step, __m256i k)
@@ -634,13 +632,16 @@ PLAT_SOFT_WIDE __m256i TimesWide(__m256i step, __m256i k)
                             _mm256_slli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(step, 32), k), 32));
 }
 
+// The steps of the coordinates of eight pixels from the first, in 64-bit lanes (pixels 0
+// to 3, then 4 to 7), the pixels from the n-th on at the last one's.
 PLAT_SOFT_WIDE void WideSteps(int64_t du, int64_t dv, int32_t n, __m256i u[2], __m256i v[2])
 {
     const __m256i last = _mm256_set1_epi64x(n - 1), uStep = _mm256_set1_epi64x(du), vStep = _mm256_set1_epi64x(dv);
     for (int half = 0; half < 2; half++)
     {
         // Small counts in 64-bit lanes: the smaller of their low halves is the smaller.
-        const __m256i k = _mm256_min_epi32(_mm256_setr_epi64x(half * 4, half * 4 + 1, half * 4 + 2, half * 4 + 3), last);
+        const __m256i pixels = _mm256_setr_epi64x(half * 4, half * 4 + 1, half * 4 + 2, half * 4 + 3);
+        const __m256i k = _mm256_min_epi32(pixels, last);
         u[half] = TimesWide(uStep, k);
         v[half] = TimesWide(vStep, k);
     }
@@ -717,9 +718,10 @@ __attribute__((noinline, target("avx2"))) void WideSpan(const SpanArgs &args, ui
             // of their coordinates, each of them at least 0 but in a seam's pixels.
             __m256i offsets = _mm256_srli_epi64(_mm256_add_epi64(_mm256_set1_epi64x(u), uSteps[half]), kUvBits);
             if (filter == SF_LINEAR)
-                offsets = _mm256_add_epi64(
-                    offsets, _mm256_mul_epu32(_mm256_srli_epi64(_mm256_add_epi64(_mm256_set1_epi64x(v), vSteps[half]), kUvBits),
-                                              width));
+            {
+                const __m256i rows = _mm256_srli_epi64(_mm256_add_epi64(_mm256_set1_epi64x(v), vSteps[half]), kUvBits);
+                offsets = _mm256_add_epi64(offsets, _mm256_mul_epu32(rows, width));
+            }
             _mm256_store_si256((__m256i *)(tops + half * 4),
                                _mm256_add_epi64(start, _mm256_slli_epi64(offsets, 2)));
         }
@@ -785,7 +787,8 @@ __attribute__((noinline, target("avx2"))) void WideSpan(const SpanArgs &args, ui
         if (n < 8 && !throughEnds)
         {
             // The pixels from the n-th on as they were.
-            const __m256i after = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(n - 1));
+            const __m256i after =
+                _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(n - 1));
             result = _mm256_blendv_epi8(result, kept, after);
         }
         _mm256_storeu_si256((__m256i *)out, result);
