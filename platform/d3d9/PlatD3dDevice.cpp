@@ -192,11 +192,13 @@ bool OpenChosenExecutor(const PlatD3dPresentParameters *parameters, PlatD3dExecu
     }
     if (PlatD3dChooseRenderer(facts) == PLAT_RENDERER_GL)
     {
-        // GL asked for on a window made without it: the reason is ours to tell.
-        if (!gl && glLeftOut)
-            PlatD3dSetErrorText("No GL: %s", glText);
         if (!gl)
+        {
+            // GL asked for on a window made without it: the reason is ours to tell.
+            if (glLeftOut)
+                PlatD3dSetErrorText("No GL: %s", glText);
             return false;
+        }
         *out = gl;
         return true;
     }
