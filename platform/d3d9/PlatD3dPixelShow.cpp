@@ -220,7 +220,8 @@ bool ShowUnscaled(PlatD3dPixelShow *show, const uint32_t *pixels, ptrdiff_t pitc
         }
     show->given = false;
     show->all = false;
-    CopyRects(pixels, pitch, memory, memoryPitch, shown.data(), (uint32_t)shown.size());
+    if (pixels != memory)
+        CopyRects(pixels, pitch, memory, memoryPitch, shown.data(), (uint32_t)shown.size());
     return PlatWinPutPixels(show->window, shown.data(), (uint32_t)shown.size());
 }
 } // namespace
@@ -279,6 +280,21 @@ bool PlatD3dShowPixels(PlatD3dPixelShow *show, const uint32_t *pixels, ptrdiff_t
         show->given = false;
     }
     return shownSo;
+}
+
+uint32_t *PlatD3dPixelShowMemory(PlatD3dPixelShow *show)
+{
+    if (!show)
+        return nullptr;
+    int32_t drawableWidth = 0, drawableHeight = 0;
+    PlatPicturePlace place;
+    if (PlatWinGLGetPicturePlace(show->window, &drawableWidth, &drawableHeight, &place) ||
+        drawableWidth != show->width || drawableHeight != show->height)
+        return nullptr;
+    ptrdiff_t pitch = 0;
+    bool fresh = false;
+    uint32_t *memory = PlatWinGetPixelMemory(show->window, show->width, show->height, &pitch, &fresh);
+    return memory && pitch == show->width ? memory : nullptr;
 }
 
 bool PlatD3dScaleShownRect(const PlatWinRect &rect, const PlatPicturePlace &place, int32_t width, int32_t height,

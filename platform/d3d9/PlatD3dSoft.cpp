@@ -1339,6 +1339,9 @@ public:
     bool KeepsBackBuffer() override { return true; }
 
 private:
+    uint32_t *BackBufferToWrite();
+    void MoveBackBuffer(uint32_t *to);
+    static void KeepWindowPixels(void *context, const uint32_t *pixels, ptrdiff_t pitch);
     bool DecodeVertices(uint32_t fvf, uint32_t stride, const uint8_t *data, uint32_t count);
     void SetUpDraw(DrawSetup *setup, bool affine, bool oneColour);
     void DrawTriangle(const DrawSetup &setup, const Vertex &a, const Vertex &b, const Vertex &c);
@@ -1394,7 +1397,15 @@ private:
 
     PlatD3dPresentParameters parameters = {};
     int32_t width = 0, height = 0;
-    std::vector<uint32_t> backBuffer;
+    // The back buffer (pixelCount pixels, `width` a row): the memory the window shares
+    // while the window shows the frames unscaled, so that a present only puts what
+    // changed; else (off-screen, scaled, no such memory) our own, ownPixels.
+    uint32_t *backBuffer = nullptr;
+    size_t pixelCount = 0;
+    std::vector<uint32_t> ownPixels;
+    // A frame has written into the back buffer since the last present: its first writing
+    // found where the back buffer lives and waited for the window system to be done with it.
+    bool writing = false;
     std::vector<uint32_t> depthBuffer; // 24-bit depth, as GL's D24 buffer holds it
     std::vector<uint32_t> layer;
     // The colours of the row a draw with a colour of each pixel's own is drawing.
@@ -1431,8 +1442,52 @@ bool s_generalOnly = false;
 
 SoftExecutor::~SoftExecutor()
 {
+    // While the back buffer is the window's memory, the window is there: freeing the
+    // memory would have moved the back buffer out of it.
+    if (backBuffer != ownPixels.data())
+        PlatWinKeepPixelsOnRelease((PlatWindow *)parameters.deviceWindow, nullptr, nullptr);
     if (show)
         PlatD3dDestroyPixelShow(show);
+}
+
+// The back buffer, for a writing: the frame's first moves it to where it is to live now
+// (PlatD3dPixelShowMemory, which waits until the window system has taken the last
+// frame from the window's memory).
+uint32_t *SoftExecutor::BackBufferToWrite()
+{
+    if (!writing && show)
+    {
+        writing = true;
+        uint32_t *memory = PlatD3dPixelShowMemory(show);
+        MoveBackBuffer(memory ? memory : ownPixels.data());
+    }
+    return backBuffer;
+}
+
+// The back buffer's pixels copied to `to` (the window's memory or our own), which
+// becomes the back buffer.
+void SoftExecutor::MoveBackBuffer(uint32_t *to)
+{
+    if (to == backBuffer)
+        return;
+    memcpy(to, backBuffer, pixelCount * sizeof(uint32_t));
+    PlatWindow *window = (PlatWindow *)parameters.deviceWindow;
+    if (backBuffer != ownPixels.data())
+        PlatWinKeepPixelsOnRelease(window, nullptr, nullptr);
+    backBuffer = to;
+    if (to != ownPixels.data())
+        PlatWinKeepPixelsOnRelease(window, KeepWindowPixels, this);
+}
+
+// The window's memory about to be freed (the window resized or gone): the back buffer
+// moves back into our own.
+void SoftExecutor::KeepWindowPixels(void *context, const uint32_t *pixels, ptrdiff_t pitch)
+{
+    SoftExecutor *executor = (SoftExecutor *)context;
+    if (executor->backBuffer != pixels || pitch != executor->width)
+        return;
+    memcpy(executor->ownPixels.data(), pixels, executor->pixelCount * sizeof(uint32_t));
+    executor->backBuffer = executor->ownPixels.data();
 }
 
 bool SoftExecutor::Open(const PlatD3dPresentParameters &given)
@@ -1452,7 +1507,9 @@ bool SoftExecutor::Open(const PlatD3dPresentParameters &given)
             return false;
     }
     // Black, as a new GL buffer starts.
-    backBuffer.assign((size_t)width * height, 0xFF000000u);
+    pixelCount = (size_t)width * height;
+    ownPixels.assign(pixelCount, 0xFF000000u);
+    backBuffer = ownPixels.data();
     if (parameters.enableAutoDepthStencil)
         depthBuffer.assign((size_t)width * height, 0xFFFFFFu);
     viewport = {0, 0, (uint32_t)width, (uint32_t)height, 0.0f, 1.0f};
@@ -1666,7 +1723,7 @@ void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
                                                                                               : SB_OTHER;
     SpanArgs &args = setup->args;
     args.colours = &gradientRow;
-    args.pixelsEnd = backBuffer.data() + backBuffer.size();
+    args.pixelsEnd = backBuffer + pixelCount;
     args.scaled = false;
     setup->tables = &tableStage;
     args.sourceFactor = setup->sourceFactor;
@@ -1820,7 +1877,7 @@ void FinishSpans(DrawSetup *setup, const float colour[4])
 void SoftExecutor::Draw(PlatD3dPrimitive primitive, uint32_t fvf, uint32_t stride, const void *data,
                         uint32_t vertexCount)
 {
-    if (backBuffer.empty() || vertexCount < 3 || stride == 0 || !data)
+    if (!BackBufferToWrite() || vertexCount < 3 || stride == 0 || !data)
         return;
     if (primitive != PLAT_PT_TRIANGLELIST && primitive != PLAT_PT_TRIANGLESTRIP && primitive != PLAT_PT_TRIANGLEFAN)
         return;
@@ -2094,7 +2151,7 @@ bool SoftExecutor::DrawRectangle(const DrawSetup &setup, const uint32_t (&corner
     const int32_t count = columnEnd - columnStart;
     const bool copies = setup.copySpan && du == (1ll << kUvBits) && (u >> kUvBits) >= 0 &&
                         (u >> kUvBits) + count <= args.width;
-    uint32_t *pixels = backBuffer.data() + (size_t)rowStart * width + columnStart;
+    uint32_t *pixels = backBuffer + (size_t)rowStart * width + columnStart;
     const bool masked = Masked();
     for (int32_t row = rowStart; row < rowEnd; row++, pixels += width, vRow += dvRow)
     {
@@ -2231,7 +2288,7 @@ void SoftExecutor::DrawTriangle(const DrawSetup &setup, const Vertex &v0, const 
                 for (int64_t px = left; px < right; px++, values += 4)
                     for (int lane = 0; lane < 4; lane++)
                         values[lane] = (float)colourPlanes[lane].At((double)px + 0.5, cy);
-                gradientRow = {gradientValues.data(), backBuffer.data() + (size_t)row * width + left};
+                gradientRow = {gradientValues.data(), backBuffer + (size_t)row * width + left};
             }
             int64_t u = 0, vv = 0;
             if (setup.textured)
@@ -2244,7 +2301,7 @@ void SoftExecutor::DrawTriangle(const DrawSetup &setup, const Vertex &v0, const 
             const bool oneRow = std::llabs(dv) * (right - left) < (1ll << (kUvBits - 16));
             const SpanFunction span = oneRow ? setup.rowSpan : setup.span;
             const int64_t dvSpan = oneRow ? 0 : dv;
-            uint32_t *const pixels = backBuffer.data() + (size_t)row * width;
+            uint32_t *const pixels = backBuffer + (size_t)row * width;
             auto part = [&args, span, pixels, left, u, du, vv, dvSpan](int64_t from, int64_t to) {
                 span(args, pixels + from, (int32_t)(to - from), u + du * (from - left), vv + dvSpan * (from - left), du,
                      dvSpan);
@@ -2282,7 +2339,7 @@ void SoftExecutor::DrawTriangle(const DrawSetup &setup, const Vertex &v0, const 
 void SoftExecutor::GeneralSpan(const DrawSetup &setup, int32_t row, int32_t x0, int32_t x1, const Plane *planes,
                                bool perspective, const Plane &q, const Plane &z)
 {
-    uint32_t *pixels = backBuffer.data() + (size_t)row * width;
+    uint32_t *pixels = backBuffer + (size_t)row * width;
     uint32_t *depths = depthBuffer.empty() ? nullptr : depthBuffer.data() + (size_t)row * width;
     const double cy = (double)row + 0.5;
     for (int32_t px = x0; px < x1; px++)
@@ -2402,14 +2459,14 @@ void SoftExecutor::SetTexture(uint32_t stage, uint32_t textureId)
 void SoftExecutor::Clear(const PlatD3dRect &given, uint32_t flags, uint32_t colour, float z)
 {
     PlatD3dRect rect = given;
-    if (backBuffer.empty() || !ClipRect(&rect))
+    if (!BackBufferToWrite() || !ClipRect(&rect))
         return;
     const uint32_t pixel = 0xFF000000u | (colour & 0xFFFFFFu);
     const uint32_t depth = (uint32_t)(std::clamp(z, 0.0f, 1.0f) * 16777215.0f + 0.5f);
     for (int32_t row = rect.top; row < rect.bottom; row++)
     {
         if (flags & PLAT_CLEAR_TARGET)
-            Fill(backBuffer.data() + (size_t)row * width + rect.left, rect.right - rect.left, pixel);
+            Fill(backBuffer + (size_t)row * width + rect.left, rect.right - rect.left, pixel);
         if ((flags & PLAT_CLEAR_ZBUFFER) && !depthBuffer.empty())
             Fill(depthBuffer.data() + (size_t)row * width + rect.left, rect.right - rect.left, depth);
     }
@@ -2461,7 +2518,14 @@ bool SoftExecutor::Present()
     // Off-screen: the back buffer only keeps its pixels.
     if (!show)
         return true;
-    return PlatD3dShowPixels(show, backBuffer.data(), width);
+    writing = false;
+    // Still the window's memory, unless the window changed since the frame began.
+    if (backBuffer != ownPixels.data())
+    {
+        uint32_t *memory = PlatD3dPixelShowMemory(show);
+        MoveBackBuffer(memory ? memory : ownPixels.data());
+    }
+    return PlatD3dShowPixels(show, backBuffer, width);
 }
 
 void SoftExecutor::ShowOnly(const PlatD3dRect *rects, uint32_t count)
@@ -2472,31 +2536,31 @@ void SoftExecutor::ShowOnly(const PlatD3dRect *rects, uint32_t count)
 
 bool SoftExecutor::ReadBackBuffer(uint32_t *pixels, uint32_t readWidth, uint32_t readHeight)
 {
-    if (readWidth != (uint32_t)width || readHeight != (uint32_t)height || backBuffer.empty())
+    if (readWidth != (uint32_t)width || readHeight != (uint32_t)height || !backBuffer)
         return false;
-    for (size_t i = 0; i < backBuffer.size(); i++)
+    for (size_t i = 0; i < pixelCount; i++)
         pixels[i] = 0xFF000000u | (backBuffer[i] & 0xFFFFFFu);
     return true;
 }
 
 bool SoftExecutor::KeepLayer()
 {
-    if (backBuffer.empty())
+    if (!backBuffer)
         return false;
-    layer = backBuffer;
+    layer.assign(backBuffer, backBuffer + pixelCount);
     return true;
 }
 
 bool SoftExecutor::RestoreLayer(const PlatD3dRect *rects, uint32_t count)
 {
-    if (layer.empty() || !count)
+    if (layer.empty() || !count || !BackBufferToWrite())
         return false;
     for (uint32_t i = 0; i < count; i++)
     {
         int32_t left = std::max(rects[i].left, 0), right = std::min(rects[i].right, width);
         int32_t top = std::max(rects[i].top, 0), bottom = std::min(rects[i].bottom, height);
         for (int32_t row = top; row < bottom && left < right; row++)
-            memcpy(backBuffer.data() + (size_t)row * width + left, layer.data() + (size_t)row * width + left,
+            memcpy(backBuffer + (size_t)row * width + left, layer.data() + (size_t)row * width + left,
                    (size_t)(right - left) * sizeof(uint32_t));
     }
     return true;
@@ -2526,7 +2590,7 @@ bool SoftExecutor::ShowRows(int32_t top, uint32_t count, const int32_t (*spans)[
 
 bool SoftExecutor::FillRects(const PlatD3dRect *rects, uint32_t count, uint32_t colour)
 {
-    if (backBuffer.empty() || !count)
+    if (!count || !BackBufferToWrite())
         return false;
     // Opaque, as a clear leaves it.
     const uint32_t pixel = 0xFF000000u | (colour & 0xFFFFFFu);
@@ -2535,7 +2599,7 @@ bool SoftExecutor::FillRects(const PlatD3dRect *rects, uint32_t count, uint32_t 
         int32_t left = std::max(rects[i].left, 0), right = std::min(rects[i].right, width);
         int32_t top = std::max(rects[i].top, 0), bottom = std::min(rects[i].bottom, height);
         for (int32_t row = top; row < bottom && left < right; row++)
-            Fill(backBuffer.data() + (size_t)row * width + left, right - left, pixel);
+            Fill(backBuffer + (size_t)row * width + left, right - left, pixel);
     }
     return true;
 }

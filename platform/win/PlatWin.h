@@ -490,3 +490,9 @@ uint32_t *PlatWinGetPixelMemory(PlatWindow *window, int32_t width, int32_t heigh
 bool PlatWinPutPixels(PlatWindow *window, const PlatWinRect *rects, uint32_t count);
 // Frees what showing pixels holds for the window (also done when it is destroyed).
 void PlatWinReleasePixels(PlatWindow *window);
+// For a renderer that draws straight into that memory and must not lose its pixels: the
+// keeper is called with the memory (and its pitch, in pixels) just before the memory is
+// freed, while it still holds what was written into it, then forgotten. Set on the memory
+// the window has now; NULL forgets it.
+typedef void (*PlatWinPixelKeeper)(void *context, const uint32_t *pixels, ptrdiff_t pitch);
+void PlatWinKeepPixelsOnRelease(PlatWindow *window, PlatWinPixelKeeper keeper, void *context);

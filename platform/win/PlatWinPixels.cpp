@@ -34,6 +34,9 @@ struct PlatWinPixelImage
     // with the memory; the memory is not written again before that, or a round trip.
     unsigned long lastPut;
     int32_t width, height;
+    // Called before the memory is freed (PlatWinKeepPixelsOnRelease).
+    PlatWinPixelKeeper keeper;
+    void *keeperContext;
 };
 
 namespace
@@ -286,8 +289,22 @@ void PlatWinReleasePixels(PlatWindow *window)
 {
     if (!window || !window->pixelImage)
         return;
-    FreeImage(window->pixelImage);
+    PlatWinPixelImage *shown = window->pixelImage;
     window->pixelImage = nullptr;
+    if (PlatWinPixelKeeper keeper = shown->keeper)
+    {
+        shown->keeper = nullptr;
+        keeper(shown->keeperContext, (const uint32_t *)shown->image->data, shown->image->bytes_per_line / 4);
+    }
+    FreeImage(shown);
+}
+
+void PlatWinKeepPixelsOnRelease(PlatWindow *window, PlatWinPixelKeeper keeper, void *context)
+{
+    if (!window || !window->pixelImage)
+        return;
+    window->pixelImage->keeper = keeper;
+    window->pixelImage->keeperContext = keeper ? context : nullptr;
 }
 
 bool PlatWinIsKeyHeld(int32_t virtualKey)

@@ -18,7 +18,14 @@ void PlatD3dDestroyPixelShow(PlatD3dPixelShow *show);
 // showing before left it. Without this call before it, a showing shows everything.
 void PlatD3dPixelShowOnly(PlatD3dPixelShow *show, const PlatD3dRect *rects, uint32_t count);
 // Shows the back buffer (`pitch` pixels a row); false when the window could not take it.
+// A back buffer that is the memory the window shares (PlatD3dPixelShowMemory) is put
+// without a copy.
 bool PlatD3dShowPixels(PlatD3dPixelShow *show, const uint32_t *pixels, ptrdiff_t pitch);
+// The memory the window shares, to hold the back buffer itself (`width` pixels a row)
+// when the window shows it unscaled, so that a showing only puts it: written into only
+// after this call, which waits until the window system has taken the last showing from
+// it. NULL when the picture is shown another way.
+uint32_t *PlatD3dPixelShowMemory(PlatD3dPixelShow *show);
 // A changed rectangle of a back buffer of width x height (`rect`) as it shows in a
 // picture scaled to `place`: a filtered pixel there reads the back buffer's two pixels
 // nearest its centre each way, so the rectangle grows by one pixel of the back buffer on

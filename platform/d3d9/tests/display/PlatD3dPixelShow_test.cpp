@@ -248,3 +248,146 @@ TEST(PlatD3dPixelShowTest, AScaledPictureIsFilteredAsGLFiltersIt)
         EXPECT_EQ(byGL[0], 0u);
     }
 }
+
+namespace
+{
+
+const uint32_t kProcessorWidth = 160, kProcessorHeight = 120;
+const int kProcessorFrames = 6;
+
+// Handles the window's messages until it shows the picture scaled or not, as `scaled`
+// asks; false when it does not within a generous time.
+bool WaitForScaling(PlatWindow *window, bool scaled)
+{
+    for (int round = 0; round < 1000; round++)
+    {
+        PlatMessage message;
+        while (PlatWinPeekMessage(&message, true))
+        {
+        }
+        int32_t drawableWidth = 0, drawableHeight = 0;
+        PlatPicturePlace place;
+        const bool nowScaled = PlatWinGLGetPicturePlace(window, &drawableWidth, &drawableHeight, &place) ||
+                               drawableWidth != (int32_t)kProcessorWidth ||
+                               drawableHeight != (int32_t)kProcessorHeight;
+        if (nowScaled == scaled)
+            return true;
+        PlatWinWaitMessage(10);
+    }
+    return false;
+}
+
+// What happens to the window of the frames below.
+enum WindowChange
+{
+    WINDOW_KEPT,
+    WINDOW_SCALED, // from the third frame on, full screen with the picture scaled
+    WINDOW_GONE,   // destroyed after the third frame, before the back buffer is read again
+};
+
+// The back buffer of a device drawing on the processor in a window of its size, after each
+// of its frames: a still panel and a square moving across it, each frame drawn only where
+// it changed; then read once more. While the picture shows unscaled, the window's place on
+// the screen shows the back buffer.
+std::vector<std::vector<uint32_t>> ProcessorFrames(ScreenReader &screen, WindowChange change)
+{
+    std::vector<std::vector<uint32_t>> frames;
+    PlatWindowParms windowParms = {};
+    windowParms.title = "Processor";
+    windowParms.x = windowParms.y = -1;
+    windowParms.width = (int32_t)kProcessorWidth;
+    windowParms.height = (int32_t)kProcessorHeight;
+    PlatWindow *window = PlatWinCreateWindow(&windowParms);
+    EXPECT_NE(window, nullptr) << PlatWinGetErrorText();
+    PlatD3d *d3d = window ? PlatD3dCreate(PLAT_D3D_SDK_VERSION) : nullptr;
+    PlatD3dPresentParameters parameters = {};
+    parameters.backBufferWidth = kProcessorWidth;
+    parameters.backBufferHeight = kProcessorHeight;
+    parameters.backBufferFormat = PLAT_FMT_X8R8G8B8;
+    parameters.windowed = 1;
+    parameters.deviceWindow = window;
+    PlatD3dDevice *device = nullptr;
+    PlatD3dSetExecutorFactory(PlatD3dCreateSoftExecutor);
+    if (d3d)
+    {
+        EXPECT_EQ(PlatD3dCreateDevice(d3d, 0, PLAT_DEVTYPE_HAL, window, 0, &parameters, &device), PLAT_D3D_OK)
+            << PlatD3dGetErrorText();
+    }
+    PlatD3dSetExecutorFactory(nullptr);
+    auto readBack = [&] {
+        std::vector<uint32_t> pixels((size_t)kProcessorWidth * kProcessorHeight);
+        EXPECT_EQ(PlatD3dDeviceReadBackBuffer(device, pixels.data(), kProcessorWidth, kProcessorHeight), PLAT_D3D_OK);
+        frames.push_back(pixels);
+    };
+    const int frameCount = change == WINDOW_GONE ? 3 : kProcessorFrames;
+    for (int frame = 0; device && frame < frameCount; frame++)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << frame << ", change " << change);
+        const bool scaled = change == WINDOW_SCALED && frame >= 2;
+        if (scaled && frame == 2)
+        {
+            EXPECT_TRUE(PlatWinSetWindowMode(window, true, (int32_t)kProcessorWidth, (int32_t)kProcessorHeight))
+                << PlatWinGetErrorText();
+        }
+        EXPECT_TRUE(WaitForScaling(window, scaled));
+        displaytest::BeginBlendedFrame(device, 0xFF203040u, PLAT_CLEAR_TARGET);
+        EXPECT_EQ(displaytest::DrawColouredRect(device, 20, 20, 120, 80, 0xFF806040u), PLAT_D3D_OK);
+        EXPECT_EQ(displaytest::DrawColouredRect(device, 10 + 17.0f * frame, 30 + 5.0f * frame, 24, 24, 0x90FFFFFFu),
+                  PLAT_D3D_OK);
+        PlatD3dDeviceEndScene(device);
+        EXPECT_EQ(PlatD3dDevicePresent(device), PLAT_D3D_OK);
+        readBack();
+        if (scaled)
+            continue;
+        WaitForPut(window);
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        PlatWinGetClientRect(window, &x, &y, &w, &h);
+        const std::vector<uint32_t> shown = screen.Read();
+        size_t differing = 0;
+        for (int32_t row = 0; row < (int32_t)kProcessorHeight; row++)
+            for (int32_t column = 0; column < (int32_t)kProcessorWidth; column++)
+            {
+                const size_t at = (size_t)(y + row) * screen.width + x + column;
+                differing += at >= shown.size() ||
+                             shown[at] != (frames.back()[(size_t)row * kProcessorWidth + column] & 0xFFFFFFu);
+            }
+        EXPECT_EQ(differing, 0u) << "pixels of the window's place on the screen not the back buffer's";
+    }
+    if (change == WINDOW_GONE && window)
+    {
+        PlatWinDestroyWindow(window);
+        window = nullptr;
+    }
+    if (device)
+    {
+        readBack();
+        EXPECT_EQ(PlatD3dDeviceRelease(device), 0u);
+    }
+    if (d3d)
+        PlatD3dRelease(d3d);
+    if (window)
+        PlatWinDestroyWindow(window);
+    return frames;
+}
+
+} // namespace
+
+// The processor draws a picture the window shows as it is straight into the memory the
+// window shares: its frames are the same, and keep their pixels, when the window comes to
+// show them scaled, or goes away.
+TEST(PlatD3dPixelShowTest, TheProcessorsFramesKeepTheirPixelsAsTheWindowChanges)
+{
+    ScreenReader screen;
+    ASSERT_NE(screen.display, nullptr);
+    const std::vector<std::vector<uint32_t>> kept = ProcessorFrames(screen, WINDOW_KEPT);
+    ASSERT_EQ(kept.size(), (size_t)kProcessorFrames + 1);
+    const std::vector<std::vector<uint32_t>> scaled = ProcessorFrames(screen, WINDOW_SCALED);
+    ASSERT_EQ(scaled.size(), kept.size());
+    for (size_t frame = 0; frame < kept.size(); frame++)
+        EXPECT_TRUE(scaled[frame] == kept[frame]) << "shown scaled, frame " << frame;
+    const std::vector<std::vector<uint32_t>> gone = ProcessorFrames(screen, WINDOW_GONE);
+    ASSERT_EQ(gone.size(), 4u);
+    for (size_t frame = 0; frame < 3; frame++)
+        EXPECT_TRUE(gone[frame] == kept[frame]) << "frame " << frame;
+    EXPECT_TRUE(gone[3] == kept[2]) << "the back buffer of a window that went away";
+}
