@@ -1215,20 +1215,13 @@ public:
             oldest = (oldest + 1) % kSets;
             memcpy(set->made, key, sizeof(key));
             set->known = true;
+            set->scaled = true;
             for (int lane = 0; lane < 4; lane++)
             {
-                const uint32_t op = operations[lane][0], arg1 = operations[lane][1], arg2 = operations[lane][2];
-                for (uint32_t t = 0; t < 256; t++)
-                {
-                    const float texel = (float)t / 255.0f;
-                    set->table[lane][t] = (uint8_t)ToByte(Operate(op, arg1 == PLAT_TA_TEXTURE ? texel : lanes[lane],
-                                                                  arg2 == PLAT_TA_TEXTURE ? texel : lanes[lane], texel));
-                }
+                if (!CopyLane(set, lane, slopes[lane]))
+                    MakeLane(set, lane, operations[lane], lanes[lane], slopes[lane]);
+                set->scaled = set->scaled && set->products[lane];
             }
-            set->scaled = true;
-            for (int lane = 0; lane < 4 && set->scaled; lane++)
-                set->scaled = slopes[lane] >= 0.0f &&
-                              FindProduct(set->table[lane], slopes[lane], &set->factors[lane], &set->carries[lane]);
         }
         args.table = set->table;
         args.scaled = set->scaled;
@@ -1244,8 +1237,51 @@ private:
         bool known = false, scaled = false;
         uint8_t table[4][256] = {};
         uint16_t factors[4] = {}, carries[4] = {};
+        // By channel: what it multiplies by, and whether the product gives its table.
+        float slopes[4] = {};
+        bool products[4] = {};
     } sets[kSets];
     int oldest = 0;
+
+    // Channel `lane` of `set` (whose `made` holds its key) from a channel made before for
+    // the same operation on the same value: the others of the set made already, or those
+    // of the other sets kept. Most colours between steps differ from one another in one
+    // channel (a fading alpha): the rest are made once.
+    bool CopyLane(Set *set, int lane, float slope)
+    {
+        for (Set &kept : sets)
+            for (int from = 0; from < 4 && kept.known; from++)
+            {
+                if (&kept == set ? from >= lane : false)
+                    break;
+                if (memcmp(kept.made[from], set->made[lane], sizeof(set->made[lane])) != 0 ||
+                    memcmp(&kept.slopes[from], &slope, sizeof(slope)) != 0)
+                    continue;
+                memcpy(set->table[lane], kept.table[from], sizeof(set->table[lane]));
+                set->factors[lane] = kept.factors[from];
+                set->carries[lane] = kept.carries[from];
+                set->slopes[lane] = slope;
+                set->products[lane] = kept.products[from];
+                return true;
+            }
+        return false;
+    }
+
+    // Channel `lane`'s table of `operation` (operation, first and second argument) on the
+    // colour's `value`, and whether a product by `slope` gives it.
+    static void MakeLane(Set *set, int lane, const uint32_t operation[3], float value, float slope)
+    {
+        const uint32_t op = operation[0], arg1 = operation[1], arg2 = operation[2];
+        for (uint32_t t = 0; t < 256; t++)
+        {
+            const float texel = (float)t / 255.0f;
+            set->table[lane][t] = (uint8_t)ToByte(
+                Operate(op, arg1 == PLAT_TA_TEXTURE ? texel : value, arg2 == PLAT_TA_TEXTURE ? texel : value, texel));
+        }
+        set->slopes[lane] = slope;
+        set->products[lane] =
+            slope >= 0.0f && FindProduct(set->table[lane], slope, &set->factors[lane], &set->carries[lane]);
+    }
 
     // The factor nearest the slope and the bias of a half, or beside them, when they give
     // every entry: the table rounds the product in floats, which fall either side of a

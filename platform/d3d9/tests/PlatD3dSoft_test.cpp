@@ -590,4 +590,60 @@ TEST_F(SoftTest, SpanLoopsDrawTheGeneralLoopsPixels)
     }
 }
 
+// Lit colours between steps that take turns, more of them than the stage's tables are kept
+// for, each with blue and red alike: the span loops' tables give the general loop's pixels.
+TEST_F(SoftTest, ColoursBetweenStepsTakingTurnsGiveTheGeneralLoopsPixels)
+{
+    std::vector<uint32_t> texels(8 * 8);
+    for (uint32_t i = 0; i < texels.size(); i++)
+        texels[i] = (i * 4 + 3) << 24 | ((i * 0x030507u) & 0xFFFFFFu);
+    const uint32_t texture = Texture(8, 8, texels);
+    PlatMatrix pixels = {{2.0f / kWidth, 0, 0, 0, 0, -2.0f / kHeight, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1}};
+    PlatMatrix identity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    executor->SetTransform(PLAT_TS_WORLD, identity);
+    executor->SetTransform(PLAT_TS_VIEW, identity);
+    executor->SetTransform(PLAT_TS_PROJECTION, pixels);
+    executor->SetRenderState(PLAT_RS_AMBIENT, 0xFFFFFFFFu);
+    struct Corner
+    {
+        float x, y, z;
+        uint32_t diffuse;
+        float u, v;
+    };
+    std::vector<uint32_t> pictures[2];
+    for (int way = 0; way < 2; way++)
+    {
+        PlatD3dSoftSetGeneralOnly(way == 1);
+        executor->Clear({0, 0, kWidth, kHeight}, PLAT_CLEAR_TARGET, 0xFF406080u, 1.0f);
+        executor->SetTexture(0, texture);
+        Stage(PLAT_TOP_MODULATE, PLAT_TOP_MODULATE);
+        Sampler(PLAT_TEXF_POINT, PLAT_TADDRESS_CLAMP);
+        Blend(PLAT_BLEND_SRCALPHA, PLAT_BLEND_INVSRCALPHA);
+        executor->SetRenderState(PLAT_RS_ALPHABLENDENABLE, 1);
+        executor->SetRenderState(PLAT_RS_LIGHTING, 1);
+        for (int i = 0; i < 12; i++)
+        {
+            PlatD3dMaterial material = {};
+            const float alike = 0.1f + 0.07f * (float)i;
+            material.ambient = {alike, 0.5f + 0.013f * (float)i, alike, 1.0f};
+            material.diffuse = {1.0f, 1.0f, 1.0f, 0.3f + 0.05f * (float)i};
+            executor->SetMaterial(material);
+            const float x = (float)(i % 4) * 16.0f, y = (float)(i / 4) * 16.0f;
+            const Corner strip[4] = {{x, y, 0.5f, 0xFFFFFFFFu, 0, 0},
+                                     {x + 14, y, 0.5f, 0xFFFFFFFFu, 1, 0},
+                                     {x, y + 14, 0.5f, 0xFFFFFFFFu, 0, 1},
+                                     {x + 14, y + 14, 0.5f, 0xFFFFFFFFu, 1, 1}};
+            executor->Draw(PLAT_PT_TRIANGLESTRIP, PLAT_FVF_XYZ | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1, sizeof(Corner),
+                           strip, 4);
+        }
+        executor->SetRenderState(PLAT_RS_LIGHTING, 0);
+        pictures[way] = Pixels();
+    }
+    PlatD3dSoftSetGeneralOnly(false);
+    size_t differ = 0;
+    for (size_t i = 0; i < pictures[0].size(); i++)
+        differ += pictures[0][i] != pictures[1][i];
+    EXPECT_EQ(differ, 0u);
+}
+
 } // namespace
