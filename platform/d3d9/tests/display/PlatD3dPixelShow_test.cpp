@@ -74,6 +74,24 @@ void WaitForPut(PlatWindow *window)
     PlatWinGetPixelMemory(window, drawableWidth, drawableHeight, &pitch, &fresh);
 }
 
+// A device of `factory`'s executor with a back buffer of width x height in `window`
+// (NULL when it cannot be made, the reason in PlatD3dGetErrorText).
+PlatD3dDevice *CreateDevice(PlatD3d *d3d, PlatWindow *window, uint32_t width, uint32_t height, bool windowed,
+                            PlatD3dExecutorFactory factory)
+{
+    PlatD3dPresentParameters parameters = {};
+    parameters.backBufferWidth = width;
+    parameters.backBufferHeight = height;
+    parameters.backBufferFormat = PLAT_FMT_X8R8G8B8;
+    parameters.windowed = windowed;
+    parameters.deviceWindow = window;
+    PlatD3dDevice *device = nullptr;
+    PlatD3dSetExecutorFactory(factory);
+    const PlatResult created = PlatD3dCreateDevice(d3d, 0, PLAT_DEVTYPE_HAL, window, 0, &parameters, &device);
+    PlatD3dSetExecutorFactory(nullptr);
+    return created == PLAT_D3D_OK ? device : nullptr;
+}
+
 // A back buffer of noise-like colours under blocks, so that every filtered pixel mixes
 // different neighbours.
 std::vector<uint32_t> MakePicture(uint32_t width, uint32_t height, uint32_t seed)
@@ -190,17 +208,8 @@ TEST(PlatD3dPixelShowTest, AScaledPictureIsFilteredAsGLFiltersIt)
         PlatD3dSetFakeDisplay(&display);
         PlatD3d *d3d = PlatD3dCreate(PLAT_D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
-        PlatD3dPresentParameters parameters = {};
-        parameters.backBufferWidth = width;
-        parameters.backBufferHeight = height;
-        parameters.backBufferFormat = PLAT_FMT_X8R8G8B8;
-        parameters.windowed = 0;
-        parameters.deviceWindow = window;
-        PlatD3dDevice *device = nullptr;
-        PlatD3dSetExecutorFactory(PlatD3dCreateGLExecutor);
-        PlatResult created = PlatD3dCreateDevice(d3d, 0, PLAT_DEVTYPE_HAL, window, 0, &parameters, &device);
-        PlatD3dSetExecutorFactory(nullptr);
-        ASSERT_EQ(created, PLAT_D3D_OK) << PlatD3dGetErrorText();
+        PlatD3dDevice *device = CreateDevice(d3d, window, width, height, false, PlatD3dCreateGLExecutor);
+        ASSERT_NE(device, nullptr) << PlatD3dGetErrorText();
 
         // Blocks of see-through colours over a gradient: edges and blends for the filter.
         displaytest::BeginBlendedFrame(device, 0xFF102030u, PLAT_CLEAR_TARGET);
@@ -300,20 +309,9 @@ std::vector<std::vector<uint32_t>> ProcessorFrames(ScreenReader &screen, WindowC
     PlatWindow *window = PlatWinCreateWindow(&windowParms);
     EXPECT_NE(window, nullptr) << PlatWinGetErrorText();
     PlatD3d *d3d = window ? PlatD3dCreate(PLAT_D3D_SDK_VERSION) : nullptr;
-    PlatD3dPresentParameters parameters = {};
-    parameters.backBufferWidth = kProcessorWidth;
-    parameters.backBufferHeight = kProcessorHeight;
-    parameters.backBufferFormat = PLAT_FMT_X8R8G8B8;
-    parameters.windowed = 1;
-    parameters.deviceWindow = window;
-    PlatD3dDevice *device = nullptr;
-    PlatD3dSetExecutorFactory(PlatD3dCreateSoftExecutor);
-    if (d3d)
-    {
-        EXPECT_EQ(PlatD3dCreateDevice(d3d, 0, PLAT_DEVTYPE_HAL, window, 0, &parameters, &device), PLAT_D3D_OK)
-            << PlatD3dGetErrorText();
-    }
-    PlatD3dSetExecutorFactory(nullptr);
+    PlatD3dDevice *device =
+        d3d ? CreateDevice(d3d, window, kProcessorWidth, kProcessorHeight, true, PlatD3dCreateSoftExecutor) : nullptr;
+    EXPECT_NE(device, nullptr) << PlatD3dGetErrorText();
     auto readBack = [&] {
         std::vector<uint32_t> pixels((size_t)kProcessorWidth * kProcessorHeight);
         EXPECT_EQ(PlatD3dDeviceReadBackBuffer(device, pixels.data(), kProcessorWidth, kProcessorHeight), PLAT_D3D_OK);
