@@ -1520,9 +1520,11 @@ void SoftExecutor::MoveBackBuffer(uint32_t *to)
 void SoftExecutor::KeepWindowPixels(void *context, const uint32_t *pixels, ptrdiff_t pitch)
 {
     SoftExecutor *executor = (SoftExecutor *)context;
-    if (executor->backBuffer != pixels || pitch != executor->width)
+    if (executor->backBuffer != pixels)
         return;
-    memcpy(executor->ownPixels.data(), pixels, executor->pixelCount * sizeof(uint32_t));
+    for (int32_t row = 0; row < executor->height; row++)
+        memcpy(executor->ownPixels.data() + (size_t)row * executor->width, pixels + row * pitch,
+               (size_t)executor->width * sizeof(uint32_t));
     executor->backBuffer = executor->ownPixels.data();
 }
 
