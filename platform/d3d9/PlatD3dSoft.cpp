@@ -208,6 +208,8 @@ struct Texture
     // Each row's run of texels with alpha above zero: its first texel in the low half, its
     // last in the high one; a row all clear has its first past its last.
     std::vector<uint32_t> seenRuns;
+    // The frame a draw last asked the memory for the texels in (SoftExecutor::AskForTexture).
+    uint32_t askedFrame = 0;
 
     // What the span loops read beside the texels, made again whenever they change.
     void MakeRowFacts()
@@ -1380,6 +1382,7 @@ private:
     static void KeepWindowPixels(void *context, const uint32_t *pixels, ptrdiff_t pitch);
     bool DecodeVertices(uint32_t fvf, uint32_t stride, const uint8_t *data, uint32_t count);
     void SetUpDraw(DrawSetup *setup, bool affine, bool oneColour);
+    void AskForTexture(Texture *texture);
     void DrawTriangle(const DrawSetup &setup, const Vertex &a, const Vertex &b, const Vertex &c);
     bool DrawRectangle(const DrawSetup &setup, const uint32_t (&corners)[2][3]);
     void DrawGroups(DrawSetup &setup, const DrawSetup &mixed, uint32_t size, uint32_t vertexCount);
@@ -1442,6 +1445,8 @@ private:
     // A frame has written into the back buffer since the last present: its first writing
     // found where the back buffer lives and waited for the window system to be done with it.
     bool writing = false;
+    // The frames presented, counted from 1 (Texture::askedFrame).
+    uint32_t frame = 1;
     std::vector<uint32_t> depthBuffer; // 24-bit depth, as GL's D24 buffer holds it
     std::vector<uint32_t> layer;
     // The colours of the row a draw with a colour of each pixel's own is drawing.
@@ -1676,6 +1681,21 @@ void SoftExecutor::Project(Vertex *vertex) const
 
 // ---- Rasterising ----------------------------------------------------------------------------
 
+// A small texture (a sprite's, a ball's) asked of the memory whole by the first draw of a
+// frame that takes it: a frame's sprites find their texels gone from the caches since the
+// frame before, and the fetches of all of a texture's lines then overlap instead of
+// waiting one by one as the spans reach them.
+void SoftExecutor::AskForTexture(Texture *texture)
+{
+    const size_t kMostTexels = 128 * 128;
+    if (texture->askedFrame == frame || texture->texels.size() > kMostTexels)
+        return;
+    texture->askedFrame = frame;
+    const char *line = (const char *)texture->texels.data(), *end = line + texture->texels.size() * sizeof(uint32_t);
+    for (; line < end; line += 64)
+        _mm_prefetch(line, _MM_HINT_T0);
+}
+
 // The draw's state reduced to a span loop when the draw is a common one (`affine`: one w
 // throughout; `oneColour`: one diffuse colour throughout).
 void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
@@ -1693,6 +1713,7 @@ void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
         setup->sampler.addressU = samplerStates[PLAT_SAMP_ADDRESSU];
         setup->sampler.addressV = samplerStates[PLAT_SAMP_ADDRESSV];
         setup->sampler.linear = samplerStates[PLAT_SAMP_MAGFILTER] == PLAT_TEXF_LINEAR;
+        AskForTexture(&found->second);
     }
     setup->colourOp = stageStates[PLAT_TSS_COLOROP];
     setup->colourArg1 = stageStates[PLAT_TSS_COLORARG1];
@@ -2554,6 +2575,7 @@ bool SoftExecutor::ReadTexture(uint32_t textureId, void *pixels)
 bool SoftExecutor::Present()
 {
     // Off-screen: the back buffer only keeps its pixels.
+    frame = frame == UINT32_MAX ? 1 : frame + 1;
     if (!show)
         return true;
     writing = false;
