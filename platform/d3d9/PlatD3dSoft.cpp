@@ -2574,8 +2574,8 @@ bool SoftExecutor::ReadTexture(uint32_t textureId, void *pixels)
 
 bool SoftExecutor::Present()
 {
-    // Off-screen: the back buffer only keeps its pixels.
     frame = frame == UINT32_MAX ? 1 : frame + 1;
+    // Off-screen: the back buffer only keeps its pixels.
     if (!show)
         return true;
     writing = false;
