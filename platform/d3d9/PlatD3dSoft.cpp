@@ -1484,9 +1484,9 @@ bool s_generalOnly = false;
 SoftExecutor::~SoftExecutor()
 {
     // While the back buffer is the window's memory, the window is there: freeing the
-    // memory would have moved the back buffer out of it.
+    // memory, or another executor taking it, would have moved the back buffer out of it.
     if (backBuffer != ownPixels.data())
-        PlatWinKeepPixelsOnRelease((PlatWindow *)parameters.deviceWindow, nullptr, nullptr);
+        PlatWinKeepPixelsOnRelease((PlatWindow *)parameters.deviceWindow, nullptr, this);
     if (show)
         PlatD3dDestroyPixelShow(show);
 }
@@ -1511,13 +1511,14 @@ void SoftExecutor::MoveBackBuffer(uint32_t *to)
 {
     if (to == backBuffer)
         return;
-    memcpy(to, backBuffer, pixelCount * sizeof(uint32_t));
+    // Into the window's memory: another executor drawing there first takes its pixels out.
     PlatWindow *window = (PlatWindow *)parameters.deviceWindow;
-    if (backBuffer != ownPixels.data())
-        PlatWinKeepPixelsOnRelease(window, nullptr, nullptr);
-    backBuffer = to;
     if (to != ownPixels.data())
         PlatWinKeepPixelsOnRelease(window, KeepWindowPixels, this);
+    memcpy(to, backBuffer, pixelCount * sizeof(uint32_t));
+    if (backBuffer != ownPixels.data())
+        PlatWinKeepPixelsOnRelease(window, nullptr, this);
+    backBuffer = to;
 }
 
 // The window's memory about to be freed (the window resized or gone): the back buffer

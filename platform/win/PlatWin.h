@@ -493,6 +493,7 @@ void PlatWinReleasePixels(PlatWindow *window);
 // For a renderer that draws straight into that memory and must not lose its pixels: the
 // keeper is called with the memory (and its pitch, in pixels) just before the memory is
 // freed, while it still holds what was written into it, then forgotten. Set on the memory
-// the window has now; NULL forgets it.
+// the window has now; a keeper set in place of another calls that one first, as if the
+// memory were freed. A NULL keeper forgets the one set with that context, and only that.
 typedef void (*PlatWinPixelKeeper)(void *context, const uint32_t *pixels, ptrdiff_t pitch);
 void PlatWinKeepPixelsOnRelease(PlatWindow *window, PlatWinPixelKeeper keeper, void *context);

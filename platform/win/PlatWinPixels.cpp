@@ -303,8 +303,19 @@ void PlatWinKeepPixelsOnRelease(PlatWindow *window, PlatWinPixelKeeper keeper, v
 {
     if (!window || !window->pixelImage)
         return;
-    window->pixelImage->keeper = keeper;
-    window->pixelImage->keeperContext = keeper ? context : nullptr;
+    PlatWinPixelImage *shown = window->pixelImage;
+    // Forgetting is for the keeper's own: another's, set since, stays.
+    if (!keeper && shown->keeperContext != context)
+        return;
+    // One holds the memory at a time: the one before gets its pixels, as if it were freed.
+    if (keeper && shown->keeper && shown->keeperContext != context)
+    {
+        PlatWinPixelKeeper before = shown->keeper;
+        shown->keeper = nullptr;
+        before(shown->keeperContext, (const uint32_t *)shown->image->data, shown->image->bytes_per_line / 4);
+    }
+    shown->keeper = keeper;
+    shown->keeperContext = keeper ? context : nullptr;
 }
 
 bool PlatWinIsKeyHeld(int32_t virtualKey)

@@ -389,3 +389,48 @@ TEST(PlatD3dPixelShowTest, TheProcessorsFramesKeepTheirPixelsAsTheWindowChanges)
         EXPECT_TRUE(gone[frame] == kept[frame]) << "frame " << frame;
     EXPECT_TRUE(gone[3] == kept[2]) << "the back buffer of a window that went away";
 }
+
+// Two devices on the processor drawing in one window take its memory in turn: each keeps
+// its own frame, and the one left holding the memory keeps its frame when the other
+// device goes and then the window.
+TEST(PlatD3dPixelShowTest, TwoProcessorDevicesInOneWindowKeepTheirOwnFrames)
+{
+    PlatWindowParms windowParms = {};
+    windowParms.title = "Two devices";
+    windowParms.x = windowParms.y = -1;
+    windowParms.width = (int32_t)kProcessorWidth;
+    windowParms.height = (int32_t)kProcessorHeight;
+    PlatWindow *window = PlatWinCreateWindow(&windowParms);
+    ASSERT_NE(window, nullptr) << PlatWinGetErrorText();
+    ASSERT_TRUE(WaitForScaling(window, false));
+    PlatD3d *d3d = PlatD3dCreate(PLAT_D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    PlatD3dDevice *devices[2] = {};
+    for (PlatD3dDevice *&device : devices)
+    {
+        device = CreateDevice(d3d, window, kProcessorWidth, kProcessorHeight, true, PlatD3dCreateSoftExecutor);
+        ASSERT_NE(device, nullptr) << PlatD3dGetErrorText();
+    }
+    auto backBuffer = [](PlatD3dDevice *device) {
+        std::vector<uint32_t> pixels((size_t)kProcessorWidth * kProcessorHeight);
+        EXPECT_EQ(PlatD3dDeviceReadBackBuffer(device, pixels.data(), kProcessorWidth, kProcessorHeight), PLAT_D3D_OK);
+        return pixels;
+    };
+    std::vector<uint32_t> frames[2];
+    for (int i = 0; i < 2; i++)
+    {
+        displaytest::BeginBlendedFrame(devices[i], i ? 0xFF605040u : 0xFF102030u, PLAT_CLEAR_TARGET);
+        EXPECT_EQ(displaytest::DrawColouredRect(devices[i], 20.0f + 30.0f * (float)i, 20, 60, 50, 0xC0FFFFFFu),
+                  PLAT_D3D_OK);
+        PlatD3dDeviceEndScene(devices[i]);
+        EXPECT_EQ(PlatD3dDevicePresent(devices[i]), PLAT_D3D_OK);
+        frames[i] = backBuffer(devices[i]);
+    }
+    EXPECT_FALSE(frames[0] == frames[1]);
+    EXPECT_TRUE(backBuffer(devices[0]) == frames[0]) << "the first device's frame, after the second drew";
+    EXPECT_EQ(PlatD3dDeviceRelease(devices[0]), 0u);
+    PlatWinDestroyWindow(window);
+    EXPECT_TRUE(backBuffer(devices[1]) == frames[1]) << "the second device's frame, after the window went";
+    EXPECT_EQ(PlatD3dDeviceRelease(devices[1]), 0u);
+    PlatD3dRelease(d3d);
+}
