@@ -101,6 +101,17 @@ void MarkDisplayLost(Display *, void *)
     s_displayLost = true;
 }
 
+// The memory's pixels to the one keeping them (PlatWinKeepPixelsOnRelease), who then
+// holds it no more.
+void HandPixelsBack(PlatWinPixelImage *pixels)
+{
+    PlatWinPixelKeeper keeper = pixels->keeper;
+    if (!keeper)
+        return;
+    pixels->keeper = nullptr;
+    keeper(pixels->keeperContext, (const uint32_t *)pixels->image->data, pixels->image->bytes_per_line / 4);
+}
+
 // Frees whatever of an image was had, in any state MakeImage leaves it.
 void FreeImage(PlatWinPixelImage *pixels)
 {
@@ -291,11 +302,7 @@ void PlatWinReleasePixels(PlatWindow *window)
         return;
     PlatWinPixelImage *shown = window->pixelImage;
     window->pixelImage = nullptr;
-    if (PlatWinPixelKeeper keeper = shown->keeper)
-    {
-        shown->keeper = nullptr;
-        keeper(shown->keeperContext, (const uint32_t *)shown->image->data, shown->image->bytes_per_line / 4);
-    }
+    HandPixelsBack(shown);
     FreeImage(shown);
 }
 
@@ -308,12 +315,8 @@ void PlatWinKeepPixelsOnRelease(PlatWindow *window, PlatWinPixelKeeper keeper, v
     if (!keeper && shown->keeperContext != context)
         return;
     // One holds the memory at a time: the one before gets its pixels, as if it were freed.
-    if (keeper && shown->keeper && shown->keeperContext != context)
-    {
-        PlatWinPixelKeeper before = shown->keeper;
-        shown->keeper = nullptr;
-        before(shown->keeperContext, (const uint32_t *)shown->image->data, shown->image->bytes_per_line / 4);
-    }
+    if (keeper && shown->keeperContext != context)
+        HandPixelsBack(shown);
     shown->keeper = keeper;
     shown->keeperContext = keeper ? context : nullptr;
 }
