@@ -286,6 +286,25 @@ bool WaitForScaling(PlatWindow *window, bool scaled)
     return false;
 }
 
+// A window of the processor's pictures' size, shown as it is.
+PlatWindow *OpenProcessorWindow(const char *title)
+{
+    PlatWindowParms windowParms = {};
+    windowParms.title = title;
+    windowParms.x = windowParms.y = -1;
+    windowParms.width = (int32_t)kProcessorWidth;
+    windowParms.height = (int32_t)kProcessorHeight;
+    return PlatWinCreateWindow(&windowParms);
+}
+
+// The device's back buffer of the processor's pictures' size.
+std::vector<uint32_t> ProcessorBackBuffer(PlatD3dDevice *device)
+{
+    std::vector<uint32_t> pixels((size_t)kProcessorWidth * kProcessorHeight);
+    EXPECT_EQ(PlatD3dDeviceReadBackBuffer(device, pixels.data(), kProcessorWidth, kProcessorHeight), PLAT_D3D_OK);
+    return pixels;
+}
+
 // What happens to the window of the frames below.
 enum WindowChange
 {
@@ -301,22 +320,13 @@ enum WindowChange
 std::vector<std::vector<uint32_t>> ProcessorFrames(ScreenReader &screen, WindowChange change)
 {
     std::vector<std::vector<uint32_t>> frames;
-    PlatWindowParms windowParms = {};
-    windowParms.title = "Processor";
-    windowParms.x = windowParms.y = -1;
-    windowParms.width = (int32_t)kProcessorWidth;
-    windowParms.height = (int32_t)kProcessorHeight;
-    PlatWindow *window = PlatWinCreateWindow(&windowParms);
+    PlatWindow *window = OpenProcessorWindow("Processor");
     EXPECT_NE(window, nullptr) << PlatWinGetErrorText();
     PlatD3d *d3d = window ? PlatD3dCreate(PLAT_D3D_SDK_VERSION) : nullptr;
     PlatD3dDevice *device =
         d3d ? CreateDevice(d3d, window, kProcessorWidth, kProcessorHeight, true, PlatD3dCreateSoftExecutor) : nullptr;
     EXPECT_NE(device, nullptr) << PlatD3dGetErrorText();
-    auto readBack = [&] {
-        std::vector<uint32_t> pixels((size_t)kProcessorWidth * kProcessorHeight);
-        EXPECT_EQ(PlatD3dDeviceReadBackBuffer(device, pixels.data(), kProcessorWidth, kProcessorHeight), PLAT_D3D_OK);
-        frames.push_back(pixels);
-    };
+    auto readBack = [&] { frames.push_back(ProcessorBackBuffer(device)); };
     const int frameCount = change == WINDOW_GONE ? 3 : kProcessorFrames;
     for (int frame = 0; device && frame < frameCount; frame++)
     {
@@ -395,12 +405,7 @@ TEST(PlatD3dPixelShowTest, TheProcessorsFramesKeepTheirPixelsAsTheWindowChanges)
 // device goes and then the window.
 TEST(PlatD3dPixelShowTest, TwoProcessorDevicesInOneWindowKeepTheirOwnFrames)
 {
-    PlatWindowParms windowParms = {};
-    windowParms.title = "Two devices";
-    windowParms.x = windowParms.y = -1;
-    windowParms.width = (int32_t)kProcessorWidth;
-    windowParms.height = (int32_t)kProcessorHeight;
-    PlatWindow *window = PlatWinCreateWindow(&windowParms);
+    PlatWindow *window = OpenProcessorWindow("Two devices");
     ASSERT_NE(window, nullptr) << PlatWinGetErrorText();
     ASSERT_TRUE(WaitForScaling(window, false));
     PlatD3d *d3d = PlatD3dCreate(PLAT_D3D_SDK_VERSION);
@@ -411,11 +416,6 @@ TEST(PlatD3dPixelShowTest, TwoProcessorDevicesInOneWindowKeepTheirOwnFrames)
         device = CreateDevice(d3d, window, kProcessorWidth, kProcessorHeight, true, PlatD3dCreateSoftExecutor);
         ASSERT_NE(device, nullptr) << PlatD3dGetErrorText();
     }
-    auto backBuffer = [](PlatD3dDevice *device) {
-        std::vector<uint32_t> pixels((size_t)kProcessorWidth * kProcessorHeight);
-        EXPECT_EQ(PlatD3dDeviceReadBackBuffer(device, pixels.data(), kProcessorWidth, kProcessorHeight), PLAT_D3D_OK);
-        return pixels;
-    };
     std::vector<uint32_t> frames[2];
     for (int i = 0; i < 2; i++)
     {
@@ -424,13 +424,13 @@ TEST(PlatD3dPixelShowTest, TwoProcessorDevicesInOneWindowKeepTheirOwnFrames)
                   PLAT_D3D_OK);
         PlatD3dDeviceEndScene(devices[i]);
         EXPECT_EQ(PlatD3dDevicePresent(devices[i]), PLAT_D3D_OK);
-        frames[i] = backBuffer(devices[i]);
+        frames[i] = ProcessorBackBuffer(devices[i]);
     }
     EXPECT_FALSE(frames[0] == frames[1]);
-    EXPECT_TRUE(backBuffer(devices[0]) == frames[0]) << "the first device's frame, after the second drew";
+    EXPECT_TRUE(ProcessorBackBuffer(devices[0]) == frames[0]) << "the first device's frame, after the second drew";
     EXPECT_EQ(PlatD3dDeviceRelease(devices[0]), 0u);
     PlatWinDestroyWindow(window);
-    EXPECT_TRUE(backBuffer(devices[1]) == frames[1]) << "the second device's frame, after the window went";
+    EXPECT_TRUE(ProcessorBackBuffer(devices[1]) == frames[1]) << "the second device's frame, after the window went";
     EXPECT_EQ(PlatD3dDeviceRelease(devices[1]), 0u);
     PlatD3dRelease(d3d);
 }
