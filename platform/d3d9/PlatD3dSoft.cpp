@@ -1920,8 +1920,11 @@ void FinishSpans(DrawSetup *setup, const float colour[4])
         }
     }
     // Clear texels give pixels of alpha zero, which leave the destination as it is, where
-    // the alpha is the texel's, alone or times the colour's, and blends over or adds.
-    if ((texMask >> 24) != 0xFF || (fixed >> 24) != 0 || (stage != ST_PLAIN && stage != ST_MULTIPLY) ||
+    // the alpha is the texel's, alone, times the colour's or through a table that keeps
+    // zero, and blends over or adds.
+    const bool clearStaysClear =
+        stage == ST_PLAIN || stage == ST_MULTIPLY || (stage == ST_TABLE && args.table[3][0] == 0);
+    if ((texMask >> 24) != 0xFF || (fixed >> 24) != 0 || !clearStaysClear ||
         (setup->blend != SB_OVER && setup->blend != SB_ADD))
         args.seenRuns = nullptr;
     args.texMask = _mm_set1_epi32((int)texMask);

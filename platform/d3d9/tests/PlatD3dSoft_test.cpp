@@ -441,11 +441,15 @@ TEST_F(SoftTest, OpaqueAndClearRunsBlendAsTheGeneralLoopDoes)
     {
         bool blended;
         uint32_t source, dest; // blend factors
-        uint32_t alphaOp;      // the texture's alpha (SELECTARG1) or the colour's (SELECTARG2)
+        // The texture's alpha (SELECTARG1), the colour's (SELECTARG2), or both through a
+        // table that keeps a clear texel clear (MODULATE2X) or not (ADD).
+        uint32_t alphaOp;
     } cases[] = {
         {true, PLAT_BLEND_SRCALPHA, PLAT_BLEND_INVSRCALPHA, PLAT_TOP_SELECTARG1},
         {true, PLAT_BLEND_SRCALPHA, PLAT_BLEND_ONE, PLAT_TOP_SELECTARG1},
         {true, PLAT_BLEND_SRCALPHA, PLAT_BLEND_INVSRCALPHA, PLAT_TOP_SELECTARG2},
+        {true, PLAT_BLEND_SRCALPHA, PLAT_BLEND_INVSRCALPHA, PLAT_TOP_MODULATE2X},
+        {true, PLAT_BLEND_SRCALPHA, PLAT_BLEND_ONE, PLAT_TOP_ADD},
         {false, PLAT_BLEND_SRCALPHA, PLAT_BLEND_INVSRCALPHA, PLAT_TOP_SELECTARG1},
     };
     for (const auto &c : cases)
