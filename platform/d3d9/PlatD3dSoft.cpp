@@ -855,13 +855,43 @@ void Span(const SpanArgs &args, uint32_t *pixels, int32_t count, int64_t u, int6
     // reads each pair of texels side by side in one load. A span that runs off the
     // texture (a repeated texture's seam, a sprite's last column) goes in three parts:
     // the run inside in pairs, the pixels either side of it one tap at a time.
-    bool pairs = false;
-    if (filter == SF_LINEAR_ROW || filter == SF_LINEAR)
+    auto inside = [&args, &u, &v, du, dv](int32_t n) {
+        if (filter != SF_LINEAR_ROW && filter != SF_LINEAR)
+            return false;
+        const int64_t uLast = u + du * (n - 1), vLast = v + dv * (n - 1);
+        const bool across = (std::min(u, uLast) >> kUvBits) >= 0 && (std::max(u, uLast) >> kUvBits) + 1 < args.width;
+        return across && (filter == SF_LINEAR_ROW ||
+                          ((std::min(v, vLast) >> kUvBits) >= 0 && (std::max(v, vLast) >> kUvBits) + 1 < args.height));
+    };
+    bool pairs = inside(count);
+    // A sprite drawn turned runs off its texture at the ends of most rows, in its clear
+    // corners: the pixels at either end whose four taps all lie outside their rows' runs
+    // leave the destination as it is, and are left out rather than read one tap at a time.
+    if (filter == SF_LINEAR && !pairs && args.seenRuns)
     {
-        const int64_t uLast = u + du * (count - 1), vLast = v + dv * (count - 1);
-        pairs = (std::min(u, uLast) >> kUvBits) >= 0 && (std::max(u, uLast) >> kUvBits) + 1 < args.width;
-        if (filter == SF_LINEAR)
-            pairs = pairs && (std::min(v, vLast) >> kUvBits) >= 0 && (std::max(v, vLast) >> kUvBits) + 1 < args.height;
+        auto clear = [&args](int64_t pu, int64_t pv) {
+            const int64_t column = pu >> kUvBits, row = pv >> kUvBits;
+            const int32_t x0 = SpanIndex<address>(column, args.width), x1 = SpanIndex<address>(column + 1, args.width);
+            auto outside = [x0, x1](uint32_t run) {
+                const int32_t first = (int32_t)(run & 0xFFFF), last = (int32_t)(run >> 16);
+                return (x0 < first || x0 > last) && (x1 < first || x1 > last);
+            };
+            return outside(args.seenRuns[SpanIndex<address>(row, args.height)]) &&
+                   outside(args.seenRuns[SpanIndex<address>(row + 1, args.height)]);
+        };
+        int32_t first = 0, end = count;
+        for (int64_t pu = u, pv = v; first < end && clear(pu, pv); pu += du, pv += dv)
+            first++;
+        for (int64_t pu = u + du * (end - 1), pv = v + dv * (end - 1); end > first && clear(pu, pv);
+             pu -= du, pv -= dv)
+            end--;
+        if (first == end)
+            return;
+        pixels += first;
+        u += du * first;
+        v += dv * first;
+        count = end - first;
+        pairs = inside(count);
     }
     // Along a row inside the texture, the pixels whose taps are all clear on both of its
     // rows leave the destination as it is: only those between are drawn.

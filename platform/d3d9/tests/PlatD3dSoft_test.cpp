@@ -470,6 +470,17 @@ TEST_F(SoftTest, OpaqueAndClearRunsBlendAsTheGeneralLoopDoes)
             Stage(PLAT_TOP_MODULATE, c.alphaOp);
             Quad(1.3f, 2.6f, 61.7f, 45.2f, 0xFFC0E0A0u);
             Quad(20.2f, 10.4f, 33.9f, 22.1f, 0xFFFFFFFFu, 0.1f, 0.05f, 0.9f, 0.95f);
+            // Turned, its clear corners at the ends of its rows, clamped and wrapped.
+            for (uint32_t address : {PLAT_TADDRESS_CLAMP, PLAT_TADDRESS_WRAP})
+            {
+                Sampler(PLAT_TEXF_LINEAR, address);
+                const QuadVertex turned[4] = {{30.3f, 3.7f, 0, 1, 0xFFFFFFFFu, 0, 0},
+                                              {52.6f, 19.1f, 0, 1, 0xFFFFFFFFu, 1, 0},
+                                              {14.9f, 26.0f, 0, 1, 0xFFFFFFFFu, 0, 1},
+                                              {37.2f, 41.4f, 0, 1, 0xFFFFFFFFu, 1, 1}};
+                executor->Draw(PLAT_PT_TRIANGLESTRIP, kQuadFvf, sizeof(QuadVertex), turned, 4);
+            }
+            Sampler(PLAT_TEXF_LINEAR, PLAT_TADDRESS_CLAMP);
             Stage(PLAT_TOP_MODULATE, PLAT_TOP_MODULATE);
             pictures[way] = Pixels();
         }
