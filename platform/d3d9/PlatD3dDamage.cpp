@@ -1248,12 +1248,12 @@ private:
         }
     }
 
-    // Calls `each` with the screen rectangle of every triangle of a draw, and `cover`
-    // with rectangles that together cover its pixels: the same rectangle, or for a tall
-    // triangle (a turned square's half) one for each band of rows it crosses, as wide as
-    // it is there.
+    // Calls `each` with the screen rectangle of every triangle of a draw, and, when
+    // `covering` (a draw that is damage), `cover` with rectangles that together cover its
+    // pixels: the same rectangle, or for a tall triangle (a turned square's half) one for
+    // each band of rows it crosses, as wide as it is there.
     template <typename Each, typename Cover>
-    void Triangles(const Frame &frame, const Command &draw, Walker &walker, Each each, Cover cover)
+    void Triangles(const Frame &frame, const Command &draw, Walker &walker, Each each, Cover cover, bool covering)
     {
         const uint8_t *vertices = frame.At(draw);
         const uint32_t count = draw.vertexCount, stride = draw.c;
@@ -1261,7 +1261,7 @@ private:
         const bool pretransformed = (draw.b & PLAT_FVF_XYZRHW) != 0;
         const PlatD3dViewport &vp = walker.states.viewport;
         const PlatMatrix *m = pretransformed ? nullptr : &walker.Combined();
-        const Opacity *texels = SeenTexture(draw, walker);
+        const Opacity *texels = covering ? SeenTexture(draw, walker) : nullptr;
         auto corner = [&](uint32_t index, float *x, float *y, float *w) {
             return ScreenPoint(vertices + (size_t)index * stride, m, vp, x, y, w);
         };
@@ -1279,6 +1279,8 @@ private:
                 {
                     area = Intersect({(int32_t)x0, (int32_t)y0, (int32_t)x1 + 1, (int32_t)y1 + 1}, clip);
                     each(area);
+                    if (!covering)
+                        return;
                     // Of a see-through texture, only where a texel shows is damage: looked
                     // for in large triangles only, where it leaves out more than the look
                     // and the more ragged areas cost.
@@ -1296,7 +1298,8 @@ private:
                 }
             }
             each(area);
-            cover(area);
+            if (covering)
+                cover(area);
         };
         const bool known = EachTriangle(draw.a, count, [&](uint32_t i0, uint32_t i1, uint32_t i2, uint32_t) {
             triangle(i0, i1, i2);
@@ -1305,7 +1308,8 @@ private:
         if (!known)
         {
             each(clip);
-            cover(clip);
+            if (covering)
+                cover(clip);
         }
     }
 
@@ -2295,9 +2299,10 @@ private:
                                   std::max(bounds.right, area.right), std::max(bounds.bottom, area.bottom)};
                     },
                     [&](const Rect &area) {
-                        if (changed && !area.Empty())
+                        if (!area.Empty())
                             AddDamage(area, i, true);
-                    });
+                    },
+                    changed);
                 damaged = damaged || changed;
             };
             // The frame before's draw `j`, gone or changed, in place of this frame's call
@@ -2310,7 +2315,8 @@ private:
                     [&](const Rect &area) {
                         if (!area.Empty())
                             AddDamage(area, i, false);
-                    });
+                    },
+                    true);
                 damaged = true;
             };
             // The calls other than draws must match one for one, so that draws between the
