@@ -50,6 +50,11 @@ const int kUvBits = 32;
 const ptrdiff_t kSeamReach = 1024;
 // The largest texture (bytes) fetched whole before a turned draw.
 const size_t kFetchWhole = 16 * 1024;
+// The most texels of a texture asked of the memory whole (SoftExecutor::AskForTexture);
+// a larger one is asked for by the rows a draw is about to read.
+const size_t kAskedWhole = 128 * 128;
+// How many rows of pixels ahead a rectangle asks for the texels of.
+const int32_t kRowsAhead = 4;
 
 // A float channel (0..1) to 8 bits, rounded to the nearest.
 inline uint32_t ToByte(float value)
@@ -1718,8 +1723,7 @@ void SoftExecutor::Project(Vertex *vertex) const
 // waiting one by one as the spans reach them.
 void SoftExecutor::AskForTexture(Texture *texture)
 {
-    const size_t kMostTexels = 128 * 128;
-    if (texture->askedFrame == frame || texture->texels.size() > kMostTexels)
+    if (texture->askedFrame == frame || texture->texels.size() > kAskedWhole)
         return;
     texture->askedFrame = frame;
     const char *line = (const char *)texture->texels.data(), *end = line + texture->texels.size() * sizeof(uint32_t);
@@ -2246,8 +2250,24 @@ bool SoftExecutor::DrawRectangle(const DrawSetup &setup, const uint32_t (&corner
                         (u >> kUvBits) + count <= args.width;
     uint32_t *pixels = backBuffer + (size_t)rowStart * width + columnStart;
     const bool masked = Masked();
+    // A large texture's rows of texels (a rail's, a panel's) lie a page or more apart,
+    // where the processor's own fetching ahead does not follow: the texels of the rows a
+    // few pixel rows further down are asked for while this one is drawn.
+    const bool askRows = setup.textured && (size_t)args.width * args.height > kAskedWhole;
+    const int64_t uLast = u + du * (count - 1);
+    const int64_t askFirst = std::max<int64_t>(0, std::min(u, uLast) >> kUvBits);
+    const int64_t askLast = std::min<int64_t>(args.width - 1, (std::max(u, uLast) >> kUvBits) + 1);
     for (int32_t row = rowStart; row < rowEnd; row++, pixels += width, vRow += dvRow)
     {
+        for (int64_t y = (vRow + dvRow * kRowsAhead) >> kUvBits, k = 0; askRows && k < 2; y++, k++)
+        {
+            if (y < 0 || y >= args.height || askFirst > askLast)
+                continue;
+            const uintptr_t first = (uintptr_t)(args.texels + (size_t)y * args.width + askFirst);
+            const uintptr_t last = (uintptr_t)(args.texels + (size_t)y * args.width + askLast);
+            for (uintptr_t line = first & ~(uintptr_t)63; line <= last; line += 64)
+                _mm_prefetch((const char *)line, _MM_HINT_T0);
+        }
         const SpanFunction span =
             copies && (vRow >> kUvBits) >= 0 && (vRow >> kUvBits) < args.height ? setup.copySpan : setup.rowSpan;
         // Taken by value: locals a call may reach stay in registers.
