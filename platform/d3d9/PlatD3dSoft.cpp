@@ -107,6 +107,14 @@ inline int64_t FloorDiv(int64_t a, int64_t b)
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
+// The whole number at or below `x` (|x| below 2^63), as std::floor gives it, without the
+// call to the library's own: a triangle's rows take two each.
+inline int64_t FloorWhole(double x)
+{
+    const int64_t whole = (int64_t)x;
+    return whole - ((double)whole > x ? 1 : 0);
+}
+
 // The blend factors that remain once the destination alpha reads as 1 (the back buffer
 // has none): those reading it become the constant they equal.
 enum Factor
@@ -2406,8 +2414,8 @@ void SoftExecutor::DrawTriangle(const DrawSetup &setup, const Vertex &v0, const 
             int64_t u = 0, vv = 0;
             if (setup.textured)
             {
-                u = (int64_t)std::floor(pu.At(cx, cy) * scaleU - half);
-                vv = (int64_t)std::floor(pv.At(cx, cy) * scaleV - half);
+                u = FloorWhole(pu.At(cx, cy) * scaleU - half);
+                vv = FloorWhole(pv.At(cx, cy) * scaleV - half);
             }
             // v that drifts less than 1/65536 of a texel along the span keeps its row: a
             // triangle cut from an upright sprite carries the float noise of its cut.
