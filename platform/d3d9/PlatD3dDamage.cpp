@@ -31,12 +31,12 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "PlatD3dExecutor.h"
+#include "PlatD3dInternal.h"
 
 namespace
 {
@@ -550,9 +550,8 @@ public:
         BeforeTextureChange();
         inner->UpdateTexture(textureId, pixels);
         versions[textureId]++;
-        auto found = opacity.find(textureId);
-        if (found != opacity.end())
-            found->second.Take((const uint32_t *)pixels);
+        if (Opacity *found = opacity.Find(textureId))
+            found->Take((const uint32_t *)pixels);
     }
     bool CanReadTextures() override { return inner->CanReadTextures(); }
     bool ReadTexture(uint32_t textureId, void *pixels) override { return inner->ReadTexture(textureId, pixels); }
@@ -561,7 +560,7 @@ public:
         BeforeTextureChange();
         inner->DestroyTexture(textureId);
         versions[textureId]++;
-        opacity.erase(textureId);
+        opacity.Erase(textureId);
     }
 
     uint32_t CreateFence() override { return inner->CreateFence(); }
@@ -1006,10 +1005,9 @@ private:
             !AlphaFrom(s.stageStates[0], [](uint32_t arg) { return arg == PLAT_TA_TEXTURE; }, false))
             return nullptr;
         const uint32_t id = s.textures[0];
-        auto version = versions.find(id);
-        auto found = opacity.find(id);
-        if (version == versions.end() || version->second != draw.version0 || found == opacity.end() ||
-            !found->second.seenKnown)
+        const uint32_t *version = versions.Find(id);
+        const Opacity *found = opacity.Find(id);
+        if (!version || *version != draw.version0 || !found || !found->seenKnown)
             return nullptr;
         for (PlatD3dSamplerState which : {PLAT_SAMP_ADDRESSU, PLAT_SAMP_ADDRESSV})
         {
@@ -1017,7 +1015,7 @@ private:
             if (address != PLAT_TADDRESS_CLAMP && address != PLAT_TADDRESS_WRAP && address != PLAT_TADDRESS_MIRROR)
                 return nullptr;
         }
-        return &found->second;
+        return found;
     }
 
     // The part of a triangle (corners `corners` of the draw, landing at xs, ys with the w
@@ -1965,10 +1963,10 @@ private:
             const uint32_t id = s.textures[0];
             if (id == 0)
                 return inside;
-            auto found = opacity.find(id);
-            if (found == opacity.end() || texAt == UINT32_MAX)
+            Opacity *found = opacity.Find(id);
+            if (!found || texAt == UINT32_MAX)
                 return {0, 0, 0, 0};
-            Opacity &texels = found->second;
+            Opacity &texels = *found;
             if (texels.solid)
                 return inside;
             return OpaqueTexels(texels, vertices, stride, texAt, count, corner, x0, y0, x1, y1, inside, s,
@@ -2780,8 +2778,8 @@ private:
     // A triangle's part where its texture shows (see `SeenPart`): its corners on the
     // screen, and as weights of the triangle's corners on the way.
     std::vector<float> seenXs, seenYs, weights, clipped;
-    std::unordered_map<uint32_t, uint32_t> versions;
-    std::unordered_map<uint32_t, Opacity> opacity;
+    PlatD3dIdTable<uint32_t> versions;
+    PlatD3dIdTable<Opacity> opacity;
     // Damage with the call it comes at.
     struct Damage
     {

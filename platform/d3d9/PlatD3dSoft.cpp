@@ -18,7 +18,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "PlatD3dExecutor.h"
@@ -1507,7 +1506,7 @@ private:
     PlatD3dRect scissor = {};
     PlatD3dMaterial material = {};
     uint32_t boundTexture = 0;
-    std::unordered_map<uint32_t, Texture> textures;
+    PlatD3dIdTable<Texture> textures;
     uint32_t lastTexture = 0;
     uint32_t lastFence = 0;
 
@@ -1743,9 +1742,8 @@ void SoftExecutor::AskForTexture(Texture *texture)
 // throughout; `oneColour`: one diffuse colour throughout).
 void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
 {
-    auto found = textures.find(boundTexture);
-    const Texture *texture = found != textures.end() && found->second.width && found->second.height ? &found->second
-                                                                                                    : nullptr;
+    Texture *found = textures.Find(boundTexture);
+    const Texture *texture = found && found->width && found->height ? found : nullptr;
     setup->hasTexture = texture != nullptr;
     if (texture)
     {
@@ -1756,7 +1754,7 @@ void SoftExecutor::SetUpDraw(DrawSetup *setup, bool affine, bool oneColour)
         setup->sampler.addressU = samplerStates[PLAT_SAMP_ADDRESSU];
         setup->sampler.addressV = samplerStates[PLAT_SAMP_ADDRESSV];
         setup->sampler.linear = samplerStates[PLAT_SAMP_MAGFILTER] == PLAT_TEXF_LINEAR;
-        AskForTexture(&found->second);
+        AskForTexture(found);
     }
     setup->colourOp = stageStates[PLAT_TSS_COLOROP];
     setup->colourArg1 = stageStates[PLAT_TSS_COLORARG1];
@@ -2609,26 +2607,26 @@ uint32_t SoftExecutor::CreateTexture(uint32_t textureWidth, uint32_t textureHeig
 
 void SoftExecutor::UpdateTexture(uint32_t textureId, const void *pixels)
 {
-    auto found = textures.find(textureId);
-    if (found == textures.end() || !pixels)
+    Texture *found = textures.Find(textureId);
+    if (!found || !pixels)
         return;
-    memcpy(found->second.texels.data(), pixels, found->second.texels.size() * sizeof(uint32_t));
-    found->second.MakeRowFacts();
+    memcpy(found->texels.data(), pixels, found->texels.size() * sizeof(uint32_t));
+    found->MakeRowFacts();
 }
 
 void SoftExecutor::DestroyTexture(uint32_t textureId)
 {
-    textures.erase(textureId);
+    textures.Erase(textureId);
     if (boundTexture == textureId)
         boundTexture = 0;
 }
 
 bool SoftExecutor::ReadTexture(uint32_t textureId, void *pixels)
 {
-    auto found = textures.find(textureId);
-    if (found == textures.end())
+    const Texture *found = textures.Find(textureId);
+    if (!found)
         return false;
-    memcpy(pixels, found->second.texels.data(), found->second.texels.size() * sizeof(uint32_t));
+    memcpy(pixels, found->texels.data(), found->texels.size() * sizeof(uint32_t));
     return true;
 }
 

@@ -1,6 +1,9 @@
 // What the stand-in's own files share: the error text, the display snapshot of a
 // device object, and the resource bookkeeping between devices and their resources.
 #pragma once
+#include <memory>
+#include <unordered_map>
+#include <vector>
 #include "PlatD3d9.h"
 
 void PlatD3dSetErrorText(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -13,6 +16,45 @@ void PlatD3dxImagePath(const char *file, char *path, size_t size);
 PlatResult PlatD3dDeviceCreateTextureFrom(PlatD3dDevice *device, uint32_t width, uint32_t height, uint32_t usage,
                                           PlatD3dFormat format, PlatD3dPool pool, const uint8_t *pixels,
                                           PlatD3dTexture **out);
+
+// Records kept by the ids executors hand out: small whole numbers one after another (a
+// GL name comes back once it is freed). A frame looks its textures up draw after draw:
+// the ids below kDirect are found by index, without hashing; any other in a map.
+template <typename T> class PlatD3dIdTable
+{
+public:
+    T *Find(uint32_t id)
+    {
+        if (id < kDirect)
+            return id < direct.size() ? direct[id].get() : nullptr;
+        auto found = others.find(id);
+        return found == others.end() ? nullptr : &found->second;
+    }
+    const T *Find(uint32_t id) const { return const_cast<PlatD3dIdTable *>(this)->Find(id); }
+    // The record of `id`, made (value-initialised) when there is none.
+    T &operator[](uint32_t id)
+    {
+        if (id >= kDirect)
+            return others[id];
+        if (id >= direct.size())
+            direct.resize((size_t)id + 1);
+        if (!direct[id])
+            direct[id] = std::make_unique<T>();
+        return *direct[id];
+    }
+    void Erase(uint32_t id)
+    {
+        if (id >= kDirect)
+            others.erase(id);
+        else if (id < direct.size())
+            direct[id].reset();
+    }
+
+private:
+    static constexpr uint32_t kDirect = 1u << 16;
+    std::vector<std::unique_ptr<T>> direct;
+    std::unordered_map<uint32_t, T> others;
+};
 
 // The world, view and projection an executor is given, and their product, made again
 // only when one of them changed since it was last asked for.

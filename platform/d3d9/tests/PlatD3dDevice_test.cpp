@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "PlatD3dExecutor.h"
+#include "PlatD3dInternal.h"
 
 namespace
 {
@@ -254,6 +255,35 @@ TEST(PlatD3dx, MatricesRefuseDegenerateInput)
         float w = -z;
         float depth = z * matrix.m[10] + matrix.m[14];
         EXPECT_NEAR(depth / w, z == -0.01f ? 0.0f : 1.0f, 1e-5f);
+    }
+}
+
+// Ids found by index and ids far beyond them (in the map) keep their own records, and
+// one erased is gone while the others stay.
+TEST(PlatD3dIdTable, NearAndFarIdsKeepTheirRecordsUntilErased)
+{
+    PlatD3dIdTable<uint32_t> table;
+    const uint32_t ids[] = {1, 2, 65535, 65536, 0xFFFFFFFFu};
+    for (uint32_t id : ids)
+        table[id] = id ^ 0x5A5Au;
+    EXPECT_EQ(table.Find(3), nullptr);
+    EXPECT_EQ(table.Find(70000), nullptr);
+    table.Erase(2);
+    table.Erase(65536);
+    table.Erase(9);
+    for (uint32_t id : ids)
+    {
+        const uint32_t *found = table.Find(id);
+        if (id == 2 || id == 65536)
+        {
+            EXPECT_EQ(found, nullptr) << id;
+            EXPECT_EQ(table[id], 0u) << id;
+        }
+        else
+        {
+            ASSERT_NE(found, nullptr) << id;
+            EXPECT_EQ(*found, id ^ 0x5A5Au) << id;
+        }
     }
 }
 
