@@ -451,8 +451,10 @@ bool PlatWinWaitMessage(uint32_t milliseconds)
         PlatClockSleep(milliseconds);
         return s_events.count > 0;
     }
-    // SDL sleeps on the window system's connection; events it brings in are translated
-    // at once, so that a message queued by them ends the wait too.
+    // The wait sleeps on the window system's connection; events it brings in are
+    // translated at once, so that a message queued by them ends the wait too. On X it
+    // sleeps on the connection itself: SDL's own wait reads it several times over before
+    // and after each sleep, a dozen reads a frame that find nothing.
     uint32_t end = SDL_GetTicks() + milliseconds;
     for (;;)
     {
@@ -466,6 +468,11 @@ bool PlatWinWaitMessage(uint32_t milliseconds)
         uint32_t wait = end - now;
         if (s_events.sizeMoveWindow && wait > 10)
             wait = 10;
-        SDL_WaitEventTimeout(nullptr, (int)wait);
+        const int woke = PlatWinSleepOnDisplay(wait);
+        if (woke < 0)
+            SDL_WaitEventTimeout(nullptr, (int)wait);
+        // Nothing came in: there is nothing to pump before the time is up.
+        else if (woke == 0 && (int32_t)(end - SDL_GetTicks()) <= 0)
+            return false;
     }
 }

@@ -11,6 +11,7 @@
 #include <X11/keysym.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -319,6 +320,20 @@ void PlatWinKeepPixelsOnRelease(PlatWindow *window, PlatWinPixelKeeper keeper, v
         HandPixelsBack(shown);
     shown->keeper = keeper;
     shown->keeperContext = keeper ? context : nullptr;
+}
+
+int PlatWinSleepOnDisplay(uint32_t milliseconds)
+{
+    Display *display = nullptr;
+    Window xWindow = 0;
+    if (s_displayLost || !XWindowOf(PlatWinFirstWindow(), &display, &xWindow))
+        return -1;
+    if (XEventsQueued(display, QueuedAlready) > 0)
+        return 1;
+    struct pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+    // A signal cuts the sleep short: told as something brought in, so that it is looked at.
+    const int ready = poll(&connection, 1, (int)std::min<uint32_t>(milliseconds, INT32_MAX));
+    return ready == 0 ? 0 : 1;
 }
 
 bool PlatWinIsKeyHeld(int32_t virtualKey)

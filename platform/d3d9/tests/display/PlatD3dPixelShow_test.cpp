@@ -2,7 +2,8 @@
 // under Xvfb, whose screen has no mode of the smaller pictures' sizes, so that they are
 // shown scaled): only what changed reaches the screen, a picture shown in parts ends as
 // the same picture shown whole, and a scaled picture is filtered as the GL executor's
-// showing of the same back buffer filters it.
+// showing of the same back buffer filters it. The wait for the window's events sleeps on
+// the same connection to the display.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -433,4 +434,67 @@ TEST(PlatD3dPixelShowTest, TwoProcessorDevicesInOneWindowKeepTheirOwnFrames)
     EXPECT_TRUE(ProcessorBackBuffer(devices[1]) == frames[1]) << "the second device's frame, after the window went";
     EXPECT_EQ(PlatD3dDeviceRelease(devices[1]), 0u);
     PlatD3dRelease(d3d);
+}
+
+namespace
+{
+// The top-level window named `name` among the screen's, or 0.
+Window FindTopLevel(Display *display, const char *name)
+{
+    Window root = 0, parent = 0, *children = nullptr, found = 0;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; i++)
+    {
+        char *title = nullptr;
+        if (XFetchName(display, children[i], &title) && title)
+        {
+            found = strcmp(title, name) == 0 ? children[i] : 0;
+            XFree(title);
+        }
+    }
+    XFree(children);
+    return found;
+}
+} // namespace
+
+// The wait sleeps on the display's connection: a close another client of the display asks
+// for while the program waits ends the wait with the message, long before its time is up.
+TEST(PlatD3dPixelShowTest, AnEventFromTheDisplayEndsTheWait)
+{
+    PlatWindow *window = OpenProcessorWindow("Waiting");
+    ASSERT_NE(window, nullptr) << PlatWinGetErrorText();
+    ScreenReader other;
+    ASSERT_NE(other.display, nullptr);
+    Window target = 0;
+    for (int round = 0; round < 1000 && !target; round++)
+    {
+        PlatWinWaitMessage(10);
+        target = FindTopLevel(other.display, "Waiting");
+    }
+    ASSERT_NE(target, 0u);
+    PlatMessage message;
+    while (PlatWinPeekMessage(&message, true))
+    {
+    }
+    XEvent close = {};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = target;
+    close.xclient.message_type = XInternAtom(other.display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = (long)XInternAtom(other.display, "WM_DELETE_WINDOW", False);
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(other.display, target, False, NoEventMask, &close);
+    XFlush(other.display);
+    // Each wait ends with a message: the window's own events from its making, then the close.
+    bool closed = false;
+    for (int round = 0; round < 100 && !closed; round++)
+    {
+        ASSERT_TRUE(PlatWinWaitMessage(60000)) << "the wait ran out its time";
+        while (PlatWinPeekMessage(&message, true))
+            closed = closed || message.message == PLAT_WM_CLOSE;
+    }
+    EXPECT_TRUE(closed);
+    PlatWinDestroyWindow(window);
 }
