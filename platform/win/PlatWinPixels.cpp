@@ -2,8 +2,8 @@
 // renderer reads the changed rectangles and from which the X server takes them (see
 // PlatWin.h).
 // Also the watch on the X connection breaking, the handler of the errors the X server
-// answers with, and the keyboard's own word on a held key: the other places that talk to
-// X themselves.
+// answers with, the keyboard's own word on a held key and the sleep on the connection
+// while waiting for events: the other places that talk to X themselves.
 #include "PlatWinInternal.h"
 
 #include <SDL_syswm.h>
