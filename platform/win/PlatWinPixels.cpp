@@ -16,6 +16,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -332,7 +333,11 @@ int PlatWinSleepOnDisplay(uint32_t milliseconds)
         return 1;
     struct pollfd connection = {ConnectionNumber(display), POLLIN, 0};
     // A signal cuts the sleep short: told as something brought in, so that it is looked at.
+    // Any other failure would fail again at once, round after round until the time is up:
+    // the caller sleeps its own way instead.
     const int ready = poll(&connection, 1, (int)std::min<uint32_t>(milliseconds, INT32_MAX));
+    if (ready < 0 && errno != EINTR)
+        return -1;
     return ready == 0 ? 0 : 1;
 }
 

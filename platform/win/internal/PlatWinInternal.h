@@ -39,7 +39,8 @@ PlatWindow *PlatWinFindWindow(uint32_t id);
 PlatWindow *PlatWinFirstWindow();
 // Sleeps up to `milliseconds` on the display's connection until it brings something in,
 // without reading it: the next pump does. 1 when it did (or events wait already read),
-// 0 when the time ran out, -1 when there is no X display to sleep on.
+// 0 when the time ran out, -1 when there is no X display to sleep on (or the sleep
+// failed).
 int PlatWinSleepOnDisplay(uint32_t milliseconds);
 // A point of the window (SDL window coordinates) to client pixels as the program sees
 // them: unchanged unless the window shows a scaled picture. False for a point on a bar
