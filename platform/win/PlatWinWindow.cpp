@@ -16,6 +16,10 @@ enum
     MAX_WINDOWS = 8,
 };
 
+// A named display that turns the connection away is tried this often, this far apart.
+static const int32_t kDisplayTries = 40;
+static const uint32_t kDisplayRetryMs = 50;
+
 static struct
 {
     bool tried;
@@ -41,20 +45,9 @@ const char *PlatWinGetErrorText()
     return s_video.error;
 }
 
-int PlatWinAcquireVideo()
+// Starts SDL video on a display a player can see; 0 with the error set where there is none.
+static int PlatWinStartVideo()
 {
-    if (s_video.holders > 0)
-    {
-        s_video.holders++;
-        return 1;
-    }
-    // The engine installs its own signal handlers, minimises a full-screen window itself
-    // when it loses the focus, and decides itself when closing a window ends the program.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    PlatWinKeepGoingAfterXErrors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         PlatWinSetError("No display: %s", SDL_GetError());
@@ -70,6 +63,37 @@ int PlatWinAcquireVideo()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         PlatWinSetError("No display");
         return 0;
+    }
+    return 1;
+}
+
+int PlatWinAcquireVideo()
+{
+    if (s_video.holders > 0)
+    {
+        s_video.holders++;
+        return 1;
+    }
+    // The engine installs its own signal handlers, minimises a full-screen window itself
+    // when it loses the focus, and decides itself when closing a window ends the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    PlatWinKeepGoingAfterXErrors();
+    // An X server that starts again when its last client leaves (a bare Xvfb, say)
+    // turns connections away for a moment; the program's own connection, closed just
+    // before (after the desktop's mode was asked, say), may have been that client. A
+    // display that is named is tried again for a while before there is said to be none.
+    const char *named = SDL_getenv("DISPLAY");
+    int32_t tries = named && named[0] ? kDisplayTries : 1;
+    for (int32_t attempt = 1;; attempt++)
+    {
+        if (PlatWinStartVideo())
+            break;
+        if (attempt >= tries)
+            return 0;
+        SDL_Delay(kDisplayRetryMs);
     }
     s_video.holders = 1;
     return 1;

@@ -204,7 +204,7 @@ TEST_F(EngProgramDisplayTest, CallbacksFromStartToShutDownInOrder)
         if (tick == 5)
             program.QuitMainLoop();
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, 0) << LogText();
     EXPECT_EQ(Lifecycle(), Concat(s_startUp, s_shutDown));
     // Every frame ticks, then renders; the first frame comes after the whole start-up.
     std::vector<std::string> frames;
@@ -321,7 +321,7 @@ TEST_F(EngProgramDisplayTest, AltEnterTogglesFullScreenWithoutRestarting)
             program.QuitMainLoop();
         }
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, 0) << LogText();
     EXPECT_EQ(windowedStates, (std::vector<int>{1, 0, 1}));
     PlatDisplayMode desktop;
     ASSERT_TRUE(PlatWinGetDesktopDisplayMode(0, &desktop));
@@ -370,7 +370,7 @@ TEST_F(EngProgramDisplayTest, AWindowComingBackFromFullScreenFitsTheScreen)
         if (tick == 14)
             program.QuitMainLoop();
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, 0) << LogText();
     ASSERT_EQ(seen.size(), 2u);
     for (size_t i = 0; i < seen.size(); i++)
     {
@@ -405,7 +405,7 @@ TEST_F(EngProgramDisplayTest, ViewportsStartAtTheBackBuffersCornerWhereverTheWin
         EngMainDevice->SetViewportFullScreen();
         program.QuitMainLoop();
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, 0) << LogText();
     EXPECT_GT(windowX + windowY, 0);
     EXPECT_EQ(std::vector<uint32_t>({full.x, full.y, full.width, full.height}),
               std::vector<uint32_t>({0, 0, 320, 240}));
@@ -423,7 +423,7 @@ TEST_F(EngProgramDisplayTest, CloseButtonEndsTheProgramInOrder)
         void *sdlWindow = PlatWinGetNativeWindow(program.GetMainWindow()->GetOSWindow());
         ASSERT_TRUE(testkit::SendCloseRequest(testkit::X11WindowOfSdlWindow(sdlWindow)));
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, 0) << LogText();
     EXPECT_EQ(Lifecycle(), Concat(s_startUp, s_shutDown));
     EXPECT_GE(s_app.ticks, 3);
     EXPECT_LT(s_app.ticks, 100);
@@ -436,7 +436,7 @@ TEST_F(EngProgramDisplayTest, SigtermEndsTheLoopAndShutsDownInOrder)
         if (tick == 2)
             raise(SIGTERM);
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, 0) << LogText();
     EXPECT_EQ(Lifecycle(), Concat(s_startUp, s_shutDown));
     EXPECT_EQ(s_app.ticks, 2);
     EXPECT_TRUE(LogHas("Signal 15 received: closing down."));
@@ -453,7 +453,7 @@ TEST_F(EngProgramDisplayTest, EscapeReachesTheProgram)
         if (escape)
             program.QuitMainLoop();
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, 0) << LogText();
     EXPECT_LE(s_app.ticks, 4);
 }
 
@@ -524,7 +524,7 @@ TEST_F(EngProgramDisplayTest, EveryLoopModeRunsAndEnds)
                     program.QuitMainLoop();
             },
             [&](RecordingProgram &program) { program.SetMainLoopMode(row.mode); });
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(result, 0) << LogText();
         EXPECT_EQ(s_app.ticks, 5);
         int renders = (int)std::count(s_app.calls.begin(), s_app.calls.end(), std::string("RenderCB"));
         EXPECT_GE(renders, row.minRenders);
@@ -539,7 +539,7 @@ TEST_F(EngProgramDisplayTest, APopupDuringTheLoopClosesTheProgramFirst)
         if (tick == 2)
             EngMiscShowPopupMessage(ENG_POPUP_ERROR, "Problem", "Something went wrong.");
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, 0) << LogText();
     // Window and device were gone before the box showed; the loop then ended.
     ASSERT_EQ(boxes->calls.size(), 1u);
     EXPECT_EQ(boxes->calls[0].title, "Problem");
@@ -565,7 +565,7 @@ TEST_F(EngProgramDisplayTest, APopupAskedForByTheShutDownDoesNotCloseTheProgramA
                 EngMiscShowPopupMessage(ENG_POPUP_ERROR, "Saving", "Could not save.");
             };
         });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, 0) << LogText();
     ASSERT_EQ(boxes->calls.size(), 1u);
     EXPECT_EQ(boxes->calls[0].title, "Problem");
     EXPECT_EQ(Lifecycle(), Concat(s_startUp, s_shutDown));
@@ -601,7 +601,7 @@ TEST_F(EngProgramDisplayTest, ANoticeIsToldOnceWhenTheWindowIsGoneAndTheProgramG
                         notice();
                     };
             });
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(result, 0) << LogText();
         EXPECT_EQ(s_app.ticks, 5) << "the program went on";
         ASSERT_EQ(boxes->calls.size(), 1u);
         EXPECT_EQ(boxes->calls[0].title, "Problem Saving");
@@ -659,7 +659,7 @@ TEST_F(EngProgramDisplayTest, TheWindowKeepsTheProgramIconAcrossFullScreenToggle
         if (tick == 7)
             program.QuitMainLoop();
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, 0) << LogText();
     // Windowed, full screen, windowed again: each window carried the picture.
     EXPECT_EQ(icons, (std::vector<std::pair<int, int>>{{16, 8}, {16, 8}, {16, 8}}));
     EXPECT_EQ(CountIn(LogText(), "No window icon"), 0);
@@ -695,7 +695,7 @@ TEST_F(EngProgramDisplayTest, AnUnusableIconFileOnlyCostsTheIcon)
             hasIcon = PlatWinGetWindowIcon(program.GetMainWindow()->GetOSWindow(), &width, &height);
             program.QuitMainLoop();
         });
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(result, 0) << LogText();
         EXPECT_EQ(Lifecycle(), Concat(s_startUp, s_shutDown));
         EXPECT_TRUE(boxes->calls.empty());
         EXPECT_EQ(hasIcon, row.width > 0);
@@ -779,7 +779,7 @@ TEST_F(EngProgramDisplayTest, TheAdaptiveRateFollowsTheRoundsAFrameLeavesIdle)
                 EngProgramSetLoopClockForTests(ScriptedReadTime, ScriptedSleep);
             });
         EngProgramSetLoopClockForTests(nullptr, nullptr);
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(result, 0) << LogText();
         EXPECT_EQ(lastRate, row.finalRate);
         // Steps of 3, at most one every 0.1 s.
         EXPECT_EQ(changes.size(), (size_t)(fabsf(row.finalRate - row.startRate) / 3));
@@ -837,7 +837,7 @@ TEST_F(EngProgramDisplayTest, AFrameSleepsOutItsPeriodInOneWait)
                 EngProgramSetLoopClockForTests(ScriptedReadTime, ScriptedSleep);
             });
         EngProgramSetLoopClockForTests(nullptr, nullptr);
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(result, 0) << LogText();
         // Five seconds at the target rate (a round of 10 ms may end a frame up to one round
         // late, and the cadence takes it off the next).
         EXPECT_NEAR(frames, 5.0 * row.rate, 0.02 * 5.0 * row.rate);
@@ -983,7 +983,7 @@ TEST_F(EngProgramDisplayTest, SleepReleasesTheGraphicsObjectsAndWakingMakesThemA
         if (notices == 4)
             program.QuitMainLoop();
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, 0) << LogText();
     EXPECT_FALSE(tickedWhileAsleep);
     std::vector<std::string> sleepAndWake = {
         "PreReleaseGraphicsObjectsCB", "ReleaseGraphicsObjectsCB",     "PostReleaseGraphicsObjectsCB",
@@ -1008,7 +1008,7 @@ TEST_F(EngProgramDisplayTest, WithoutASystemBusTheProgramRunsAndSaysWhyOnce)
         setenv("DBUS_SYSTEM_BUS_ADDRESS", oldAddress.c_str(), 1);
     else
         unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, 0) << LogText();
     EXPECT_EQ(s_app.ticks, 5);
     EXPECT_EQ(Lifecycle(), Concat(s_startUp, s_shutDown));
     EXPECT_EQ(CountIn(LogText(), "No suspend and resume notices: No system bus"), 1) << LogText();
@@ -1043,7 +1043,7 @@ TEST_F(EngProgramDisplayTest, DraggingAnEdgeMakesTheDeviceAgainOnceAtTheEnd)
             program.QuitMainLoop();
         }
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, 0) << LogText();
     EXPECT_EQ(width, 440);
     EXPECT_EQ(height, 330);
     std::vector<std::string> recreate = {"PreReleaseGraphicsObjectsCB",   "ReleaseGraphicsObjectsCB",
@@ -1079,7 +1079,7 @@ TEST_F(EngProgramDisplayTest, AModeTheDisplayCannotTakeKeepsTheDevice)
         if (tick == 4)
             program.QuitMainLoop();
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, 0) << LogText();
     EXPECT_FALSE(recreated);
     EXPECT_TRUE(LogHas("Could not prepare mode"));
     EXPECT_TRUE(LogHas("No display mode near 20000x15000"));
@@ -1104,7 +1104,7 @@ TEST_F(EngProgramDisplayTest, FullScreenGivesUpTheDeviceWhileInactive)
         if (tick == 4)
             program.QuitMainLoop();
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, 0) << LogText();
     std::vector<std::string> away = {"PreReleaseGraphicsObjectsCB", "ReleaseGraphicsObjectsCB",
                                      "PostReleaseGraphicsObjectsCB"};
     std::vector<std::string> back = {"PreCreateGraphicsObjectsCB", "CreateGraphicsObjectsCB",

@@ -3,7 +3,12 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -321,6 +326,52 @@ TEST(PlatWinVideoDeathTest, NoDisplayMeansNoVideo)
             exit(up);
         },
         testing::ExitedWithCode(0), "No display");
+}
+
+// An X server of the test's own that starts again whenever its last client leaves, as a
+// bare Xvfb does. Each release of video closes the only connection, and the next start
+// must still find the display. Answers 3 when every start did, 4 where one did not, 5
+// where there is no Xvfb to run (run in a child: it changes the environment).
+static int StartVideoAgainAndAgain()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return 5;
+    std::string fd = std::to_string(fds[1]);
+    const char *argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
+                          nullptr};
+    pid_t server = 0;
+    int spawned = posix_spawnp(&server, "Xvfb", nullptr, nullptr, (char *const *)argv, environ);
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    pollfd ready = {fds[0], POLLIN, 0};
+    while (spawned == 0 && poll(&ready, 1, 60000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty())
+        return 5;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    int started = 0;
+    const int kStarts = 80;
+    for (int i = 0; i < kStarts; i++)
+        if (PlatWinAcquireVideo())
+        {
+            started++;
+            PlatWinReleaseVideo();
+        }
+        else
+            fprintf(stderr, "start %d: %s\n", i, PlatWinGetErrorText());
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    return started == kStarts ? 3 : 4;
+}
+
+TEST(PlatWinVideoDeathTest, ADisplayThatStartsAgainIsFoundOnceItTakesConnections)
+{
+    EXPECT_EXIT(exit(StartVideoAgainAndAgain()), testing::ExitedWithCode(3), "");
 }
 
 // Video has one owner: holders count up and down, and only the last release stops SDL
