@@ -371,7 +371,9 @@ static int StartVideoAgainAndAgain()
 
 TEST(PlatWinVideoDeathTest, ADisplayThatStartsAgainIsFoundOnceItTakesConnections)
 {
-    EXPECT_EXIT(exit(StartVideoAgainAndAgain()), testing::ExitedWithCode(3), "");
+    // The child ends without the checks at exit: the system's message-bus library, which
+    // SDL's X video starts, keeps an allocation of its own for good.
+    EXPECT_EXIT(_exit(StartVideoAgainAndAgain()), testing::ExitedWithCode(3), "");
 }
 
 // Video has one owner: holders count up and down, and only the last release stops SDL
