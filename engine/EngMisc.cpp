@@ -6,6 +6,7 @@
 // screen layout.
 #include "EngMisc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -185,8 +186,10 @@ void EngMiscWaitSeconds(double seconds)
 
 void EngMiscSleepSeconds(double seconds)
 {
+    // A wait shorter than a millisecond is still a wait: taken as none, the loops that
+    // pause this way between looks at their windows would spin the processor.
     if (seconds > 0)
-        EngMiscSleepMilliseconds_PC((uint32_t)(seconds * 1000.0));
+        EngMiscSleepMilliseconds_PC(std::max<uint32_t>(1, (uint32_t)(seconds * 1000.0)));
 }
 
 // ---- Strings -------------------------------------------------------------------------------------

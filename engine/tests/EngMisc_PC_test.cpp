@@ -148,3 +148,15 @@ TEST_F(MiscPlatformTest, UserCountryFromTheLocale)
             unsetenv(names[i]);
     }
 }
+
+// A wait of a fraction of a millisecond sleeps: taken as none, the updater's notice spun the
+// processor through its two seconds.
+TEST_F(MiscPlatformTest, APositiveWaitShorterThanAMillisecondStillSleeps)
+{
+    for (double seconds : {0.0001, 0.0009})
+    {
+        const double start = EngMiscGetClock_PC();
+        EngMiscSleepSeconds(seconds);
+        EXPECT_GE(EngMiscGetClock_PC() - start, 0.001) << seconds;
+    }
+}

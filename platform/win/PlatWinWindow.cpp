@@ -3,11 +3,14 @@
 //
 // Sections: video set-up; windows; scaled full screen; mouse and cursor; display modes;
 // GL context.
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+
+#include <unistd.h>
 
 #include "PlatWinInternal.h"
 
@@ -16,21 +19,22 @@ enum
     MAX_WINDOWS = 8,
 };
 
-// A named display that turns the connection away is tried this often, this far apart.
-static const int32_t kDisplayTries = 40;
+// A local display that turns the connection away is tried this often, this far apart.
+static const int32_t kDisplayTries = 20;
 static const uint32_t kDisplayRetryMs = 50;
 
 static struct
 {
     bool tried;
     bool up;
+    bool displayGone; // the display was waited for once and never took the connection
     int32_t holders; // references on SDL video: the program's window connection, the
                      // desktop queries' and the graphics stand-in's
     char error[256];
     PlatWindow *windows[MAX_WINDOWS];
     int32_t cursorCount; // Windows display count: visible while >= 0
     SDL_Surface *icon;   // given to every new window; NULL for none
-} s_video = {false, false, 0, "", {}, 0, nullptr};
+} s_video = {false, false, false, 0, "", {}, 0, nullptr};
 
 void PlatWinSetError(const char *format, ...)
 {
@@ -43,6 +47,22 @@ void PlatWinSetError(const char *format, ...)
 const char *PlatWinGetErrorText()
 {
     return s_video.error;
+}
+
+// Whether DISPLAY names a display of this machine (":N", ":N.S" or "unix:N") whose
+// server's socket is there.
+static bool PlatWinLocalDisplayIsThere()
+{
+    const char *named = SDL_getenv("DISPLAY");
+    if (!named)
+        return false;
+    if (strncmp(named, "unix:", 5) == 0)
+        named += 4;
+    if (named[0] != ':' || !isdigit((unsigned char)named[1]))
+        return false;
+    char path[64];
+    snprintf(path, sizeof(path), "/tmp/.X11-unix/X%d", atoi(named + 1));
+    return access(path, F_OK) == 0;
 }
 
 // Starts SDL video on a display a player can see; 0 with the error set where there is none.
@@ -84,15 +104,18 @@ int PlatWinAcquireVideo()
     // An X server that starts again when its last client leaves (a bare Xvfb, say)
     // turns connections away for a moment; the program's own connection, closed just
     // before (after the desktop's mode was asked, say), may have been that client. A
-    // display that is named is tried again for a while before there is said to be none.
-    const char *named = SDL_getenv("DISPLAY");
-    int32_t tries = named && named[0] ? kDisplayTries : 1;
+    // local display whose socket is there is tried again for a second before there is
+    // said to be none; once it was not found that way it is not waited for again.
+    const int32_t tries = !s_video.displayGone && PlatWinLocalDisplayIsThere() ? kDisplayTries : 1;
     for (int32_t attempt = 1;; attempt++)
     {
         if (PlatWinStartVideo())
             break;
         if (attempt >= tries)
+        {
+            s_video.displayGone = s_video.displayGone || tries > 1;
             return 0;
+        }
         SDL_Delay(kDisplayRetryMs);
     }
     s_video.holders = 1;
