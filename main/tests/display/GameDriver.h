@@ -24,6 +24,7 @@
 #include "Resolution.h"
 #include "Testkit.h"
 #include "TestkitProgram.h"
+#include "TestkitXServer.h"
 
 extern char **environ;
 
@@ -78,71 +79,7 @@ inline double Patience()
     return testkit::Patience();
 }
 
-// An X server of a test's own, with one screen of the size asked for (and no other mode,
-// as many X servers and Wayland have), on a display number it picks itself: while it
-// runs, DISPLAY names it, so the game, xdotool and the screenshots of the test use it.
-class OwnXServer
-{
-public:
-    ~OwnXServer()
-    {
-        Stop(SIGTERM);
-    }
-
-    // `options`: more of the server's own (say, an extension left out).
-    bool Start(int width, int height, const std::vector<std::string> &options = {})
-    {
-        const char *display = getenv("DISPLAY");
-        oldDisplay = display ? display : "";
-        int fds[2];
-        if (pipe(fds) != 0)
-            return false;
-        std::string fd = std::to_string(fds[1]), screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        std::vector<const char *> argv = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-                                          "tcp"};
-        for (const std::string &option : options)
-            argv.push_back(option.c_str());
-        argv.push_back(nullptr);
-        int spawned = posix_spawnp(&pid, "Xvfb", nullptr, nullptr, (char *const *)argv.data(), environ);
-        close(fds[1]);
-        if (spawned != 0)
-        {
-            pid = 0;
-            close(fds[0]);
-            return false;
-        }
-        // The server writes its display number once it takes connections.
-        std::string number;
-        pollfd wait = {fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&wait, 1, (int)(10000 * testkit::Patience())) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (number.empty())
-            return false;
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        return true;
-    }
-
-    // Ends the server with `signal` (SIGKILL: as when it breaks down) and names the display
-    // of before again.
-    void Stop(int signal)
-    {
-        if (pid <= 0)
-            return;
-        kill(pid, signal);
-        waitpid(pid, nullptr, 0);
-        pid = 0;
-        if (oldDisplay.empty())
-            unsetenv("DISPLAY");
-        else
-            setenv("DISPLAY", oldDisplay.c_str(), 1);
-    }
-
-private:
-    std::string oldDisplay;
-    pid_t pid = 0;
-};
+using testkit::OwnXServer;
 
 class GameDriverTest : public testing::Test
 {

@@ -1,14 +1,10 @@
 #include "PlatWin.h"
 #include "PlatWinInternal.h"
+#include "TestkitXServer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -334,24 +330,9 @@ TEST(PlatWinVideoDeathTest, NoDisplayMeansNoVideo)
 // where there is no Xvfb to run (run in a child: it changes the environment).
 static int StartVideoAgainAndAgain()
 {
-    int fds[2];
-    if (pipe(fds) != 0)
+    testkit::OwnXServer server;
+    if (!server.Start(320, 240))
         return 5;
-    std::string fd = std::to_string(fds[1]);
-    const char *argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
-                          nullptr};
-    pid_t server = 0;
-    int spawned = posix_spawnp(&server, "Xvfb", nullptr, nullptr, (char *const *)argv, environ);
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    pollfd ready = {fds[0], POLLIN, 0};
-    while (spawned == 0 && poll(&ready, 1, 60000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.empty())
-        return 5;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
     int started = 0;
@@ -364,8 +345,6 @@ static int StartVideoAgainAndAgain()
         }
         else
             fprintf(stderr, "start %d: %s\n", i, PlatWinGetErrorText());
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
     return started == kStarts ? 3 : 4;
 }
 
