@@ -8,6 +8,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "PlatD3dInternal.h"
 #include "PlatD3dPixelShow.h"
 #include "PlatWin.h"
+#include "TestkitX11.h"
 
 namespace
 {
@@ -436,57 +439,27 @@ TEST(PlatD3dPixelShowTest, TwoProcessorDevicesInOneWindowKeepTheirOwnFrames)
     PlatD3dRelease(d3d);
 }
 
-namespace
-{
-// The top-level window named `name` among the screen's, or 0.
-Window FindTopLevel(Display *display, const char *name)
-{
-    Window root = 0, parent = 0, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && !found; i++)
-    {
-        char *title = nullptr;
-        if (XFetchName(display, children[i], &title) && title)
-        {
-            found = strcmp(title, name) == 0 ? children[i] : 0;
-            XFree(title);
-        }
-    }
-    XFree(children);
-    return found;
-}
-} // namespace
-
 // The wait sleeps on the display's connection: a close another client of the display asks
 // for while the program waits ends the wait with the message, long before its time is up.
 TEST(PlatD3dPixelShowTest, AnEventFromTheDisplayEndsTheWait)
 {
     PlatWindow *window = OpenProcessorWindow("Waiting");
     ASSERT_NE(window, nullptr) << PlatWinGetErrorText();
-    ScreenReader other;
-    ASSERT_NE(other.display, nullptr);
-    Window target = 0;
-    for (int round = 0; round < 1000 && !target; round++)
-    {
-        PlatWinWaitMessage(10);
-        target = FindTopLevel(other.display, "Waiting");
-    }
+    const unsigned long target = testkit::X11WindowOfSdlWindow(PlatWinGetNativeWindow(window));
     ASSERT_NE(target, 0u);
     PlatMessage message;
     while (PlatWinPeekMessage(&message, true))
     {
     }
-    XEvent close = {};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = target;
-    close.xclient.message_type = XInternAtom(other.display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = (long)XInternAtom(other.display, "WM_DELETE_WINDOW", False);
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(other.display, target, False, NoEventMask, &close);
-    XFlush(other.display);
+    // Another client asks for the close a moment after the wait has begun, so that it comes
+    // in while the program sleeps (a child process: one connection to X per thread here).
+    const pid_t closer = fork();
+    if (closer == 0)
+    {
+        usleep(200 * 1000);
+        _exit(testkit::SendCloseRequest(target) ? 0 : 1);
+    }
+    ASSERT_GT(closer, 0);
     // Each wait ends with a message: the window's own events from its making, then the close.
     bool closed = false;
     for (int round = 0; round < 100 && !closed; round++)
@@ -495,6 +468,9 @@ TEST(PlatD3dPixelShowTest, AnEventFromTheDisplayEndsTheWait)
         while (PlatWinPeekMessage(&message, true))
             closed = closed || message.message == PLAT_WM_CLOSE;
     }
+    int status = 0;
+    ASSERT_EQ(waitpid(closer, &status, 0), closer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the close was not sent";
     EXPECT_TRUE(closed);
     PlatWinDestroyWindow(window);
 }
