@@ -753,6 +753,7 @@ __attribute__((noinline, target("avx2"))) void WideSpan(const SpanArgs &args, ui
         uFractions = _mm256_add_epi32(uFractions, uFractionStep);
         vFractions = _mm256_add_epi32(vFractions, vFractionStep);
         __m256i quarters[2];
+#pragma GCC unroll 2
         for (int q = 0; q < 2; q++)
         {
             const __m256i weight = WideSpread(across, q != 0);
