@@ -707,8 +707,12 @@ __attribute__((noinline, target("avx2"))) void WideSpan(const SpanArgs &args, ui
                                                         bool seamLast = false)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i alphaOr = _mm256_set1_epi32((int)args.alphaOr), opaque = _mm256_set1_epi32((int)0xFF000000u);
-    const __m256i texMask = _mm256_broadcastsi128_si256(args.texMask), fixed = _mm256_broadcastsi128_si256(args.fixed);
+    const __m256i opaque = _mm256_set1_epi32((int)0xFF000000u);
+    // The stage's bytes: the texel's (its alpha one for a texture without alpha) under the
+    // mask, the colour's in the others.
+    const __m256i texMask = _mm256_broadcastsi128_si256(args.texMask);
+    const __m256i fixed = _mm256_or_si256(_mm256_broadcastsi128_si256(args.fixed),
+                                          _mm256_and_si256(_mm256_set1_epi32((int)args.alphaOr), texMask));
     const __m256i modulate = _mm256_broadcastsi128_si256(stage == ST_TABLE ? args.scale : args.modulate);
     const __m256i scaleCarry = _mm256_broadcastsi128_si256(args.scaleCarry);
     const __m256i rowWeights = _mm256_broadcastsi128_si256(rowWeight);
@@ -753,6 +757,7 @@ __attribute__((noinline, target("avx2"))) void WideSpan(const SpanArgs &args, ui
         uFractions = _mm256_add_epi32(uFractions, uFractionStep);
         vFractions = _mm256_add_epi32(vFractions, vFractionStep);
         __m256i quarters[2];
+        // Unrolled, the quarters stay in registers.
 #pragma GCC unroll 2
         for (int q = 0; q < 2; q++)
         {
@@ -766,7 +771,6 @@ __attribute__((noinline, target("avx2"))) void WideSpan(const SpanArgs &args, ui
         // Packed in halves as 0, 1, 4, 5 | 2, 3, 6, 7: put back in order.
         __m256i texel =
             _mm256_permute4x64_epi64(_mm256_packus_epi16(quarters[0], quarters[1]), _MM_SHUFFLE(3, 1, 2, 0));
-        texel = _mm256_or_si256(texel, alphaOr);
         __m256i source = _mm256_or_si256(_mm256_and_si256(texel, texMask), fixed);
         if (stage == ST_MULTIPLY)
             source = _mm256_packus_epi16(MulStageWide(_mm256_unpacklo_epi8(source, zero), modulate),
