@@ -17,6 +17,9 @@ enum
     // the left button is up; a button that seems held for longer no longer holds it open.
     SIZE_MOVE_SETTLE_MS = 250,
     SIZE_MOVE_HELD_MS = 2000,
+    // With nothing coming in on the display's connection, SDL's own pump runs at least
+    // this often (milliseconds).
+    QUIET_PUMP_MS = 50,
 };
 
 static struct
@@ -38,7 +41,8 @@ static struct
     uint32_t sizeMoveTime;
     // Per virtual key, the window whose key press has had no release yet (NULL: up).
     PlatWindow *keyHeldIn[256];
-} s_events = {{}, 0, 0, 0, 500, nullptr, 0, 0, 0, false, false, nullptr, 0, {}};
+    uint32_t lastPump; // when SDL's pump last ran
+} s_events = {{}, 0, 0, 0, 500, nullptr, 0, 0, 0, false, false, nullptr, 0, {}, 0};
 
 // ---- Queue -----------------------------------------------------------------------------
 
@@ -372,7 +376,17 @@ static void PlatWinPumpEvents()
     }
     if (PlatWinIsVideoUp())
     {
-        SDL_PumpEvents();
+        // SDL's pump reads the X connection several times over even when nothing came in,
+        // a dozen reads a frame. It runs when something came, and now and then for what
+        // comes another way or SDL times itself (an input method's text, a focus lost, a
+        // flash to cancel); the events queued by SDL's other threads are taken below either
+        // way.
+        const uint32_t now = SDL_GetTicks();
+        if (PlatWinDisplayHasInput() != 0 || now - s_events.lastPump >= QUIET_PUMP_MS)
+        {
+            s_events.lastPump = now;
+            SDL_PumpEvents();
+        }
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             PlatWinFeedSdlEvent(&event);

@@ -63,6 +63,8 @@ bool XWindowOf(PlatWindow *window, Display **display, Window *xWindow)
 // attaching's: they go to the handler of before.
 int s_xErrors = 0;
 int s_shmOpcode = -1;
+// The type of the event that tells a put is done (-1: not known).
+int s_shmCompletion = -1;
 int (*s_xErrorsOutside)(Display *, XErrorEvent *) = nullptr;
 int CountXError(Display *display, XErrorEvent *error)
 {
@@ -184,6 +186,7 @@ PlatWinPixelImage *MakeImage(PlatWindow *window, int32_t width, int32_t height)
     int event = 0, error = 0;
     if (!XQueryExtension(display, "MIT-SHM", &s_shmOpcode, &event, &error))
         s_shmOpcode = -1;
+    s_shmCompletion = s_shmOpcode < 0 ? -1 : event + ShmCompletion;
     int (*before)(Display *, XErrorEvent *) = XSetErrorHandler(CountXError);
     s_xErrorsOutside = before;
     bool attached = XShmAttach(display, &pixels->segment);
@@ -339,6 +342,38 @@ int PlatWinSleepOnDisplay(uint32_t milliseconds)
     if (ready < 0 && errno != EINTR)
         return -1;
     return ready == 0 ? 0 : 1;
+}
+
+int PlatWinDisplayHasInput()
+{
+    Display *display = nullptr;
+    Window xWindow = 0;
+    if (s_displayLost || !XWindowOf(PlatWinFirstWindow(), &display, &xWindow))
+        return -1;
+    // The completions of the window's own puts are nobody's input: taken off the queue
+    // here (they told Xlib the put is done on being read), so that they do not set SDL's
+    // pump going once a frame.
+    auto dropCompletions = [display]() {
+        while (XEventsQueued(display, QueuedAlready) > 0)
+        {
+            XEvent first;
+            XPeekEvent(display, &first);
+            if (first.type != s_shmCompletion)
+                return false;
+            XNextEvent(display, &first);
+        }
+        return true;
+    };
+    if (!dropCompletions())
+        return 1;
+    struct pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+    if (poll(&connection, 1, 0) == 0)
+        return 0;
+    // A hang-up or an error is something to look at too: the pump finds out what.
+    if (connection.revents != POLLIN)
+        return 1;
+    XEventsQueued(display, QueuedAfterReading);
+    return dropCompletions() ? 0 : 1;
 }
 
 bool PlatWinIsKeyHeld(int32_t virtualKey)

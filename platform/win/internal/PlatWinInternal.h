@@ -42,6 +42,10 @@ PlatWindow *PlatWinFirstWindow();
 // 0 when the time ran out, -1 when there is no X display to sleep on (or the sleep
 // failed).
 int PlatWinSleepOnDisplay(uint32_t milliseconds);
+// Whether the X connection has brought in anything not yet handled: 1 yes, 0 no, -1 not
+// known (no X window, or a lost display). The completions of the window's puts read in
+// already are dropped on the way.
+int PlatWinDisplayHasInput();
 // A point of the window (SDL window coordinates) to client pixels as the program sees
 // them: unchanged unless the window shows a scaled picture. False for a point on a bar
 // beside a scaled picture (mapped outside it).

@@ -441,36 +441,65 @@ TEST(PlatD3dPixelShowTest, TwoProcessorDevicesInOneWindowKeepTheirOwnFrames)
 
 // The wait sleeps on the display's connection: a close another client of the display asks
 // for while the program waits ends the wait with the message, long before its time is up.
+// Between frames shown by the processor, the close comes in among the completions of the
+// frames' puts, which are nobody's input: it is not lost among them.
 TEST(PlatD3dPixelShowTest, AnEventFromTheDisplayEndsTheWait)
 {
-    PlatWindow *window = OpenProcessorWindow("Waiting");
-    ASSERT_NE(window, nullptr) << PlatWinGetErrorText();
-    const unsigned long target = testkit::X11WindowOfSdlWindow(PlatWinGetNativeWindow(window));
-    ASSERT_NE(target, 0u);
-    PlatMessage message;
-    while (PlatWinPeekMessage(&message, true))
+    for (const bool framesShown : {false, true})
     {
-    }
-    // Another client asks for the close a moment after the wait has begun, so that it comes
-    // in while the program sleeps (a child process: one connection to X per thread here).
-    const pid_t closer = fork();
-    if (closer == 0)
-    {
-        usleep(200 * 1000);
-        _exit(testkit::SendCloseRequest(target) ? 0 : 1);
-    }
-    ASSERT_GT(closer, 0);
-    // Each wait ends with a message: the window's own events from its making, then the close.
-    bool closed = false;
-    for (int round = 0; round < 100 && !closed; round++)
-    {
-        ASSERT_TRUE(PlatWinWaitMessage(60000)) << "the wait ran out its time";
+        SCOPED_TRACE(framesShown ? "between frames" : "idle");
+        PlatWindow *window = OpenProcessorWindow("Waiting");
+        ASSERT_NE(window, nullptr) << PlatWinGetErrorText();
+        const unsigned long target = testkit::X11WindowOfSdlWindow(PlatWinGetNativeWindow(window));
+        ASSERT_NE(target, 0u);
+        PlatD3d *d3d = framesShown ? PlatD3dCreate(PLAT_D3D_SDK_VERSION) : nullptr;
+        PlatD3dDevice *device =
+            d3d ? CreateDevice(d3d, window, kProcessorWidth, kProcessorHeight, true, PlatD3dCreateSoftExecutor)
+                : nullptr;
+        ASSERT_EQ(device != nullptr, framesShown) << PlatD3dGetErrorText();
+        PlatMessage message;
         while (PlatWinPeekMessage(&message, true))
-            closed = closed || message.message == PLAT_WM_CLOSE;
+        {
+        }
+        // Another client asks for the close a moment after the wait has begun, so that it
+        // comes in while the program sleeps (a child process: one connection to X per thread
+        // here).
+        const pid_t closer = fork();
+        if (closer == 0)
+        {
+            usleep(200 * 1000);
+            _exit(testkit::SendCloseRequest(target) ? 0 : 1);
+        }
+        ASSERT_GT(closer, 0);
+        // Idle, each wait ends with a message: the window's own events from its making, then
+        // the close. Between frames, the waits are a frame's.
+        bool closed = false;
+        for (int round = 0; round < (framesShown ? 6000 : 100) && !closed; round++)
+        {
+            if (device)
+            {
+                displaytest::BeginBlendedFrame(device, 0xFF000000u | (uint32_t)round * 0x010203u, PLAT_CLEAR_TARGET);
+                PlatD3dDeviceEndScene(device);
+                EXPECT_EQ(PlatD3dDevicePresent(device), PLAT_D3D_OK);
+                PlatWinWaitMessage(10);
+            }
+            else
+            {
+                ASSERT_TRUE(PlatWinWaitMessage(60000)) << "the wait ran out its time";
+            }
+            while (PlatWinPeekMessage(&message, true))
+                closed = closed || message.message == PLAT_WM_CLOSE;
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(closer, &status, 0), closer);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the close was not sent";
+        EXPECT_TRUE(closed);
+        if (device)
+        {
+            EXPECT_EQ(PlatD3dDeviceRelease(device), 0u);
+        }
+        if (d3d)
+            PlatD3dRelease(d3d);
+        PlatWinDestroyWindow(window);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(closer, &status, 0), closer);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the close was not sent";
-    EXPECT_TRUE(closed);
-    PlatWinDestroyWindow(window);
 }
