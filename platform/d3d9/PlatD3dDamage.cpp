@@ -2268,6 +2268,8 @@ private:
             tiles.assign((size_t)tilesX * tilesY, 0);
             damage.clear();
             hidesNow.assign(current.commands.size(), Hides());
+            footprintOfNow.assign(current.commands.size(), Footprint());
+            footprintsNow.clear();
             Walker now(current.start), before(previous.start);
             // States the frames start from apart: the draws are damage until both frames
             // set them alike.
@@ -2286,6 +2288,7 @@ private:
                 // A draw that changes no pixel is no damage.
                 changed = changed && !idle[i];
                 inAreas[i] = changed;
+                const uint32_t first = (uint32_t)footprintsNow.size();
                 Triangles(
                     current, x, now,
                     [&](const Rect &area) {
@@ -2297,10 +2300,14 @@ private:
                                   std::max(bounds.right, area.right), std::max(bounds.bottom, area.bottom)};
                     },
                     [&](const Rect &area) {
-                        if (!area.Empty())
-                            AddDamage(area, i, true);
+                        if (area.Empty())
+                            return;
+                        AddDamage(area, i, true);
+                        footprintsNow.push_back(area);
                     },
                     changed);
+                if (changed)
+                    footprintOfNow[i] = {true, first, (uint32_t)footprintsNow.size() - first};
                 damaged = damaged || changed;
             };
             // The frame before's draw `j`, gone or changed, in place of this frame's call
@@ -2308,6 +2315,15 @@ private:
             auto left = [&](size_t j, size_t i) {
                 if (j < idleBefore.size() && idleBefore[j])
                     return;
+                damaged = true;
+                // Where it was damage when drawn: the same rectangles again.
+                if (j < footprintOfBefore.size() && footprintOfBefore[j].known)
+                {
+                    const Footprint &footprint = footprintOfBefore[j];
+                    for (uint32_t k = footprint.first; k < footprint.first + footprint.count; k++)
+                        AddDamage(footprintsBefore[k], i, false);
+                    return;
+                }
                 Triangles(
                     previous, previous.commands[j], before, [](const Rect &) {},
                     [&](const Rect &area) {
@@ -2315,7 +2331,6 @@ private:
                             AddDamage(area, i, false);
                     },
                     true);
-                damaged = true;
             };
             // The calls other than draws must match one for one, so that draws between the
             // same two of them see the same states. Such a run of draws compares draw by
@@ -2463,9 +2478,16 @@ private:
         }
         drawnSinceEnd = false;
         if (compared)
+        {
             hidesBefore.swap(hidesNow);
+            footprintOfBefore.swap(footprintOfNow);
+            footprintsBefore.swap(footprintsNow);
+        }
         else
+        {
             hidesBefore.clear();
+            footprintOfBefore.clear();
+        }
         idleBefore.swap(idle);
         previous.commands.swap(current.commands);
         previous.bytes.swap(current.bytes);
@@ -2798,6 +2820,16 @@ private:
         Rect tiles = {0, 0, 0, 0};
     };
     std::vector<Hides> hidesNow, hidesBefore;
+    // Of each draw of the frame (and of the frame before) that was damage: the rectangles
+    // covering its pixels, from `first` on in footprintsNow, `count` of them. The frame
+    // before's are its draws' damage where they changed again: found once, when drawn.
+    struct Footprint
+    {
+        bool known = false;
+        uint32_t first = 0, count = 0;
+    };
+    std::vector<Footprint> footprintOfNow, footprintOfBefore;
+    std::vector<Rect> footprintsNow, footprintsBefore;
     // The insides of this frame's opaque draws (see `FindCovers`), and their pixels row
     // by row.
     struct Cover

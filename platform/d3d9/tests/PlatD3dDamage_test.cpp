@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "ExecutorStartStates.h"
@@ -1148,4 +1149,85 @@ TEST(PlatD3dDamageShowTest, DrawnOnlyWhereTheTexturesShowAndNotUnderTheEmblemThe
     delete whole;
 }
 
+// A see-through disc moving across a busy picture, to a new place in every frame, through
+// the damage executor over the processor's: each frame's damage takes in where the disc was
+// in the frame before, and only there, also after a frame read back half-way (sent in two
+// parts, so that the one after it is drawn whole). The frames come out as the processor
+// draws them whole.
+TEST(PlatD3dDamageShowTest, AMovingDiscIsTakenFromWhereItWasInTheFrameBefore)
+{
+    PlatD3dPresentParameters parameters = {};
+    parameters.backBufferWidth = 320;
+    parameters.backBufferHeight = 240;
+    parameters.backBufferFormat = PLAT_FMT_X8R8G8B8;
+    parameters.windowed = 1;
+    PlatD3dExecutor *whole = PlatD3dCreateSoftExecutor(&parameters);
+    PlatD3dExecutor *damaged = PlatD3dCreateDamageExecutor(PlatD3dCreateSoftExecutor(&parameters), 320, 240);
+    std::mt19937 random(11);
+    std::vector<uint32_t> busy(32 * 32), disc(64 * 64);
+    for (uint32_t &texel : busy)
+        texel = random() | 0xFF000000u;
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            disc[(size_t)y * 64 + x] = (std::hypot(x - 31.5f, y - 31.5f) <= 20.0f ? 0xFF000000u : 0u) | 0x3060F0u;
+    uint32_t textures[2][2];
+    for (int k = 0; k < 2; k++)
+    {
+        PlatD3dExecutor *executor = k ? damaged : whole;
+        ASSERT_TRUE(executor->Open(parameters));
+        SetCoverStates(executor, 0, 1, PLAT_CULL_NONE, PLAT_TADDRESS_CLAMP);
+        executor->SetRenderState(PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA);
+        executor->SetTextureStageState(0, PLAT_TSS_COLORARG1, PLAT_TA_TEXTURE);
+        executor->SetTextureStageState(0, PLAT_TSS_COLORARG2, PLAT_TA_DIFFUSE);
+        textures[k][0] = executor->CreateTexture(32, 32, PLAT_FMT_A8R8G8B8);
+        textures[k][1] = executor->CreateTexture(64, 64, PLAT_FMT_A8R8G8B8);
+        executor->UpdateTexture(textures[k][0], busy.data());
+        executor->UpdateTexture(textures[k][1], disc.data());
+    }
+    const uint32_t fvf = PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1;
+    auto frame = [&](int k, int index, bool readHalfWay) {
+        PlatD3dExecutor *executor = k ? damaged : whole;
+        std::vector<uint32_t> pixels(320 * 240);
+        executor->BeginScene();
+        executor->SetTexture(0, textures[k][0]);
+        std::vector<TexturedVertex> quad = TexturedQuad(0, 0, 320, 240, ~0u);
+        executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad.data(), (uint32_t)quad.size());
+        // 96 pixels wide, of which the middle 60 or so show.
+        executor->SetTexture(0, textures[k][1]);
+        quad = TexturedQuad(10.3f + 21.0f * (float)index, 5.6f + 13.0f * (float)index, 96, 96, ~0u);
+        executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad.data(), (uint32_t)quad.size());
+        if (readHalfWay)
+            EXPECT_TRUE(executor->ReadBackBuffer(pixels.data(), 320, 240));
+        quad = TexturedQuad(250, 170, 40, 40, ~0u);
+        executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad.data(), (uint32_t)quad.size());
+        executor->EndScene();
+        EXPECT_TRUE(executor->Present());
+        EXPECT_TRUE(executor->ReadBackBuffer(pixels.data(), 320, 240));
+        return pixels;
+    };
+    // Drawn in areas: the frames compared with the one before, from the third on, but the
+    // one drawn whole to keep the picture as a layer (the second compared), the one sent in
+    // two parts and the one after it.
+    std::string inAreas;
+    uint64_t partial = 0;
+    for (int index = 0; index < 10; index++)
+    {
+        SCOPED_TRACE(index);
+        const std::vector<uint32_t> expected = frame(0, index, index == 5), got = frame(1, index, index == 5);
+        size_t wrong = 0;
+        for (size_t i = 0; i < expected.size(); i++)
+            wrong += got[i] != expected[i];
+        EXPECT_EQ(wrong, 0u);
+        PlatD3dDamageStats stats = {};
+        ASSERT_TRUE(PlatD3dGetDamageStats(damaged, &stats));
+        const bool areas = stats.partialFrames > partial;
+        inAreas += areas ? 'a' : '-';
+        partial = stats.partialFrames;
+        if (areas)
+            EXPECT_LE(stats.lastPixels, 2u * 96u * 96u);
+    }
+    EXPECT_EQ(inAreas, "--a-a--a-a");
+    delete damaged;
+    delete whole;
+}
 } // namespace
