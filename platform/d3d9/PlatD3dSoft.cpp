@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "PlatD3dExecutor.h"
@@ -2521,15 +2522,15 @@ void SoftExecutor::GeneralSpan(const DrawSetup &setup, int32_t row, int32_t x0, 
 
 // ---- State and resources -----------------------------------------------------------------
 
-// `count` values from `to` on set to `value`, four at a time.
+// `count` values from `to` on set to `value`, by the C library's fill of 32-bit values, the
+// one made for the processor it runs on (whole aligned lines of memory at a time). The back
+// buffer's lines were last read by the window system's copy of the frame before: filled
+// sixteen bytes at a time, they took about twice as long.
 void Fill(uint32_t *to, int32_t count, uint32_t value)
 {
-    const __m128i four = _mm_set1_epi32((int)value);
-    int32_t i = 0;
-    for (; i + 4 <= count; i += 4)
-        _mm_storeu_si128((__m128i *)(to + i), four);
-    for (; i < count; i++)
-        to[i] = value;
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t), "a 32-bit fill");
+    if (count > 0)
+        wmemset(reinterpret_cast<wchar_t *>(to), static_cast<wchar_t>(value), (size_t)count);
 }
 
 // A rectangle cut to the back buffer and, when the scissor test is on, the scissor; false
