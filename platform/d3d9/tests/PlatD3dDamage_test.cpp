@@ -1197,7 +1197,9 @@ TEST(PlatD3dDamageShowTest, AMovingDiscIsTakenFromWhereItWasInTheFrameBefore)
         quad = TexturedQuad(10.3f + 21.0f * (float)index, 5.6f + 13.0f * (float)index, 96, 96, ~0u);
         executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad.data(), (uint32_t)quad.size());
         if (readHalfWay)
+        {
             EXPECT_TRUE(executor->ReadBackBuffer(pixels.data(), 320, 240));
+        }
         quad = TexturedQuad(250, 170, 40, 40, ~0u);
         executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad.data(), (uint32_t)quad.size());
         executor->EndScene();
@@ -1224,7 +1226,9 @@ TEST(PlatD3dDamageShowTest, AMovingDiscIsTakenFromWhereItWasInTheFrameBefore)
         inAreas += areas ? 'a' : '-';
         partial = stats.partialFrames;
         if (areas)
+        {
             EXPECT_LE(stats.lastPixels, 2u * 96u * 96u);
+        }
     }
     EXPECT_EQ(inAreas, "--a-a--a-a");
     delete damaged;
