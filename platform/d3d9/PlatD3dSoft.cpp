@@ -1399,6 +1399,7 @@ public:
     void SetScissorRect(const PlatD3dRect &rect) override { scissor = rect; }
     void SetMaterial(const PlatD3dMaterial &given) override { material = given; }
     void SetTexture(uint32_t stage, uint32_t textureId) override;
+    void TextureSoon(uint32_t textureId) override;
     void Clear(const PlatD3dRect &rect, uint32_t flags, uint32_t colour, float z) override;
     void Draw(PlatD3dPrimitive primitive, uint32_t fvf, uint32_t stride, const void *vertices,
               uint32_t vertexCount) override;
@@ -1731,17 +1732,21 @@ void SoftExecutor::Project(Vertex *vertex) const
 // ---- Rasterising ----------------------------------------------------------------------------
 
 // A small texture (a sprite's, a ball's) asked of the memory whole by the first draw of a
-// frame that takes it: a frame's sprites find their texels gone from the caches since the
-// frame before, and the fetches of all of a texture's lines then overlap instead of
-// waiting one by one as the spans reach them.
+// frame that takes it, with its rows' runs of shown texels: a frame's sprites find them
+// gone from the caches since the frame before, and the fetches of all of a texture's lines
+// then overlap instead of waiting one by one as the spans reach them (the runs at each
+// span's start).
 void SoftExecutor::AskForTexture(Texture *texture)
 {
     if (texture->askedFrame == frame || texture->texels.size() > kAskedWhole)
         return;
     texture->askedFrame = frame;
-    const char *line = (const char *)texture->texels.data(), *end = line + texture->texels.size() * sizeof(uint32_t);
-    for (; line < end; line += 64)
-        _mm_prefetch(line, _MM_HINT_T0);
+    for (const std::vector<uint32_t> *lines : {&texture->seenRuns, &texture->texels})
+    {
+        const uintptr_t start = (uintptr_t)lines->data(), end = start + lines->size() * sizeof(uint32_t);
+        for (uintptr_t line = start & ~(uintptr_t)63; line < end; line += 64)
+            _mm_prefetch((const char *)line, _MM_HINT_T0);
+    }
 }
 
 // The draw's state reduced to a span loop when the draw is a common one (`affine`: one w
@@ -2573,6 +2578,13 @@ void SoftExecutor::SetSamplerState(uint32_t sampler, PlatD3dSamplerState type, u
 void SoftExecutor::SetTransform(PlatD3dTransform which, const PlatMatrix &matrix)
 {
     transforms.Set(which, matrix);
+}
+
+void SoftExecutor::TextureSoon(uint32_t textureId)
+{
+    Texture *found = textures.Find(textureId);
+    if (found && found->width && found->height)
+        AskForTexture(found);
 }
 
 void SoftExecutor::SetTexture(uint32_t stage, uint32_t textureId)
