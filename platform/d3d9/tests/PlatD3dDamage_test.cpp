@@ -1049,6 +1049,29 @@ TEST(PlatD3dDamageHideTest, WhereTheExecutorCanTheCoversRowsAreLeftOut)
     delete executor;
 }
 
+// The processor's executor drawing every frame whole, and another under the damage
+// executor, both 320 x 240: what they show is compared frame by frame.
+struct WholeAndDamaged
+{
+    static PlatD3dPresentParameters Parameters()
+    {
+        PlatD3dPresentParameters parameters = {};
+        parameters.backBufferWidth = 320;
+        parameters.backBufferHeight = 240;
+        parameters.backBufferFormat = PLAT_FMT_X8R8G8B8;
+        parameters.windowed = 1;
+        return parameters;
+    }
+    ~WholeAndDamaged()
+    {
+        delete damaged;
+        delete whole;
+    }
+    PlatD3dPresentParameters parameters = Parameters();
+    PlatD3dExecutor *whole = PlatD3dCreateSoftExecutor(&parameters);
+    PlatD3dExecutor *damaged = PlatD3dCreateDamageExecutor(PlatD3dCreateSoftExecutor(&parameters), 320, 240);
+};
+
 // The players screen's middle: a ring turning and throbbing, added over a busy picture, and
 // a round emblem pulsing over the ring's middle, drawn through the damage executor over
 // the processor's. Its frames come out as the processor draws them whole, while the ring
@@ -1056,13 +1079,9 @@ TEST(PlatD3dDamageHideTest, WhereTheExecutorCanTheCoversRowsAreLeftOut)
 // disc, and the picture is put back from the kept layer round that disc.
 TEST(PlatD3dDamageShowTest, DrawnOnlyWhereTheTexturesShowAndNotUnderTheEmblemTheFramesLookTheSame)
 {
-    PlatD3dPresentParameters parameters = {};
-    parameters.backBufferWidth = 320;
-    parameters.backBufferHeight = 240;
-    parameters.backBufferFormat = PLAT_FMT_X8R8G8B8;
-    parameters.windowed = 1;
-    PlatD3dExecutor *whole = PlatD3dCreateSoftExecutor(&parameters);
-    PlatD3dExecutor *damaged = PlatD3dCreateDamageExecutor(PlatD3dCreateSoftExecutor(&parameters), 320, 240);
+    WholeAndDamaged pair;
+    const PlatD3dPresentParameters &parameters = pair.parameters;
+    PlatD3dExecutor *whole = pair.whole, *damaged = pair.damaged;
     std::mt19937 random(7);
     std::vector<uint32_t> busy(32 * 32), ring(64 * 64), disc(64 * 64);
     for (uint32_t &texel : busy)
@@ -1145,8 +1164,6 @@ TEST(PlatD3dDamageShowTest, DrawnOnlyWhereTheTexturesShowAndNotUnderTheEmblemThe
     EXPECT_GE(stats.shownRows, 3u);
     EXPECT_GE(stats.drawnAround, 3u);
     EXPECT_GE(stats.layerFrames, 3u);
-    delete damaged;
-    delete whole;
 }
 
 // A see-through disc moving across a busy picture, to a new place in every frame, through
@@ -1156,13 +1173,9 @@ TEST(PlatD3dDamageShowTest, DrawnOnlyWhereTheTexturesShowAndNotUnderTheEmblemThe
 // draws them whole.
 TEST(PlatD3dDamageShowTest, AMovingDiscIsTakenFromWhereItWasInTheFrameBefore)
 {
-    PlatD3dPresentParameters parameters = {};
-    parameters.backBufferWidth = 320;
-    parameters.backBufferHeight = 240;
-    parameters.backBufferFormat = PLAT_FMT_X8R8G8B8;
-    parameters.windowed = 1;
-    PlatD3dExecutor *whole = PlatD3dCreateSoftExecutor(&parameters);
-    PlatD3dExecutor *damaged = PlatD3dCreateDamageExecutor(PlatD3dCreateSoftExecutor(&parameters), 320, 240);
+    WholeAndDamaged pair;
+    const PlatD3dPresentParameters &parameters = pair.parameters;
+    PlatD3dExecutor *whole = pair.whole, *damaged = pair.damaged;
     std::mt19937 random(11);
     std::vector<uint32_t> busy(32 * 32), disc(64 * 64);
     for (uint32_t &texel : busy)
@@ -1231,7 +1244,5 @@ TEST(PlatD3dDamageShowTest, AMovingDiscIsTakenFromWhereItWasInTheFrameBefore)
         }
     }
     EXPECT_EQ(inAreas, "--a-a--a-a");
-    delete damaged;
-    delete whole;
 }
 } // namespace
