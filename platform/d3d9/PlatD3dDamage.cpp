@@ -2754,17 +2754,6 @@ private:
                 }
                 break;
             }
-            case CMD_TEXTURE:
-                Send(current, command);
-                // The texture of the draws after these, asked for while these are drawn.
-                for (size_t next = i + 1; command.a == 0 && next < current.commands.size(); next++)
-                    if (current.commands[next].kind == CMD_TEXTURE && current.commands[next].a == 0)
-                    {
-                        if (current.commands[next].b != 0)
-                            inner->TextureSoon(current.commands[next].b);
-                        break;
-                    }
-                break;
             default:
                 Send(current, command);
                 break;

@@ -118,9 +118,6 @@ public:
         (void)spans;
         return false;
     }
-    // The texture is drawn with soon (after the next draw): an executor whose draws read
-    // it from memory may ask the memory for it now. Draws come out the same either way.
-    virtual void TextureSoon(uint32_t textureId) { (void)textureId; }
     // True when the back buffer keeps its pixels from one present to the next, so that
     // a frame may draw again only what changed.
     virtual bool KeepsBackBuffer() { return false; }

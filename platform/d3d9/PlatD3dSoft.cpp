@@ -1399,7 +1399,6 @@ public:
     void SetScissorRect(const PlatD3dRect &rect) override { scissor = rect; }
     void SetMaterial(const PlatD3dMaterial &given) override { material = given; }
     void SetTexture(uint32_t stage, uint32_t textureId) override;
-    void TextureSoon(uint32_t textureId) override;
     void Clear(const PlatD3dRect &rect, uint32_t flags, uint32_t colour, float z) override;
     void Draw(PlatD3dPrimitive primitive, uint32_t fvf, uint32_t stride, const void *vertices,
               uint32_t vertexCount) override;
@@ -2578,13 +2577,6 @@ void SoftExecutor::SetSamplerState(uint32_t sampler, PlatD3dSamplerState type, u
 void SoftExecutor::SetTransform(PlatD3dTransform which, const PlatMatrix &matrix)
 {
     transforms.Set(which, matrix);
-}
-
-void SoftExecutor::TextureSoon(uint32_t textureId)
-{
-    Texture *found = textures.Find(textureId);
-    if (found && found->width && found->height)
-        AskForTexture(found);
 }
 
 void SoftExecutor::SetTexture(uint32_t stage, uint32_t textureId)
