@@ -17,6 +17,7 @@
 #include "EngFont.h"
 #include "EngGlobals.h"
 #include "EngMath.h"
+#include "EngPrefFolder.h"
 #include "EngTexture.h"
 #include "GameState.h"
 #include "Grid.h"
@@ -127,13 +128,17 @@ bool LoadBallTextures()
 {
     bool storing = true;
     bool loaded = true;
+    // The folder once for all 350 frames, kept here: the folder's buffer is shared.
+    char folder[1024] = "";
+    if (const char *rolls = PrefFolderGetSubFolder("Rolls", true))
+        snprintf(folder, sizeof(folder), "%s", rolls);
     for (int colour = 0; colour < ROLL_COLOURS && loaded; colour++)
     {
         for (int frame = 0; frame < ROLL_FRAMES && loaded; frame++)
         {
             // The name's buffer is shared: kept here across the generation.
             char file[1024] = "";
-            if (const char *name = TexGenMakeRollFilename(colour, frame))
+            if (const char *name = TexGenMakeRollFilenameIn(folder, colour, frame))
                 snprintf(file, sizeof(file), "%s", name);
             EngTexture *&slot = s_play.balls[colour][frame];
             // A frame not stored yet (a first start, a deleted file) is made without a

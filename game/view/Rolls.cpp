@@ -165,6 +165,13 @@ const char *TexGenMakeRollFilename(int colour, int frame)
     return folder ? FramePath(folder, colour, frame) : nullptr;
 }
 
+const char *TexGenMakeRollFilenameIn(const char *folder, int colour, int frame)
+{
+    if (!folder || !folder[0] || !ValidRoll(ENG_FUNC, colour, frame))
+        return nullptr;
+    return FramePath(folder, colour, frame);
+}
+
 char TexGenCreateRollsFromPackedPictures()
 {
     // The folder once: it is made when missing, and every frame lives in it.

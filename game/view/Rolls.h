@@ -23,6 +23,11 @@ char TexGenCreateRollsFromPackedPictures();
 // The frame file of `colour` (0-9) and `frame` (0-34): "<per-user Rolls>/Roll_CC_FF.tga"
 // in one buffer that the next call overwrites; NULL (reported) outside those ranges.
 const char *TexGenMakeRollFilename(int colour, int frame);
+// The same name in `folder`, a copy of the per-user "Rolls" folder as PrefFolderGetSubFolder
+// gave it: for a pass over every frame, which asks for the folder once (each asking checks
+// the folder and every folder above it on the disk). NULL (reported) outside the ranges,
+// NULL without a folder.
+const char *TexGenMakeRollFilenameIn(const char *folder, int colour, int frame);
 // 1 when every frame file exists (a start that only loads them); 0 when one is missing.
 // A damaged file is found only when it is loaded.
 char TexGenAllRollsStored();

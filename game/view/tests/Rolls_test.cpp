@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "EngFile.h"
+#include "EngPrefFolder.h"
 #include "EngTexture.h"
 #include "EngTga.h"
 
@@ -77,6 +78,14 @@ TEST_F(RollsTest, TilesRunAlongRowsThenDownThenToTheNextSheet)
     }
     EXPECT_EQ(nullptr, TexGenMakeRollFilename(10, 0));
     EXPECT_EQ(nullptr, TexGenMakeRollFilename(0, 35));
+    // A pass over every frame names them in the folder it asked for once, as one by one.
+    const std::string folder = PrefFolderGetSubFolder("Rolls", true);
+    const std::string oneByOne = TexGenMakeRollFilename(3, 10);
+    EXPECT_EQ(oneByOne, TexGenMakeRollFilenameIn(folder.c_str(), 3, 10));
+    EXPECT_EQ(folder + "/Roll_09_34.tga", TexGenMakeRollFilenameIn(folder.c_str(), 9, 34));
+    EXPECT_EQ(nullptr, TexGenMakeRollFilenameIn(folder.c_str(), -1, 0));
+    EXPECT_EQ(nullptr, TexGenMakeRollFilenameIn("", 0, 0));
+    EXPECT_EQ(nullptr, TexGenMakeRollFilenameIn(nullptr, 0, 0));
 }
 
 TEST_F(RollsTest, ASecondStartLoadsNoSheet)
