@@ -159,10 +159,10 @@ const char *FramePath(const char *folder, int colour, int frame)
 
 const char *TexGenMakeRollFilename(int colour, int frame)
 {
+    // Out of range, the folder is not asked for (nor made).
     if (!ValidRoll(ENG_FUNC, colour, frame))
         return nullptr;
-    const char *folder = PrefFolderGetSubFolder("Rolls", true);
-    return folder ? FramePath(folder, colour, frame) : nullptr;
+    return TexGenMakeRollFilenameIn(PrefFolderGetSubFolder("Rolls", true), colour, frame);
 }
 
 const char *TexGenMakeRollFilenameIn(const char *folder, int colour, int frame)
