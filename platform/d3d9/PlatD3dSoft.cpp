@@ -583,8 +583,8 @@ PLAT_SOFT_INLINE __m128i LerpLanes16(__m128i a, __m128i b, __m128i weight)
 // ---- Wide spans ---------------------------------------------------------------------------
 //
 // The span loop of linear filtering in pairs, eight pixels at a time in 256-bit registers,
-// for processors that have them (AVX2): the same arithmetic as four at a time, so the same
-// pixels. Its registers hold two halves of 128 bits that most operations keep apart: the
+// for processors that have them (AVX2): the arithmetic of four at a time, or steps shown to
+// give its results for every value they take, so the same pixels. Its registers hold two halves of 128 bits that most operations keep apart: the
 // pixels 0 to 3 of a group go in the low half, 4 to 7 in the high one.
 
 // Whether the processor has the wide loop's instructions. The features are read here
@@ -600,17 +600,21 @@ bool s_wideSpans = ProcessorHasWideSpans();
 
 #define PLAT_SOFT_WIDE inline __attribute__((always_inline, target("avx2")))
 
-PLAT_SOFT_WIDE __m256i LerpWide(__m256i a, __m256i b, __m256i weight)
+// The linear filter's step in 16-bit lanes, `weights` 128 times the weights of b (0..255):
+// (a x (256 - w) + b x w + 128) >> 8, as four at a time works it out, is a + ((b - a) x w
+// + 128) >> 8, and the rounded high half of (b - a) x 128w is that shift: one product
+// instead of two.
+PLAT_SOFT_WIDE __m256i LerpWide(__m256i a, __m256i b, __m256i weights)
 {
-    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(256), weight)),
-                                         _mm256_mullo_epi16(b, weight));
-    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+    return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), weights));
 }
 
+// (t + (t >> 8)) >> 8 for t = a x b + 128, as MulStageLanes rounds, is the high half of
+// t x 257: one product in place of two shifts and an addition.
 PLAT_SOFT_WIDE __m256i MulStageWide(__m256i a, __m256i b)
 {
     const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
 // (a x factor + bias) >> 16, `carry` 65536 less the bias: a table stage as one product.
@@ -716,7 +720,7 @@ __attribute__((noinline, target("avx2"))) void WideSpan(const SpanArgs &args, ui
                                           _mm256_and_si256(_mm256_set1_epi32((int)args.alphaOr), texMask));
     const __m256i modulate = _mm256_broadcastsi128_si256(stage == ST_TABLE ? args.scale : args.modulate);
     const __m256i scaleCarry = _mm256_broadcastsi128_si256(args.scaleCarry);
-    const __m256i rowWeights = _mm256_broadcastsi128_si256(rowWeight);
+    const __m256i rowWeights = _mm256_slli_epi16(_mm256_broadcastsi128_si256(rowWeight), 7);
     __m256i uFractions = WideFractions(u, du), vFractions = WideFractions(v, dv);
     const __m256i uFractionStep = _mm256_set1_epi32((int)(uint32_t)(du * 8)),
                   vFractionStep = _mm256_set1_epi32((int)(uint32_t)(dv * 8));
@@ -754,7 +758,10 @@ __attribute__((noinline, target("avx2"))) void WideSpan(const SpanArgs &args, ui
         }
         u += du * 8;
         v += dv * 8;
-        const __m256i across = _mm256_srli_epi32(uFractions, 24), down = _mm256_srli_epi32(vFractions, 24);
+        // The weights, the fractions' top eight bits, 128 times for LerpWide.
+        const __m256i weightBits = _mm256_set1_epi32(0xFF << 7);
+        const __m256i across = _mm256_and_si256(_mm256_srli_epi32(uFractions, 24 - 7), weightBits),
+                      down = _mm256_and_si256(_mm256_srli_epi32(vFractions, 24 - 7), weightBits);
         uFractions = _mm256_add_epi32(uFractions, uFractionStep);
         vFractions = _mm256_add_epi32(vFractions, vFractionStep);
         __m256i quarters[2];
