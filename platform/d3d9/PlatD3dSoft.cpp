@@ -584,8 +584,9 @@ PLAT_SOFT_INLINE __m128i LerpLanes16(__m128i a, __m128i b, __m128i weight)
 //
 // The span loop of linear filtering in pairs, eight pixels at a time in 256-bit registers,
 // for processors that have them (AVX2): the arithmetic of four at a time, or steps shown to
-// give its results for every value they take, so the same pixels. Its registers hold two halves of 128 bits that most operations keep apart: the
-// pixels 0 to 3 of a group go in the low half, 4 to 7 in the high one.
+// give its results for every value they take, so the same pixels. Its registers hold two
+// halves of 128 bits that most operations keep apart: the pixels 0 to 3 of a group go in
+// the low half, 4 to 7 in the high one.
 
 // Whether the processor has the wide loop's instructions. The features are read here
 // first: this runs among the static initialisers, maybe before the run-time library's own.
