@@ -16,7 +16,8 @@
 // under its sparkles): once they have been in two comparisons running, the pixels they
 // leave are kept aside as a layer, and the changed areas start from a copy of it instead
 // of drawing those calls again; a layer of one colour (a clear alone) is filled in
-// again, which costs less than a copy.
+// again, which costs less than a copy. When more of the first calls than the layer holds
+// stay the same for half a second or so, a deeper layer takes its place.
 //
 // Damage under an opaque draw that follows it unchanged (a button over the sparkles
 // drifting behind it) changes no pixel on the screen: it is dropped there.
@@ -53,6 +54,9 @@ const size_t kMaxAreas = 160;
 // damaged for this many tiles (or not split at all, when that is still too many pieces).
 const int32_t kBandGap = 16;
 const double kMaxShare = 0.5;
+// Comparisons running that must find more calls the same than the kept layer holds before
+// a deeper layer is kept in its place (each keeping draws a frame whole).
+const uint32_t kDeeperLayerAfter = 30;
 // The least pixels an opaque draw must hide of one drawn before it for that one to be sent
 // round them, in four parts instead of one.
 const int64_t kLeastCover = 64 * 64;
@@ -439,6 +443,7 @@ public:
         previousValid = false;
         layerKept = false;
         lastStill = 0;
+        stillFrames = 0;
         current.Clear();
         return inner->Open(parameters);
     }
@@ -823,10 +828,10 @@ private:
         return one;
     }
 
-    // Whether the first `count` calls of a frame clear or draw.
-    static bool DrawsBefore(const Frame &frame, size_t count)
+    // Whether the first `count` calls of a frame, from call `from` on, clear or draw.
+    static bool DrawsBefore(const Frame &frame, size_t count, size_t from = 0)
     {
-        for (size_t i = 0; i < count && i < frame.commands.size(); i++)
+        for (size_t i = from; i < count && i < frame.commands.size(); i++)
             if (frame.commands[i].kind == CMD_DRAW || frame.commands[i].kind == CMD_CLEAR)
                 return true;
         return false;
@@ -2449,8 +2454,16 @@ private:
         // A frame the same as the one before throughout keeps no layer: nothing of it is
         // drawn again.
         size_t keepAt = SIZE_MAX;
+        stillFrames = compared && still == lastStill ? stillFrames + 1 : 0;
         if (compared && !layerKept && !layerRefused && still == lastStill && still < current.commands.size() &&
             DrawsBefore(current, still) && inner->CanKeepLayer())
+            keepAt = still;
+        // A kept layer gives way to a deeper one once the calls after it have stayed the
+        // same too, for long enough that they are not about to change again (the borders
+        // of a game that has ended, where they moved in play, under the balls still
+        // spinning): those calls are drawn no more in the areas either.
+        if (compared && layerKept && still > layerCommands && stillFrames >= kDeeperLayerAfter &&
+            still < current.commands.size() && DrawsBefore(current, still, layerCommands) && inner->CanKeepLayer())
             keepAt = still;
         lastStill = compared ? still : 0;
 
@@ -2791,6 +2804,8 @@ private:
     bool layerKept = false, layerRefused = false, layerFilled = false;
     uint32_t layerColour = 0;
     size_t layerCommands = 0, lastStill = 0;
+    // Comparisons running that found as many calls the same.
+    uint32_t stillFrames = 0;
     std::vector<Rect> reached;
     std::vector<PlatD3dRect> restores;
     // What the next present has to show: everything, or the areas sent since the last.

@@ -1245,4 +1245,112 @@ TEST(PlatD3dDamageShowTest, AMovingDiscIsTakenFromWhereItWasInTheFrameBefore)
     }
     EXPECT_EQ(inAreas, "--a-a--a-a");
 }
+
+// A game's screen: a clear, a band along the top whose tint moves in play and stops when
+// the game ends, and a ball moving below it in every frame. While the band changes, the
+// areas start from the clear's colour and draw the band again; once it has stayed the
+// same for a while, one frame is drawn whole to keep the band as the layer, the areas
+// start from a copy of it and only the ball is drawn again. The band changing again
+// gives the layer up. Every frame comes out as the processor draws it whole.
+TEST(PlatD3dDamageShowTest, AKeptLayerGivesWayToADeeperOneOnceTheCallsAfterItStayTheSame)
+{
+    WholeAndDamaged pair;
+    const PlatD3dPresentParameters &parameters = pair.parameters;
+    PlatD3dExecutor *whole = pair.whole, *damaged = pair.damaged;
+    std::mt19937 random(5);
+    std::vector<uint32_t> busy(32 * 32);
+    for (uint32_t &texel : busy)
+        texel = random() | 0xFF000000u;
+    uint32_t textures[2];
+    for (int k = 0; k < 2; k++)
+    {
+        PlatD3dExecutor *executor = k ? damaged : whole;
+        ASSERT_TRUE(executor->Open(parameters));
+        SetCoverStates(executor, 0, 1, PLAT_CULL_NONE, PLAT_TADDRESS_CLAMP);
+        executor->SetTextureStageState(0, PLAT_TSS_COLORARG1, PLAT_TA_TEXTURE);
+        executor->SetTextureStageState(0, PLAT_TSS_COLORARG2, PLAT_TA_DIFFUSE);
+        textures[k] = executor->CreateTexture(32, 32, PLAT_FMT_A8R8G8B8);
+        executor->UpdateTexture(textures[k], busy.data());
+    }
+    const uint32_t fvf = PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1;
+    auto frame = [&](int k, int index, uint32_t tint) {
+        PlatD3dExecutor *executor = k ? damaged : whole;
+        executor->BeginScene();
+        executor->Clear({0, 0, 320, 240}, PLAT_CLEAR_TARGET, 0xFF000000u, 1.0f);
+        executor->SetTexture(0, textures[k]);
+        std::vector<TexturedVertex> quad = TexturedQuad(0, 0, 320, 30.5f, tint);
+        executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad.data(), (uint32_t)quad.size());
+        quad = TexturedQuad(20.25f + 3.0f * (float)(index % 60), 12.5f, 24, 24, ~0u);
+        executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad.data(), (uint32_t)quad.size());
+        executor->EndScene();
+        EXPECT_TRUE(executor->Present());
+        std::vector<uint32_t> pixels(320 * 240);
+        EXPECT_TRUE(executor->ReadBackBuffer(pixels.data(), 320, 240));
+        return pixels;
+    };
+    // The band's tint moving for 40 frames, still for 60, moving again for 10.
+    auto tintOf = [](int index) {
+        const int step = index < 40 ? index : index < 100 ? 40 : index;
+        return 0xFF000000u | (uint32_t)(0x80 + step) << 16 | 0xC0FFu;
+    };
+    // Frames drawn whole to keep a layer: the clear's early on, the band's once it has
+    // been still, the clear's again once the band moves again.
+    std::vector<int> kept;
+    uint64_t keptBefore = 0;
+    for (int index = 0; index < 110; index++)
+    {
+        SCOPED_TRACE(index);
+        const std::vector<uint32_t> expected = frame(0, index, tintOf(index)),
+                                    got = frame(1, index, tintOf(index));
+        size_t wrong = 0;
+        for (size_t i = 0; i < expected.size(); i++)
+            wrong += got[i] != expected[i];
+        EXPECT_EQ(wrong, 0u);
+        PlatD3dDamageStats stats = {};
+        ASSERT_TRUE(PlatD3dGetDamageStats(damaged, &stats));
+        EXPECT_EQ(stats.wholeForDamage, 0u);
+        if (stats.wholeForLayer > keptBefore)
+            kept.push_back(index);
+        keptBefore = stats.wholeForLayer;
+    }
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_LT(kept[0], 10);
+    EXPECT_GT(kept[1], 40 + 20);
+    EXPECT_LT(kept[1], 100);
+    EXPECT_GT(kept[2], 100);
+}
+
+// The same screen through the recorder: once the deeper layer is kept, a frame's areas
+// start from a copy of it and draw only the ball.
+TEST_F(PlatD3dDamageTest, ADeeperLayerLeavesOnlyTheMovingDrawInTheAreas)
+{
+    recorder->keepsLayer = true;
+    texture = executor->CreateTexture(8, 8, PLAT_FMT_A8R8G8B8);
+    auto frame = [&](int index, uint32_t tint) {
+        executor->BeginScene();
+        executor->Clear({0, 0, 320, 240}, PLAT_CLEAR_TARGET, 0xFF000000u, 1.0f);
+        executor->SetTexture(0, 0);
+        Draw(Quad(0, 0, 320, 30, tint));
+        executor->SetTexture(0, texture);
+        Draw(Quad(20.0f + 3.0f * (float)index, 100, 24, 24));
+        executor->EndScene();
+        EXPECT_TRUE(executor->Present());
+    };
+    for (int index = 0; index < 20; index++)
+        frame(index, 0xFF000000u | (uint32_t)index);
+    EXPECT_EQ(recorder->CountKind(PLAT_REC_KEEP_LAYER), 0);
+    recorder->Clear();
+    frame(20, 0xFF000000u | 20u);
+    // The band in the areas with the ball, from the clear's colour.
+    EXPECT_EQ(Sent(PLAT_REC_DRAW).size(), 2u);
+    EXPECT_GE(Sent(PLAT_REC_FILL_RECTS).size(), 1u);
+    for (int index = 21; index < 60; index++)
+        frame(index, 0xFF000000u | 20u);
+    EXPECT_EQ(recorder->CountKind(PLAT_REC_KEEP_LAYER), 1);
+    recorder->Clear();
+    frame(60, 0xFF000000u | 20u);
+    EXPECT_EQ(Sent(PLAT_REC_RESTORE_LAYER).size(), 1u);
+    EXPECT_EQ(Sent(PLAT_REC_FILL_RECTS).size(), 0u);
+    EXPECT_EQ(Sent(PLAT_REC_DRAW).size(), 1u);
+}
 } // namespace
