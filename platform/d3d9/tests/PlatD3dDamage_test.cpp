@@ -1067,6 +1067,33 @@ struct WholeAndDamaged
         delete damaged;
         delete whole;
     }
+    // Opens the executor (`k` 1 the damaged one) to draw textures times the colour.
+    bool Open(int k)
+    {
+        PlatD3dExecutor *executor = k ? damaged : whole;
+        if (!executor->Open(parameters))
+            return false;
+        SetCoverStates(executor, 0, 1, PLAT_CULL_NONE, PLAT_TADDRESS_CLAMP);
+        executor->SetTextureStageState(0, PLAT_TSS_COLORARG1, PLAT_TA_TEXTURE);
+        executor->SetTextureStageState(0, PLAT_TSS_COLORARG2, PLAT_TA_DIFFUSE);
+        return true;
+    }
+    // Ends the executor's frame, shows it and reads it back.
+    static std::vector<uint32_t> Shown(PlatD3dExecutor *executor)
+    {
+        executor->EndScene();
+        EXPECT_TRUE(executor->Present());
+        std::vector<uint32_t> pixels(320 * 240);
+        EXPECT_TRUE(executor->ReadBackBuffer(pixels.data(), 320, 240));
+        return pixels;
+    }
+    static size_t PixelsApart(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b)
+    {
+        size_t apart = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); i++)
+            apart += a[i] != b[i];
+        return apart;
+    }
     PlatD3dPresentParameters parameters = Parameters();
     PlatD3dExecutor *whole = PlatD3dCreateSoftExecutor(&parameters);
     PlatD3dExecutor *damaged = PlatD3dCreateDamageExecutor(PlatD3dCreateSoftExecutor(&parameters), 320, 240);
@@ -1137,11 +1164,7 @@ TEST(PlatD3dDamageShowTest, DrawnOnlyWhereTheTexturesShowAndNotUnderTheEmblemThe
         const float size = 140.0f + 2.0f * (float)(index % 5);
         std::vector<TexturedVertex> emblem = TexturedQuad(150.3f - size / 2, 110.6f - size / 2, size, size, ~0u);
         executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), emblem.data(), (uint32_t)emblem.size());
-        executor->EndScene();
-        EXPECT_TRUE(executor->Present());
-        std::vector<uint32_t> pixels(320 * 240);
-        EXPECT_TRUE(executor->ReadBackBuffer(pixels.data(), 320, 240));
-        return pixels;
+        return WholeAndDamaged::Shown(executor);
     };
     std::vector<uint32_t> before;
     for (int index = 0; index < 8; index++)
@@ -1174,7 +1197,6 @@ TEST(PlatD3dDamageShowTest, DrawnOnlyWhereTheTexturesShowAndNotUnderTheEmblemThe
 TEST(PlatD3dDamageShowTest, AMovingDiscIsTakenFromWhereItWasInTheFrameBefore)
 {
     WholeAndDamaged pair;
-    const PlatD3dPresentParameters &parameters = pair.parameters;
     PlatD3dExecutor *whole = pair.whole, *damaged = pair.damaged;
     std::mt19937 random(11);
     std::vector<uint32_t> busy(32 * 32), disc(64 * 64);
@@ -1187,11 +1209,8 @@ TEST(PlatD3dDamageShowTest, AMovingDiscIsTakenFromWhereItWasInTheFrameBefore)
     for (int k = 0; k < 2; k++)
     {
         PlatD3dExecutor *executor = k ? damaged : whole;
-        ASSERT_TRUE(executor->Open(parameters));
-        SetCoverStates(executor, 0, 1, PLAT_CULL_NONE, PLAT_TADDRESS_CLAMP);
+        ASSERT_TRUE(pair.Open(k));
         executor->SetRenderState(PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA);
-        executor->SetTextureStageState(0, PLAT_TSS_COLORARG1, PLAT_TA_TEXTURE);
-        executor->SetTextureStageState(0, PLAT_TSS_COLORARG2, PLAT_TA_DIFFUSE);
         textures[k][0] = executor->CreateTexture(32, 32, PLAT_FMT_A8R8G8B8);
         textures[k][1] = executor->CreateTexture(64, 64, PLAT_FMT_A8R8G8B8);
         executor->UpdateTexture(textures[k][0], busy.data());
@@ -1228,11 +1247,7 @@ TEST(PlatD3dDamageShowTest, AMovingDiscIsTakenFromWhereItWasInTheFrameBefore)
     for (int index = 0; index < 10; index++)
     {
         SCOPED_TRACE(index);
-        const std::vector<uint32_t> expected = frame(0, index, index == 5), got = frame(1, index, index == 5);
-        size_t wrong = 0;
-        for (size_t i = 0; i < expected.size(); i++)
-            wrong += got[i] != expected[i];
-        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(WholeAndDamaged::PixelsApart(frame(0, index, index == 5), frame(1, index, index == 5)), 0u);
         PlatD3dDamageStats stats = {};
         ASSERT_TRUE(PlatD3dGetDamageStats(damaged, &stats));
         const bool areas = stats.partialFrames > partial;
@@ -1255,7 +1270,6 @@ TEST(PlatD3dDamageShowTest, AMovingDiscIsTakenFromWhereItWasInTheFrameBefore)
 TEST(PlatD3dDamageShowTest, AKeptLayerGivesWayToADeeperOneOnceTheCallsAfterItStayTheSame)
 {
     WholeAndDamaged pair;
-    const PlatD3dPresentParameters &parameters = pair.parameters;
     PlatD3dExecutor *whole = pair.whole, *damaged = pair.damaged;
     std::mt19937 random(5);
     std::vector<uint32_t> busy(32 * 32);
@@ -1265,10 +1279,7 @@ TEST(PlatD3dDamageShowTest, AKeptLayerGivesWayToADeeperOneOnceTheCallsAfterItSta
     for (int k = 0; k < 2; k++)
     {
         PlatD3dExecutor *executor = k ? damaged : whole;
-        ASSERT_TRUE(executor->Open(parameters));
-        SetCoverStates(executor, 0, 1, PLAT_CULL_NONE, PLAT_TADDRESS_CLAMP);
-        executor->SetTextureStageState(0, PLAT_TSS_COLORARG1, PLAT_TA_TEXTURE);
-        executor->SetTextureStageState(0, PLAT_TSS_COLORARG2, PLAT_TA_DIFFUSE);
+        ASSERT_TRUE(pair.Open(k));
         textures[k] = executor->CreateTexture(32, 32, PLAT_FMT_A8R8G8B8);
         executor->UpdateTexture(textures[k], busy.data());
     }
@@ -1282,11 +1293,7 @@ TEST(PlatD3dDamageShowTest, AKeptLayerGivesWayToADeeperOneOnceTheCallsAfterItSta
         executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad.data(), (uint32_t)quad.size());
         quad = TexturedQuad(20.25f + 3.0f * (float)(index % 60), 12.5f, 24, 24, ~0u);
         executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad.data(), (uint32_t)quad.size());
-        executor->EndScene();
-        EXPECT_TRUE(executor->Present());
-        std::vector<uint32_t> pixels(320 * 240);
-        EXPECT_TRUE(executor->ReadBackBuffer(pixels.data(), 320, 240));
-        return pixels;
+        return WholeAndDamaged::Shown(executor);
     };
     // The band's tint moving for 40 frames, still for 60, moving again for 10.
     auto tintOf = [](int index) {
@@ -1300,12 +1307,7 @@ TEST(PlatD3dDamageShowTest, AKeptLayerGivesWayToADeeperOneOnceTheCallsAfterItSta
     for (int index = 0; index < 110; index++)
     {
         SCOPED_TRACE(index);
-        const std::vector<uint32_t> expected = frame(0, index, tintOf(index)),
-                                    got = frame(1, index, tintOf(index));
-        size_t wrong = 0;
-        for (size_t i = 0; i < expected.size(); i++)
-            wrong += got[i] != expected[i];
-        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(WholeAndDamaged::PixelsApart(frame(0, index, tintOf(index)), frame(1, index, tintOf(index))), 0u);
         PlatD3dDamageStats stats = {};
         ASSERT_TRUE(PlatD3dGetDamageStats(damaged, &stats));
         EXPECT_EQ(stats.wholeForDamage, 0u);
