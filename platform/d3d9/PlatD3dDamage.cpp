@@ -2641,9 +2641,21 @@ private:
         return true;
     }
 
+    // Whether draw `index` reaches one of the areas.
+    bool Reaches(size_t index, const std::vector<Rect> &areas) const
+    {
+        if (inAreas[index])
+            return true;
+        for (const Rect &area : areas)
+            if (Overlap(area, drawAreas[index]))
+                return true;
+        return false;
+    }
+
     // The frame's calls in their order, each state sent once: a draw that can be cut goes
-    // out once, cut to the damaged areas (with the cut draws next to it), any other clear
-    // or draw once for every damaged area it reaches, cut to it by the scissor. The areas
+    // out once, cut to the damaged areas (with the cut draws next to it) or, where the
+    // executor holds draws to them itself, whole; any other clear or draw once for every
+    // damaged area it reaches, cut to it by the scissor. The areas
     // do not overlap, so every pixel still sees its draws in the frame's order; the driver
     // sees the states change as often as in a whole frame (a software renderer copies its
     // whole drawing state at each change of texture, blending, program or scissor).
@@ -2676,6 +2688,15 @@ private:
             }
         }
         SendState(current.start);
+        // Where the executor holds draws to the areas itself, a draw that reaches one goes
+        // out whole: cut, its new corners' values would round apart from its own.
+        clips.clear();
+        for (const Rect &area : areas)
+            clips.push_back({area.left, area.top, area.right, area.bottom});
+        const bool clipped = inner->ClipDraws(clips.data(), (uint32_t)clips.size());
+        // A draw all of whose pixels lie in the areas goes out without the clip: it would
+        // be drawn once for each area it reaches.
+        bool clipping = clipped;
         Walker walker(current.start);
         const State &states = walker.states;
         Rect sent = {-1, -1, -1, -1};
@@ -2737,6 +2758,12 @@ private:
                 break;
             }
             case CMD_DRAW: {
+                if (clipped && clipping == (bool)inAreas[i])
+                {
+                    flush();
+                    clipping = !inAreas[i];
+                    inner->ClipDraws(clipping ? clips.data() : nullptr, clipping ? (uint32_t)clips.size() : 0);
+                }
                 // A large draw whose texture shows in a part of it: drawn there alone, where
                 // the executor can.
                 const bool seen = drawAreas[i].Pixels() >= kLeastSeen && SeenRows(command, walker, &seenRows);
@@ -2746,7 +2773,8 @@ private:
                     seen && inner->ShowRows(seenRows.top, (uint32_t)seenRows.spans.size(), seenRows.Spans());
                 if (inAreas[i] && SentAround(command, i, flush, cut))
                     stats.drawnAround++;
-                else if (inAreas[i] ? Whole(current, command) : Cut(command, i, walker, areas))
+                else if (inAreas[i] || clipped ? !Reaches(i, areas) || Whole(current, command)
+                                               : Cut(command, i, walker, areas))
                     stats.cutDraws++;
                 else
                 {
@@ -2773,6 +2801,8 @@ private:
             }
         }
         flush();
+        if (clipping)
+            inner->ClipDraws(nullptr, 0);
         // The states as the frame left them.
         inner->SetRenderState(PLAT_RS_SCISSORTESTENABLE, state.renderStates[PLAT_RS_SCISSORTESTENABLE]);
         inner->SetScissorRect(state.scissor);
@@ -2807,7 +2837,7 @@ private:
     // Comparisons running that found as many calls the same.
     uint32_t stillFrames = 0;
     std::vector<Rect> reached;
-    std::vector<PlatD3dRect> restores;
+    std::vector<PlatD3dRect> restores, clips;
     // What the next present has to show: everything, or the areas sent since the last.
     bool shownWhole = false;
     std::vector<PlatD3dRect> shown;

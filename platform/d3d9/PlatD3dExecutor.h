@@ -118,6 +118,15 @@ public:
         (void)spans;
         return false;
     }
+    // The draws that follow change only pixels inside the `count` rectangles (back-buffer
+    // pixels, none overlapping another), each pixel as the draw would alone; a count of
+    // zero holds them to no rectangles again. False where the executor cannot.
+    virtual bool ClipDraws(const PlatD3dRect *rects, uint32_t count)
+    {
+        (void)rects;
+        (void)count;
+        return false;
+    }
     // True when the back buffer keeps its pixels from one present to the next, so that
     // a frame may draw again only what changed.
     virtual bool KeepsBackBuffer() { return false; }
@@ -145,7 +154,7 @@ struct PlatD3dDamageStats
     uint64_t unchangedFrames; // the same picture: nothing drawn
     uint32_t lastAreas;       // areas of the last partial frame
     uint64_t lastPixels;      // and the pixels they cover
-    uint64_t cutDraws;        // draws of partial frames sent once, their triangles cut to the areas
+    uint64_t cutDraws;        // draws of partial frames sent once, cut to the areas or held to them by the executor
     uint64_t scissoredDraws;  // draws of partial frames sent once per area, cut by the scissor
     uint64_t layerFrames;     // partial frames whose areas started from the kept layer
     uint64_t hiddenTiles;     // damaged tiles left out, a later unchanged opaque draw over them (per damaging draw)

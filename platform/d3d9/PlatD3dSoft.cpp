@@ -1430,6 +1430,7 @@ public:
     bool FillRects(const PlatD3dRect *rects, uint32_t count, uint32_t colour) override;
     bool HideRows(int32_t top, uint32_t count, const int32_t (*spans)[2]) override;
     bool ShowRows(int32_t top, uint32_t count, const int32_t (*spans)[2]) override;
+    bool ClipDraws(const PlatD3dRect *rects, uint32_t count) override;
     bool KeepsBackBuffer() override { return true; }
 
 private:
@@ -1442,6 +1443,9 @@ private:
     void DrawTriangle(const DrawSetup &setup, const Vertex &a, const Vertex &b, const Vertex &c);
     bool DrawRectangle(const DrawSetup &setup, const uint32_t (&corners)[2][3]);
     void DrawGroups(DrawSetup &setup, const DrawSetup &mixed, uint32_t size, uint32_t vertexCount);
+    void DrawWithin(const DrawSetup &setup, DrawSetup *groups, bool affine, PlatD3dPrimitive primitive,
+                    uint32_t vertexCount);
+    bool Reaches(const Vertex &a, const Vertex &b, const Vertex &c) const;
     void ClipTriangle(const DrawSetup &setup, const Vertex &a, const Vertex &b, const Vertex &c);
     void Project(Vertex *vertex) const;
     void GeneralSpan(const DrawSetup &setup, int32_t row, int32_t x0, int32_t x1, const Plane *planes, bool perspective,
@@ -1533,6 +1537,8 @@ private:
     // there are none).
     int32_t hiddenTop = 0, shownTop = 0;
     std::vector<std::array<int32_t, 2>> hiddenSpans, shownSpans;
+    // The rectangles draws are held to besides (ClipDraws; none: no such limit).
+    std::vector<PlatD3dRect> clipRects;
 };
 
 bool s_generalOnly = false;
@@ -1995,6 +2001,14 @@ void FinishSpans(DrawSetup *setup, const float colour[4])
                                                   : setup->span;
 }
 
+// Whether pixels of a shape whose corners lie within `left` to `right` and `top` to
+// `bottom` may lie in `rect`: they lie one past its corners at most.
+bool Within(const PlatD3dRect &rect, float left, float top, float right, float bottom)
+{
+    return right + 1.0f > (float)rect.left && left - 1.0f < (float)rect.right && bottom + 1.0f > (float)rect.top &&
+           top - 1.0f < (float)rect.bottom;
+}
+
 void SoftExecutor::Draw(PlatD3dPrimitive primitive, uint32_t fvf, uint32_t stride, const void *data,
                         uint32_t vertexCount)
 {
@@ -2022,18 +2036,60 @@ void SoftExecutor::Draw(PlatD3dPrimitive primitive, uint32_t fvf, uint32_t strid
     SetUpDraw(&setup, affine, oneColour);
     if (setup.fast)
         FinishSpans(&setup, &first.attributes[A_DIFFUSE_R]);
-    if (affine && !oneColour && primitive == PLAT_PT_TRIANGLELIST && vertexCount % 3 == 0)
+    // A list of quads (or triangles) of a colour each, as a particle system sends them:
+    // each of one colour goes through the span loops with its own, any other as the whole
+    // draw would.
+    DrawSetup groups;
+    const bool grouped = affine && !oneColour && primitive == PLAT_PT_TRIANGLELIST && vertexCount % 3 == 0 &&
+                         (SetUpDraw(&groups, true, true), groups.fast);
+    if (clipRects.empty())
     {
-        // A list of quads (or triangles) of a colour each, as a particle system sends them:
-        // each of one colour goes through the span loops with its own, any other as the
-        // whole draw would.
-        DrawSetup groups;
-        SetUpDraw(&groups, true, true);
-        if (groups.fast)
-        {
-            DrawGroups(groups, setup, vertexCount % 6 == 0 ? 6 : 3, vertexCount);
-            return;
-        }
+        DrawWithin(setup, grouped ? &groups : nullptr, affine, primitive, vertexCount);
+        return;
+    }
+    // Held to each of the clip's rectangles it reaches in turn, each pixel drawn as the
+    // draw alone would draw it: the rectangles do not overlap.
+    const PlatD3dRect whole = drawClip;
+    // The draw's pixels lie round its vertices; those of a draw reaching out of the clip
+    // volume are not known before it is cut.
+    bool known = true;
+    float left = first.x, right = first.x, top = first.y, bottom = first.y;
+    for (const Vertex &vertex : vertices)
+    {
+        known = known && vertex.inside;
+        left = std::min(left, vertex.x), right = std::max(right, vertex.x);
+        top = std::min(top, vertex.y), bottom = std::max(bottom, vertex.y);
+    }
+    for (const PlatD3dRect &rect : clipRects)
+    {
+        if (known && !Within(rect, left, top, right, bottom))
+            continue;
+        drawClip = {std::max(whole.left, rect.left), std::max(whole.top, rect.top), std::min(whole.right, rect.right),
+                    std::min(whole.bottom, rect.bottom)};
+        if (drawClip.left < drawClip.right && drawClip.top < drawClip.bottom)
+            DrawWithin(setup, grouped ? &groups : nullptr, affine, primitive, vertexCount);
+    }
+    drawClip = whole;
+}
+
+// Whether a triangle's pixels may lie inside the clip rectangle, as a draw's (see Draw).
+bool SoftExecutor::Reaches(const Vertex &a, const Vertex &b, const Vertex &c) const
+{
+    if (!a.inside || !b.inside || !c.inside)
+        return true;
+    return Within(drawClip, std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
+                  std::max({a.y, b.y, c.y}));
+}
+
+// The draw's triangles (its vertices decoded, its set-up made) within the clip rectangle.
+// With `groups`, the set-up of a list of quads (or triangles) of a colour each.
+void SoftExecutor::DrawWithin(const DrawSetup &setup, DrawSetup *groups, bool affine, PlatD3dPrimitive primitive,
+                              uint32_t vertexCount)
+{
+    if (groups)
+    {
+        DrawGroups(*groups, setup, vertexCount % 6 == 0 ? 6 : 3, vertexCount);
+        return;
     }
 
     // Two triangles that make a rectangle of the screen with the texture upright go
@@ -2065,8 +2121,11 @@ triangles:
         for (size_t at = 0; bytes <= kFetchWhole && at < bytes; at += 64)
             _mm_prefetch(texels + at, _MM_HINT_T0);
     }
+    const bool clipped = !clipRects.empty();
     auto triangle = [&](uint32_t i0, uint32_t i1, uint32_t i2) {
         const Vertex &a = vertices[i0], &b = vertices[i1], &c = vertices[i2];
+        if (clipped && !Reaches(a, b, c))
+            return;
         if (a.inside && b.inside && c.inside)
             DrawTriangle(setup, a, b, c);
         else
@@ -2149,8 +2208,14 @@ void SoftExecutor::ClipTriangle(const DrawSetup &setup, const Vertex &a, const V
 // draw's set-up) draws it.
 void SoftExecutor::DrawGroups(DrawSetup &setup, const DrawSetup &mixed, uint32_t size, uint32_t vertexCount)
 {
+    const bool clipped = !clipRects.empty();
     for (uint32_t base = 0; base < vertexCount; base += size)
     {
+        bool reaches = !clipped;
+        for (uint32_t i = base; !reaches && i < base + size; i += 3)
+            reaches = Reaches(vertices[i], vertices[i + 1], vertices[i + 2]);
+        if (!reaches)
+            continue;
         const Vertex &first = vertices[base];
         bool oneColour = true;
         for (uint32_t i = base + 1; i < base + size; i++)
@@ -2723,6 +2788,12 @@ bool SoftExecutor::ShowRows(int32_t top, uint32_t count, const int32_t (*spans)[
 {
     shownTop = top;
     KeepRows(count, spans, &shownSpans);
+    return true;
+}
+
+bool SoftExecutor::ClipDraws(const PlatD3dRect *rects, uint32_t count)
+{
+    clipRects.assign(rects, rects + (rects ? count : 0));
     return true;
 }
 

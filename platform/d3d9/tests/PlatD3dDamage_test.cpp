@@ -1078,6 +1078,29 @@ struct WholeAndDamaged
         executor->SetTextureStageState(0, PLAT_TSS_COLORARG2, PLAT_TA_DIFFUSE);
         return true;
     }
+    // A texture of the executor (`k` 1 the damaged one) holding `texels`.
+    uint32_t Texture(int k, uint32_t width, uint32_t height, const std::vector<uint32_t> &texels)
+    {
+        PlatD3dExecutor *executor = k ? damaged : whole;
+        const uint32_t id = executor->CreateTexture(width, height, PLAT_FMT_A8R8G8B8);
+        executor->UpdateTexture(id, texels.data());
+        return id;
+    }
+    // Both executors opened to blend by the source's alpha, each with two square textures
+    // of `sizes`, holding the same texels: textures[k] the executor `k`'s.
+    bool OpenBlended(uint32_t (*textures)[2], const uint32_t (&sizes)[2], const std::vector<uint32_t> &first,
+                     const std::vector<uint32_t> &second)
+    {
+        for (int k = 0; k < 2; k++)
+        {
+            if (!Open(k))
+                return false;
+            (k ? damaged : whole)->SetRenderState(PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA);
+            textures[k][0] = Texture(k, sizes[0], sizes[0], first);
+            textures[k][1] = Texture(k, sizes[1], sizes[1], second);
+        }
+        return true;
+    }
     // Ends the executor's frame, shows it and reads it back.
     static std::vector<uint32_t> Shown(PlatD3dExecutor *executor)
     {
@@ -1086,6 +1109,15 @@ struct WholeAndDamaged
         std::vector<uint32_t> pixels(320 * 240);
         EXPECT_TRUE(executor->ReadBackBuffer(pixels.data(), 320, 240));
         return pixels;
+    }
+    // A square of texels of random colours (from `seed`), of alpha `alpha`.
+    static std::vector<uint32_t> Busy(uint32_t size, uint32_t seed, uint32_t alpha = 0xFF000000u)
+    {
+        std::mt19937 random(seed);
+        std::vector<uint32_t> texels((size_t)size * size);
+        for (uint32_t &texel : texels)
+            texel = (uint32_t)random() | alpha;
+        return texels;
     }
     static size_t PixelsApart(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b)
     {
@@ -1198,24 +1230,13 @@ TEST(PlatD3dDamageShowTest, AMovingDiscIsTakenFromWhereItWasInTheFrameBefore)
 {
     WholeAndDamaged pair;
     PlatD3dExecutor *whole = pair.whole, *damaged = pair.damaged;
-    std::mt19937 random(11);
-    std::vector<uint32_t> busy(32 * 32), disc(64 * 64);
-    for (uint32_t &texel : busy)
-        texel = random() | 0xFF000000u;
+    const std::vector<uint32_t> busy = WholeAndDamaged::Busy(32, 11);
+    std::vector<uint32_t> disc(64 * 64);
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++)
             disc[(size_t)y * 64 + x] = (std::hypot(x - 31.5f, y - 31.5f) <= 20.0f ? 0xFF000000u : 0u) | 0x3060F0u;
     uint32_t textures[2][2];
-    for (int k = 0; k < 2; k++)
-    {
-        PlatD3dExecutor *executor = k ? damaged : whole;
-        ASSERT_TRUE(pair.Open(k));
-        executor->SetRenderState(PLAT_RS_DESTBLEND, PLAT_BLEND_INVSRCALPHA);
-        textures[k][0] = executor->CreateTexture(32, 32, PLAT_FMT_A8R8G8B8);
-        textures[k][1] = executor->CreateTexture(64, 64, PLAT_FMT_A8R8G8B8);
-        executor->UpdateTexture(textures[k][0], busy.data());
-        executor->UpdateTexture(textures[k][1], disc.data());
-    }
+    ASSERT_TRUE(pair.OpenBlended(textures, {32, 64}, busy, disc));
     const uint32_t fvf = PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1;
     auto frame = [&](int k, int index, bool readHalfWay) {
         PlatD3dExecutor *executor = k ? damaged : whole;
@@ -1271,17 +1292,12 @@ TEST(PlatD3dDamageShowTest, AKeptLayerGivesWayToADeeperOneOnceTheCallsAfterItSta
 {
     WholeAndDamaged pair;
     PlatD3dExecutor *whole = pair.whole, *damaged = pair.damaged;
-    std::mt19937 random(5);
-    std::vector<uint32_t> busy(32 * 32);
-    for (uint32_t &texel : busy)
-        texel = random() | 0xFF000000u;
+    const std::vector<uint32_t> busy = WholeAndDamaged::Busy(32, 5);
     uint32_t textures[2];
     for (int k = 0; k < 2; k++)
     {
-        PlatD3dExecutor *executor = k ? damaged : whole;
         ASSERT_TRUE(pair.Open(k));
-        textures[k] = executor->CreateTexture(32, 32, PLAT_FMT_A8R8G8B8);
-        executor->UpdateTexture(textures[k], busy.data());
+        textures[k] = pair.Texture(k, 32, 32, busy);
     }
     const uint32_t fvf = PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1;
     auto frame = [&](int k, int index, uint32_t tint) {
@@ -1354,5 +1370,44 @@ TEST_F(PlatD3dDamageTest, ADeeperLayerLeavesOnlyTheMovingDrawInTheAreas)
     EXPECT_EQ(Sent(PLAT_REC_RESTORE_LAYER).size(), 1u);
     EXPECT_EQ(Sent(PLAT_REC_FILL_RECTS).size(), 0u);
     EXPECT_EQ(Sent(PLAT_REC_DRAW).size(), 1u);
+}
+
+// Frames whose damage cuts across filtered sprites (a grid of balls drawn at half their
+// textures' size over a stretched backdrop, one ball moving): the areas drawn again come
+// out as the processor draws the whole frame, to the last step of every channel.
+TEST(PlatD3dDamageShowTest, SpritesAcrossTheAreasEdgesAreDrawnAsInTheWholeFrame)
+{
+    WholeAndDamaged pair;
+    PlatD3dExecutor *whole = pair.whole, *damaged = pair.damaged;
+    const std::vector<uint32_t> busy = WholeAndDamaged::Busy(64, 17), ball = WholeAndDamaged::Busy(64, 18, 0xC0000000u);
+    uint32_t textures[2][2];
+    ASSERT_TRUE(pair.OpenBlended(textures, {64, 64}, busy, ball));
+    const uint32_t fvf = PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1;
+    auto frame = [&](int k, int index) {
+        PlatD3dExecutor *executor = k ? damaged : whole;
+        executor->BeginScene();
+        executor->SetTexture(0, textures[k][0]);
+        std::vector<TexturedVertex> quad = TexturedQuad(-0.37f, 0.21f, 320.9f, 240.3f, 0xFFE0C0A0u);
+        executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad.data(), (uint32_t)quad.size());
+        executor->SetTexture(0, textures[k][1]);
+        for (int row = 0; row < 6; row++)
+            for (int column = 0; column < 9; column++)
+            {
+                const bool moving = row == 2 && column == 4;
+                const float x = 10.3f + 31.7f * (float)column + (row % 2) * 15.9f + (moving ? 2.3f * index : 0.0f);
+                quad = TexturedQuad(x, 12.6f + 27.4f * (float)row, 31.55f, 31.55f, ~0u);
+                executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad.data(),
+                               (uint32_t)quad.size());
+            }
+        return WholeAndDamaged::Shown(executor);
+    };
+    for (int index = 0; index < 24; index++)
+    {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(WholeAndDamaged::PixelsApart(frame(0, index), frame(1, index)), 0u);
+    }
+    PlatD3dDamageStats stats = {};
+    ASSERT_TRUE(PlatD3dGetDamageStats(damaged, &stats));
+    EXPECT_GE(stats.partialFrames, 18u);
 }
 } // namespace

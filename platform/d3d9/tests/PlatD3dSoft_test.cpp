@@ -1,7 +1,8 @@
 // The processor's executor off-screen: which pixels a quad covers at fractional places,
 // the blend factors and stage operations with the software GL renderer's rounding,
 // filtering, the scissor and viewport, clears, kept layers and fills, texture read-back,
-// rows left out, and the span loops of the common draws against the general loop.
+// rows left out, draws held to rectangles, and the span loops of the common draws against
+// the general loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -417,6 +418,58 @@ TEST_F(SoftTest, RowsLeftOutKeepTheirPixels)
         leaveOut(0);
         EXPECT_TRUE(draw() == whole);
     }
+}
+
+// Draws held to rectangles (the changed areas of a frame): inside them each pixel as the
+// draw alone gives it, whichever way it is drawn (a sprite upright, a triangle turned, a
+// list of quads of a colour each), and outside them the pixels as they were.
+TEST_F(SoftTest, DrawsHeldToRectanglesDrawTheirPixelsAsTheyWouldWhole)
+{
+    std::mt19937 random(7);
+    std::vector<uint32_t> texels(16 * 16);
+    for (uint32_t &texel : texels)
+        texel = random();
+    executor->SetTexture(0, Texture(16, 16, texels));
+    Sampler(PLAT_TEXF_LINEAR, PLAT_TADDRESS_WRAP);
+    Blend(PLAT_BLEND_SRCALPHA, PLAT_BLEND_INVSRCALPHA);
+    const uint32_t background = 0xFF102030u;
+    auto draw = [&]() {
+        executor->Clear({0, 0, kWidth, kHeight}, PLAT_CLEAR_TARGET, background, 1.0f);
+        Quad(-2.3f, 1.7f, 60.1f, 45.2f, 0xFFFFFFFFu, 0.1f, 0.2f, 1.9f, 1.4f);
+        const QuadVertex turned[3] = {{3.2f, 40.1f, 0, 1, 0xFFC0FFE0u, 0.1f, 0.9f},
+                                      {60.7f, 30.4f, 0, 1, 0xFFC0FFE0u, 0.8f, 0.7f},
+                                      {20.5f, 2.3f, 0, 1, 0xFFC0FFE0u, 0.3f, 0.05f}};
+        executor->Draw(PLAT_PT_TRIANGLELIST, kQuadFvf, sizeof(QuadVertex), turned, 3);
+        std::vector<QuadVertex> sparks;
+        for (int k = 0; k < 5; k++)
+        {
+            const float x = 4.3f + 11.5f * (float)k, y = 6.6f + 7.25f * (float)k;
+            const uint32_t colour = 0x80FF8040u + (uint32_t)k * 0x10000010u;
+            const QuadVertex tl = {x, y, 0, 1, colour, 0, 0}, tr = {x + 9.5f, y, 0, 1, colour, 1, 0},
+                             bl = {x, y + 9.5f, 0, 1, colour, 0, 1}, br = {x + 9.5f, y + 9.5f, 0, 1, colour, 1, 1};
+            sparks.insert(sparks.end(), {tl, tr, bl, tr, br, bl});
+        }
+        executor->Draw(PLAT_PT_TRIANGLELIST, kQuadFvf, sizeof(QuadVertex), sparks.data(), (uint32_t)sparks.size());
+        return Pixels();
+    };
+    const std::vector<uint32_t> whole = draw();
+    const PlatD3dRect rects[3] = {{5, 3, 29, 17}, {29, 3, 30, 40}, {40, 20, 64, 48}};
+    ASSERT_TRUE(executor->ClipDraws(rects, 3));
+    const std::vector<uint32_t> held = draw();
+    size_t wrong = 0, inside = 0;
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++)
+        {
+            bool in = false;
+            for (const PlatD3dRect &rect : rects)
+                in = in || (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom);
+            inside += in && whole[(size_t)y * kWidth + x] != background;
+            wrong += held[(size_t)y * kWidth + x] != (in ? whole[(size_t)y * kWidth + x] : background);
+        }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_GT(inside, 500u);
+    ASSERT_TRUE(executor->ClipDraws(nullptr, 0));
+    EXPECT_TRUE(draw() == whole);
 }
 
 // A sprite opaque in its middle and clear round it, blended over a busy picture: the
