@@ -2655,10 +2655,10 @@ private:
     // The frame's calls in their order, each state sent once: a draw that can be cut goes
     // out once, cut to the damaged areas (with the cut draws next to it) or, where the
     // executor holds draws to them itself, whole; any other clear or draw once for every
-    // damaged area it reaches, cut to it by the scissor. The areas
-    // do not overlap, so every pixel still sees its draws in the frame's order; the driver
-    // sees the states change as often as in a whole frame (a software renderer copies its
-    // whole drawing state at each change of texture, blending, program or scissor).
+    // damaged area it reaches, cut to it by the scissor. The areas do not overlap, so every
+    // pixel still sees its draws in the frame's order; the driver sees the states change as
+    // often as in a whole frame (a software renderer copies its whole drawing state at each
+    // change of texture, blending, program or scissor).
     void SendAreas(const std::vector<Rect> &areas)
     {
         for (const Rect &area : areas)
@@ -2693,7 +2693,7 @@ private:
         clips.clear();
         for (const Rect &area : areas)
             clips.push_back({area.left, area.top, area.right, area.bottom});
-        const bool clipped = inner->ClipDraws(clips.data(), (uint32_t)clips.size());
+        const bool clipped = !clips.empty() && inner->ClipDraws(clips.data(), (uint32_t)clips.size());
         // A draw all of whose pixels lie in the areas goes out without the clip: it would
         // be drawn once for each area it reaches.
         bool clipping = clipped;
