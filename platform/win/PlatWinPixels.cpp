@@ -285,6 +285,14 @@ void PlatWinWatchDisplay(PlatWindow *window)
     XSetIOErrorExitHandler(display, MarkDisplayLost, nullptr);
 }
 
+void PlatWinAskDisplay(PlatWindow *window)
+{
+    Display *display = nullptr;
+    Window xWindow = 0;
+    if (!s_displayLost && XWindowOf(window, &display, &xWindow))
+        XSync(display, False);
+}
+
 void PlatWinKeepGoingAfterXErrors()
 {
     int (*current)(Display *, XErrorEvent *) = XSetErrorHandler(KeepGoingAfterXError);

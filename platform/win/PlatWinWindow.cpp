@@ -349,6 +349,14 @@ void PlatWinDestroyWindow(PlatWindow *window)
             slot = nullptr;
     PlatWinDropMessagesOf(window);
     PlatWinReleasePixels(window);
+    // SDL waits for the server's word that the window is unmapped, and on a connection
+    // that broke meanwhile (the session ended while the program closed down) it would
+    // wait for good, spinning. A full-screen window is first put back in a window (SDL's
+    // own step of a tenth of a second, where a break is found), and a round trip before
+    // the window goes finds a break since: what is left is the moment of the wait itself.
+    if (!PlatWinDisplayLost() && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN))
+        SDL_SetWindowFullscreen(window->sdl, 0);
+    PlatWinAskDisplay(window);
     if (!PlatWinDisplayLost())
         SDL_DestroyWindow(window->sdl);
     // Events SDL still holds for the old window are dropped by the pump, which finds no

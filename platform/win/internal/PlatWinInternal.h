@@ -63,6 +63,9 @@ void PlatWinQueueMessage(PlatWindow *window, int32_t message, int32_t wParam);
 // Keeps watch on the window system's connection of a new window (PlatWinDisplayLost;
 // in PlatWinPixels.cpp, with the other direct X calls).
 void PlatWinWatchDisplay(PlatWindow *window);
+// A round trip to the window's display, where a connection broken since its last word is
+// found (PlatWinDisplayLost then answers true).
+void PlatWinAskDisplay(PlatWindow *window);
 // Makes an error the X server answers a request with no longer end the process (as
 // Xlib's own handler does); set before the video starts (PlatWinPixels.cpp).
 void PlatWinKeepGoingAfterXErrors();

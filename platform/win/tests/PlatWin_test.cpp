@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -353,6 +355,33 @@ TEST(PlatWinVideoDeathTest, ADisplayThatStartsAgainIsFoundOnceItTakesConnections
     // The child ends without the checks at exit: the system's message-bus library, which
     // SDL's X video starts, keeps an allocation of its own for good.
     EXPECT_EXIT(_exit(StartVideoAgainAndAgain()), testing::ExitedWithCode(3), "");
+}
+
+// The display goes away after the program's last word with it, before the window is
+// closed (the session ended while the program closed down): closing the window returns
+// rather than waiting for the gone server's answer. Answers 3 when it does, 4 or 5 where
+// there was no window or no Xvfb (run in a child, which the alarm ends where it waits).
+static int CloseTheWindowOfAGoneDisplay()
+{
+    testkit::OwnXServer server;
+    if (!server.Start(320, 240))
+        return 5;
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    PlatWindowParms parms = {"Game", -1, -1, 320, 240, false, true, nullptr, nullptr};
+    PlatWindow *window = PlatWinInitVideo() == 1 ? PlatWinCreateWindow(&parms) : nullptr;
+    if (!window)
+        return 4;
+    server.Stop(SIGKILL);
+    alarm(30);
+    PlatWinDestroyWindow(window);
+    return PlatWinDisplayLost() ? 3 : 6;
+}
+
+TEST(PlatWinVideoDeathTest, TheWindowOfADisplayThatHasGoneClosesWithoutWaiting)
+{
+    // As above: the child ends without the checks at exit.
+    EXPECT_EXIT(_exit(CloseTheWindowOfAGoneDisplay()), testing::ExitedWithCode(3), "");
 }
 
 // Video has one owner: holders count up and down, and only the last release stops SDL
