@@ -326,6 +326,16 @@ TEST(PlatWinVideoDeathTest, NoDisplayMeansNoVideo)
         testing::ExitedWithCode(0), "No display");
 }
 
+// Starts an X server of the test's own and has SDL take it: false where there is no Xvfb.
+static bool StartOwnXServer(testkit::OwnXServer *server)
+{
+    if (!server->Start(320, 240))
+        return false;
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    return true;
+}
+
 // An X server of the test's own that starts again whenever its last client leaves, as a
 // bare Xvfb does. Each release of video closes the only connection, and the next start
 // must still find the display. Answers 3 when every start did, 4 where one did not, 5
@@ -333,10 +343,8 @@ TEST(PlatWinVideoDeathTest, NoDisplayMeansNoVideo)
 static int StartVideoAgainAndAgain()
 {
     testkit::OwnXServer server;
-    if (!server.Start(320, 240))
+    if (!StartOwnXServer(&server))
         return 5;
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("SDL_VIDEODRIVER");
     int started = 0;
     const int kStarts = 80;
     for (int i = 0; i < kStarts; i++)
@@ -364,10 +372,8 @@ TEST(PlatWinVideoDeathTest, ADisplayThatStartsAgainIsFoundOnceItTakesConnections
 static int CloseTheWindowOfAGoneDisplay()
 {
     testkit::OwnXServer server;
-    if (!server.Start(320, 240))
+    if (!StartOwnXServer(&server))
         return 5;
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("SDL_VIDEODRIVER");
     PlatWindowParms parms = {"Game", -1, -1, 320, 240, false, true, nullptr, nullptr};
     PlatWindow *window = PlatWinInitVideo() == 1 ? PlatWinCreateWindow(&parms) : nullptr;
     if (!window)
