@@ -3,7 +3,9 @@
 // create a texture make the DX9 side first.
 #include "EngTexture.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -174,6 +176,39 @@ void EngTexture::SetTextureCoordinatesFromDimension(const _Dimension *coordinate
         back->SetTextureCoordinates(coordinates->x, coordinates->y, coordinates->w, coordinates->h);
     else
         back->SetDefaultTextureCoordinates();
+}
+
+void EngTexture::AskForDrawing(EngTexture *const *textures, int count)
+{
+    // In steps, each over all of the textures and asking for what the step before has
+    // brought: the handles, their device sides, the buffers and device textures those
+    // point to, the buffers' vertices.
+    const int kGroup = 64;
+    for (int first = 0; first < count; first += kGroup)
+    {
+        const int n = std::min(kGroup, count - first);
+        EngTexture *const *group = textures + first;
+        for (int i = 0; i < n; i++)
+            if (group[i])
+                __builtin_prefetch(group[i]);
+        EngTextureDX9 *backs[kGroup];
+        for (int i = 0; i < n; i++)
+        {
+            backs[i] = group[i] ? group[i]->Back() : nullptr;
+            const uintptr_t start = (uintptr_t)backs[i], end = start + sizeof(EngTextureDX9);
+            for (uintptr_t line = start & ~(uintptr_t)63; backs[i] && line < end; line += 64)
+                __builtin_prefetch((const void *)line);
+        }
+        for (int i = 0; i < n; i++)
+            if (backs[i])
+            {
+                backs[i]->GetQuad().AskForDrawing(false);
+                PlatD3dTextureAskFor(backs[i]->GetD3dTexture());
+            }
+        for (int i = 0; i < n; i++)
+            if (backs[i])
+                backs[i]->GetQuad().AskForDrawing(true);
+    }
 }
 
 void EngTexture::SetColour(float r, float g, float b, float a)

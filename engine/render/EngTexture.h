@@ -96,6 +96,13 @@ public:
     // one image. capWidth in design units, capTextureWidth in texture units.
     void DrawThreePartHorizontal(float capWidth, float capTextureWidth, char middle);
 
+    // Asks the memory for the objects that drawing each of `textures` (NULL entries
+    // skipped) reads, all of them before any is drawn: the pictures of a frame's many
+    // sprites each have objects of their own, far apart in memory and gone from the
+    // caches between frames, and asked for one draw at a time they wait for memory once
+    // for each object, one after another.
+    static void AskForDrawing(EngTexture *const *textures, int count);
+
     // The device side, NULL until made (for the DX9 back-end files).
     EngTextureDX9 *GetBackEnd() const { return backEnd; }
 

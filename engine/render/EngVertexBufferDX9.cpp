@@ -321,6 +321,11 @@ void EngVertexBufferDX9::SetNormal(float nx, float ny, float nz)
     keptNz = nz;
 }
 
+void EngVertexBufferDX9::AskForDrawing(bool vertices) const
+{
+    PlatD3dVertexBufferAskFor(buffer, vertices);
+}
+
 void EngVertexBufferDX9::Draw()
 {
     PlatD3dDevice *device = EngDeviceDX9GetD3dDevice();

@@ -60,6 +60,9 @@ public:
     void SetColour(float r, float g, float b, float a);
     void SetNormal(float nx, float ny, float nz);
     void Draw();
+    // Asks the memory for what Draw reads of the device's buffer (see
+    // PlatD3dVertexBufferAskFor): the buffer, or with `vertices` its vertices.
+    void AskForDrawing(bool vertices) const;
 
     bool IsCreated() const { return created != 0; }
     _EngVertexBufferType GetType() const { return type; }

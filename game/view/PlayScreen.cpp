@@ -411,27 +411,35 @@ float RenderGetBallDiameter()
     return 2.0f * gs.ballRadius * PLAY_PIXELS_PER_UNIT * gs.fieldScale;
 }
 
+namespace
+{
+// The picture of a ball of `type` at roll frame `frame`, and whether it is drawn mirrored;
+// NULL for no ball or before the pictures are made.
+EngTexture *BallPicture(int type, float frame, bool *mirrored)
+{
+    *mirrored = false;
+    if (type < 0 || type >= BALL_NUM_TYPES || !s_play.created)
+        return nullptr;
+    if (type >= BALL_NUM_COLOURS)
+        return s_play.special[type - BALL_NUM_COLOURS];
+    int stored;
+    RenderGetRollFrame(frame, &stored, mirrored);
+    return s_play.balls[type][stored];
+}
+} // namespace
+
 void RenderDrawBall(float x, float y, float size, int type, float frame, float spin, char pulse)
 {
-    if (!(size > 0.0f) || type < 0 || type >= BALL_NUM_TYPES || !s_play.created || !EngMainDevice)
+    if (!(size > 0.0f) || !EngMainDevice)
         return;
     const _GameState &gs = GameState;
-    EngTexture *texture;
-    bool mirrored = false;
-    float turn = -spin;
-    if (type < BALL_NUM_COLOURS)
-    {
-        int stored;
-        RenderGetRollFrame(frame, &stored, &mirrored);
-        texture = s_play.balls[type][stored];
-    }
-    else
-    {
-        texture = s_play.special[type - BALL_NUM_COLOURS];
-        turn -= type == BALL_STONE ? gs.slowAngle : gs.throbAngle;
-    }
+    bool mirrored;
+    EngTexture *texture = BallPicture(type, frame, &mirrored);
     if (!texture)
         return;
+    float turn = -spin;
+    if (type >= BALL_NUM_COLOURS)
+        turn -= type == BALL_STONE ? gs.slowAngle : gs.throbAngle;
     float pixels = RenderGetBallDiameter() * std::min(size, 4.0f);
     SetSquareTransform(x, y, pixels, pixels, turn);
     static const _Dimension kMirrored = {0.0f, 1.0f, 1.0f, 0.0f};
@@ -477,6 +485,19 @@ void RenderGridBalls()
 {
     const _GameState &gs = GameState;
     const int columns = std::min((int)gs.gridColumns, (int)GRID_MAX_COLUMNS);
+    // The grid's balls show pictures of many roll frames: their objects are asked for
+    // together before the balls are drawn (see EngTexture::AskForDrawing).
+    EngTexture *pictures[GRID_CELLS] = {};
+    int count = 0;
+    for (int column = 0; column < columns; column++)
+        for (int row = 0; row < GRID_ROWS; row++)
+        {
+            const _GridCell &cell = gs.grid[column][row];
+            bool mirrored;
+            if (cell.type != BALL_EMPTY)
+                pictures[count++] = BallPicture(cell.type, cell.rollPhase + gs.rollAngle, &mirrored);
+        }
+    EngTexture::AskForDrawing(pictures, count);
     for (int column = 0; column < columns; column++)
     {
         for (int row = 0; row < GRID_ROWS; row++)

@@ -522,6 +522,11 @@ PlatResult PlatD3dVertexBufferLock(PlatD3dVertexBuffer *buffer, uint32_t offset,
                                    uint32_t flags);
 PlatResult PlatD3dVertexBufferUnlock(PlatD3dVertexBuffer *buffer);
 uint32_t PlatD3dVertexBufferRelease(PlatD3dVertexBuffer *buffer);
+// Ask the memory for a buffer (its vertices: for its vertices, which reads the buffer
+// itself, so asked for a while after it) without waiting for it: a caller about to draw
+// many things whose objects lie far apart asks for them all first, and their fetches go
+// on together rather than one after another. NULL asks for nothing.
+void PlatD3dVertexBufferAskFor(const PlatD3dVertexBuffer *buffer, bool vertices);
 
 // Textures hold one level; the CPU copy is sent to the executor at each unlock, but for
 // a lock with PLAT_LOCK_READONLY (its contents must be left as they were), whose copy is
@@ -534,6 +539,8 @@ PlatResult PlatD3dTextureLockRect(PlatD3dTexture *texture, uint32_t level, PlatD
                                   const PlatD3dRect *rect, uint32_t flags);
 PlatResult PlatD3dTextureUnlockRect(PlatD3dTexture *texture, uint32_t level);
 uint32_t PlatD3dTextureRelease(PlatD3dTexture *texture);
+// As PlatD3dVertexBufferAskFor, for the texture's own object.
+void PlatD3dTextureAskFor(const PlatD3dTexture *texture);
 
 PlatResult PlatD3dDeviceCreateOffscreenPlainSurface(PlatD3dDevice *device, uint32_t width, uint32_t height,
                                                     PlatD3dFormat format, PlatD3dPool pool, PlatD3dSurface **out);

@@ -750,6 +750,16 @@ PlatResult PlatD3dVertexBufferUnlock(PlatD3dVertexBuffer *buffer)
     return PLAT_D3D_OK;
 }
 
+void PlatD3dVertexBufferAskFor(const PlatD3dVertexBuffer *buffer, bool vertices)
+{
+    if (!buffer)
+        return;
+    if (!vertices)
+        __builtin_prefetch(buffer);
+    else if (buffer->data)
+        __builtin_prefetch(buffer->data);
+}
+
 uint32_t PlatD3dVertexBufferRelease(PlatD3dVertexBuffer *buffer)
 {
     if (!buffer || buffer->references == 0)
@@ -896,6 +906,12 @@ PlatResult PlatD3dTextureUnlockRect(PlatD3dTexture *texture, uint32_t level)
     texture->device->executor->UpdateTexture(texture->executorId, texture->pixels);
     DropCopy(texture);
     return PLAT_D3D_OK;
+}
+
+void PlatD3dTextureAskFor(const PlatD3dTexture *texture)
+{
+    if (texture)
+        __builtin_prefetch(texture);
 }
 
 uint32_t PlatD3dTextureRelease(PlatD3dTexture *texture)

@@ -377,6 +377,22 @@ TEST_F(TextureTest, HandlesLiveOnAcrossADeviceRecreation)
     EXPECT_EQ(8, texture.GetWidth());
 }
 
+TEST_F(TextureTest, AskingForDrawingTakesHandlesInEveryStateAndSendsNothing)
+{
+    EngTexture loaded, released, unmade(nullptr, 1);
+    ASSERT_TRUE(loaded.LoadFromFile(WritePattern("a.png", 8, 8).c_str(), 1, ENG_ALPHA_FROM_FILE, 0));
+    ASSERT_TRUE(released.LoadFromFile(WritePattern("b.png", 4, 4).c_str(), 1, ENG_ALPHA_FROM_FILE, 0));
+    released.Release();
+    EngTexture *const textures[] = {&loaded, nullptr, &released, &unmade, &s_globalTexture};
+    recorder->Clear();
+    EngTexture::AskForDrawing(textures, 5);
+    EngTexture::AskForDrawing(textures, 0);
+    EngTexture::AskForDrawing(nullptr, 0);
+    EXPECT_TRUE(recorder->records.empty());
+    loaded.Draw();
+    EXPECT_EQ(1, recorder->CountKind(PLAT_REC_DRAW));
+}
+
 // A window as the device sees it: its texture cursor record and the times it was asked
 // to give the system cursor back.
 namespace
