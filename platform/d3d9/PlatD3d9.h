@@ -522,10 +522,10 @@ PlatResult PlatD3dVertexBufferLock(PlatD3dVertexBuffer *buffer, uint32_t offset,
                                    uint32_t flags);
 PlatResult PlatD3dVertexBufferUnlock(PlatD3dVertexBuffer *buffer);
 uint32_t PlatD3dVertexBufferRelease(PlatD3dVertexBuffer *buffer);
-// Ask the memory for a buffer (its vertices: for its vertices, which reads the buffer
-// itself, so asked for a while after it) without waiting for it: a caller about to draw
-// many things whose objects lie far apart asks for them all first, and their fetches go
-// on together rather than one after another. NULL asks for nothing.
+// Asks the memory for a buffer's object, or with `vertices` for its vertices (which reads
+// the object: ask for that first, a while before), without waiting for it: a caller about
+// to draw many things whose objects lie far apart asks for them all first, so that their
+// fetches go on together instead of one after another. NULL asks for nothing.
 void PlatD3dVertexBufferAskFor(const PlatD3dVertexBuffer *buffer, bool vertices);
 
 // Textures hold one level; the CPU copy is sent to the executor at each unlock, but for
