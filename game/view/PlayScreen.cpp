@@ -426,17 +426,14 @@ EngTexture *BallPicture(int type, float frame, bool *mirrored)
     RenderGetRollFrame(frame, &stored, mirrored);
     return s_play.balls[type][stored];
 }
-} // namespace
 
-void RenderDrawBall(float x, float y, float size, int type, float frame, float spin, char pulse)
+// Draws a ball of `type` as RenderDrawBall does, with its picture found already.
+void DrawBallPicture(EngTexture *texture, bool mirrored, float x, float y, float size, int type, float spin,
+                     char pulse)
 {
-    if (!(size > 0.0f) || !EngMainDevice)
+    if (!texture || !(size > 0.0f) || !EngMainDevice)
         return;
     const _GameState &gs = GameState;
-    bool mirrored;
-    EngTexture *texture = BallPicture(type, frame, &mirrored);
-    if (!texture)
-        return;
     float turn = -spin;
     if (type >= BALL_NUM_COLOURS)
         turn -= type == BALL_STONE ? gs.slowAngle : gs.throbAngle;
@@ -453,6 +450,14 @@ void RenderDrawBall(float x, float y, float size, int type, float frame, float s
     }
     else
         texture->Draw();
+}
+} // namespace
+
+void RenderDrawBall(float x, float y, float size, int type, float frame, float spin, char pulse)
+{
+    bool mirrored;
+    EngTexture *texture = BallPicture(type, frame, &mirrored);
+    DrawBallPicture(texture, mirrored, x, y, size, type, spin, pulse);
 }
 
 void RenderDrawTurret()
@@ -487,27 +492,24 @@ void RenderGridBalls()
     const int columns = std::min((int)gs.gridColumns, (int)GRID_MAX_COLUMNS);
     // The grid's balls show pictures of many roll frames: their objects are asked for
     // together before the balls are drawn (see EngTexture::AskForDrawing).
+    const _GridCell *cells[GRID_CELLS];
     EngTexture *pictures[GRID_CELLS] = {};
+    bool mirrored[GRID_CELLS];
     int count = 0;
     for (int column = 0; column < columns; column++)
         for (int row = 0; row < GRID_ROWS; row++)
         {
             const _GridCell &cell = gs.grid[column][row];
-            bool mirrored;
-            if (cell.type != BALL_EMPTY)
-                pictures[count++] = BallPicture(cell.type, cell.rollPhase + gs.rollAngle, &mirrored);
+            if (cell.type == BALL_EMPTY)
+                continue;
+            cells[count] = &cell;
+            pictures[count] = BallPicture(cell.type, cell.rollPhase + gs.rollAngle, &mirrored[count]);
+            count++;
         }
     EngTexture::AskForDrawing(pictures, count);
-    for (int column = 0; column < columns; column++)
-    {
-        for (int row = 0; row < GRID_ROWS; row++)
-        {
-            const _GridCell &cell = gs.grid[column][row];
-            if (cell.type != BALL_EMPTY)
-                RenderDrawBall(cell.x, cell.y + gs.scroll, gs.gridBallScale, cell.type, cell.rollPhase + gs.rollAngle,
-                               cell.spin, 1);
-        }
-    }
+    for (int i = 0; i < count; i++)
+        DrawBallPicture(pictures[i], mirrored[i], cells[i]->x, cells[i]->y + gs.scroll, gs.gridBallScale,
+                        cells[i]->type, cells[i]->spin, 1);
     const int removing = std::min((int)gs.removingCount, (int)MAX_ANIMATED_BALLS);
     for (int i = 0; i < removing; i++)
     {
