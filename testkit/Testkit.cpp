@@ -1,5 +1,6 @@
 #include "Testkit.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -162,6 +164,18 @@ std::string Shell(const std::string &command)
         output.append(buffer, got);
     pclose(pipe);
     return output;
+}
+
+std::string FindWindows(const std::string &arguments, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds((int64_t)(seconds * 1000));
+    for (;;)
+    {
+        std::string found = Shell("xdotool search " + arguments + " 2>/dev/null");
+        if (!found.empty() || std::chrono::steady_clock::now() >= end)
+            return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 static MessageBoxRecorder *s_recorder = nullptr;

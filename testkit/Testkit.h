@@ -53,6 +53,11 @@ void LeaveAddressSpaceRoom(size_t roomBytes);
 // Runs `command` through the shell (commands of the tests' own making, such as xdotool
 // calls); answers what it wrote to its standard output.
 std::string Shell(const std::string &command);
+// The windows `xdotool search` finds with `arguments` (their ids, a line each), searched
+// for again until some are there or `seconds` have passed ("" then). Not one search left
+// to wait (its --sync): on a display shared with other tests, a window closed while the
+// search reads its name ends the search with an error, and nothing found.
+std::string FindWindows(const std::string &arguments, double seconds);
 
 // Deadlines of tests that wait for a display or another process are what an idle machine
 // needs times this: a loaded machine (two cores and other work, or several copies of the

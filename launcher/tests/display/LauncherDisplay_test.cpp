@@ -107,8 +107,9 @@ protected:
     // The game's window appears: its process (a child of this test now) is kept.
     bool WaitForGameWindow()
     {
-        std::string pid = Shell("timeout " + std::to_string((int)(60 * testkit::Patience())) +
-                                " xdotool search --sync --name '^Plinx!$' getwindowpid %1 2>/dev/null");
+        std::string window = testkit::FindWindows("--name '^Plinx!$'", 60 * testkit::Patience());
+        window = window.substr(0, window.find('\n'));
+        std::string pid = window.empty() ? "" : Shell("xdotool getwindowpid " + window + " 2>/dev/null");
         game = (pid_t)atoi(pid.c_str());
         return game > 0;
     }

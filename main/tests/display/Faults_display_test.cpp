@@ -33,8 +33,7 @@ protected:
     // whether all of that happened.
     bool AnswerBox(const std::string &pattern, double seconds, const std::string &screenshot)
     {
-        std::string found = Shell("timeout " + std::to_string((int)(seconds * displaytest::Patience())) +
-                                  " xdotool search --sync --name '" + pattern + "' 2>/dev/null");
+        std::string found = testkit::FindWindows("--name '" + pattern + "'", seconds * displaytest::Patience());
         std::string box = found.substr(0, found.find('\n'));
         if (box.empty())
             return false;
@@ -70,7 +69,7 @@ protected:
     // machine).
     bool CloseAndTimeExit(double seconds, double *windowSeconds, double *processSeconds, int *exitCode)
     {
-        std::string window = Shell("timeout 20 xdotool search --sync --name '^Plinx!$' 2>/dev/null");
+        std::string window = testkit::FindWindows("--name '^Plinx!$'", 20);
         window = window.substr(0, window.find('\n'));
         if (window.empty() || !testkit::SendCloseRequest(strtoul(window.c_str(), nullptr, 10)))
             return false;
@@ -164,7 +163,7 @@ TEST_F(FaultsDisplayTest, AnUnwritablePlayerFileIsToldAtTheEndAndTheLastGoodFile
     ASSERT_FALSE(before.empty());
     ASSERT_TRUE(testkit::BlockTemporaryNames(playerPath));
 
-    unsigned long window = strtoul(Shell("timeout 20 xdotool search --sync --name '^Plinx!$'").c_str(), nullptr, 10);
+    unsigned long window = strtoul(testkit::FindWindows("--name '^Plinx!$'", 20).c_str(), nullptr, 10);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(testkit::SendCloseRequest(window));
     ASSERT_TRUE(WaitForLog("Problem Saving Player", 20)) << testkit::ReadFile(logPath);

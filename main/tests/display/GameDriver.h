@@ -175,16 +175,16 @@ protected:
     // Waits until a window of that name is shown (`seconds` on an idle machine).
     bool WaitForWindow(const std::string &name, double seconds)
     {
-        std::string command = "timeout " + std::to_string((int)std::ceil(seconds * Patience())) +
-                              " xdotool search --sync --onlyvisible --name '" + name + "' 2>/dev/null";
-        return !Shell(command).empty();
+        return !testkit::FindWindows("--onlyvisible --name '" + name + "'", seconds * Patience()).empty();
     }
 
     // Waits until no window of that name is shown.
     bool WaitForWindowGone(const std::string &name, double seconds)
     {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds((int)(seconds * Patience() * 1000));
-        while (!Shell("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null").empty())
+        // A search ended by an error (another window went while it read the names) says
+        // something too: not taken as the window gone.
+        while (!Shell("xdotool search --onlyvisible --name '" + name + "' 2>&1").empty())
         {
             if (std::chrono::steady_clock::now() > end)
                 return false;
@@ -216,8 +216,7 @@ protected:
     // half-way when the box closes on the press, and the key would stay held down.)
     std::string AnswerDesktopBox(const std::string &pattern, const std::string &key, double seconds)
     {
-        std::string found = Shell("timeout " + std::to_string((int)(seconds * Patience())) +
-                                  " xdotool search --sync --name '" + pattern + "' 2>/dev/null");
+        std::string found = testkit::FindWindows("--name '" + pattern + "'", seconds * Patience());
         std::string box = found.substr(0, found.find('\n'));
         if (box.empty())
             return "";
@@ -253,27 +252,41 @@ protected:
         }
     }
 
+    // Runs xdotool's `command` on the game's window (its id in place of %1), found first by
+    // a search of its own (testkit::FindWindows): a search chained to the command would
+    // end the command with it where another window goes while it reads the names.
+    void InGameWindow(const std::string &command)
+    {
+        std::string window = testkit::FindWindows("--name '^Plinx!$'", 2 * Patience());
+        window = window.substr(0, window.find('\n'));
+        if (window.empty())
+            return;
+        std::string text = command;
+        for (size_t at; (at = text.find("%1")) != std::string::npos;)
+            text.replace(at, 2, window);
+        Shell("xdotool " + text + " >/dev/null 2>&1");
+    }
+
     // Moves the pointer to a place of the 640 x 480 design space and clicks there.
     void ClickDesign(float designX, float designY)
     {
         int x, y, w, h;
         ASSERT_TRUE(GameWindow(&x, &y, &w, &h));
         int px = (int)(designX * w / 640.0f), py = (int)(designY * h / 480.0f);
-        Shell("xdotool search --name '^Plinx!$' mousemove --window %1 " + std::to_string(px) + " " +
-            std::to_string(py) + " sleep 0.2 click 1 >/dev/null 2>&1");
+        InGameWindow("mousemove --window %1 " + std::to_string(px) + " " + std::to_string(py) + " sleep 0.2 click 1");
     }
 
     void MoveDesign(float designX, float designY)
     {
         int x, y, w, h;
         ASSERT_TRUE(GameWindow(&x, &y, &w, &h));
-        Shell("xdotool search --name '^Plinx!$' mousemove --window %1 " + std::to_string((int)(designX * w / 640.0f)) +
-            " " + std::to_string((int)(designY * h / 480.0f)) + " >/dev/null 2>&1");
+        InGameWindow("mousemove --window %1 " + std::to_string((int)(designX * w / 640.0f)) + " " +
+                     std::to_string((int)(designY * h / 480.0f)));
     }
 
     void KeyInGame(const std::string &keys)
     {
-        Shell("xdotool search --name '^Plinx!$' key --window %1 --delay 120 " + keys + " >/dev/null 2>&1");
+        InGameWindow("key --window %1 --delay 120 " + keys);
     }
 
     // Alt+Enter: full screen or back; waits until the device is made again. The keys are
@@ -281,15 +294,15 @@ protected:
     bool ToggleFullScreen()
     {
         const int devices = LogCount("ChangeDevice - DONE");
-        Shell("xdotool search --name '^Plinx!$' keydown --window %1 alt+Return >/dev/null 2>&1");
+        InGameWindow("keydown --window %1 alt+Return");
         bool done = WaitForLog("ChangeDevice - DONE", 20, devices + 1);
-        Shell("xdotool search --name '^Plinx!$' keyup --window %1 Return alt >/dev/null 2>&1");
+        InGameWindow("keyup --window %1 Return alt");
         return done;
     }
 
     void TypeInGame(const std::string &text)
     {
-        Shell("xdotool search --name '^Plinx!$' type --window %1 --delay 120 '" + text + "' >/dev/null 2>&1");
+        InGameWindow("type --window %1 --delay 120 '" + text + "'");
     }
 
     // The whole screen as a PPM image in `screen`, and the game window's part of it (the

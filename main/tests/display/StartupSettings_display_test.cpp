@@ -56,9 +56,11 @@ bool WaitForLog(const std::string &logPath, const std::string &text, double seco
     return false;
 }
 
+// A search ended by an error (another window went while it read the names) counts as
+// the dialog still shown.
 bool DialogShown()
 {
-    return !testkit::Shell("xdotool search --onlyvisible --name '^Plinx! Settings$' 2>/dev/null").empty();
+    return !testkit::Shell("xdotool search --onlyvisible --name '^Plinx! Settings$' 2>&1").empty();
 }
 
 // Waits for the dialog and presses a key in it until it has gone (a dialog just shown may
@@ -66,9 +68,7 @@ bool DialogShown()
 bool PressInDialog(const std::string &key, const std::string &screenshot)
 {
     const int patience = (int)std::ceil(displaytest::Patience());
-    std::string find = "timeout " + std::to_string(20 * patience) +
-                       " xdotool search --sync --onlyvisible --name '^Plinx! Settings$'";
-    if (system((find + " >/dev/null 2>&1").c_str()) != 0)
+    if (testkit::FindWindows("--onlyvisible --name '^Plinx! Settings$'", 20 * patience).empty())
         return false;
     if (!screenshot.empty() && system(("import -window root " + screenshot + " >/dev/null 2>&1").c_str()) != 0)
         fprintf(stderr, "no screenshot\n");

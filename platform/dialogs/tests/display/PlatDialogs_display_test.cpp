@@ -38,8 +38,7 @@ std::string FirstLine(const std::string &text)
 // The id of the window of that title once it is there ("" when none came).
 std::string WaitForWindow(const std::string &title, int seconds)
 {
-    return FirstLine(Shell("timeout " + std::to_string(seconds) + " xdotool search --sync --name '^" + title +
-                           "$' 2>/dev/null"));
+    return FirstLine(testkit::FindWindows("--name '^" + title + "$'", seconds));
 }
 
 std::string FocusedWindow()
