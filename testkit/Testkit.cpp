@@ -178,6 +178,17 @@ std::string FindWindows(const std::string &arguments, double seconds)
     }
 }
 
+std::string FindWindow(const std::string &arguments, double seconds)
+{
+    const std::string found = FindWindows(arguments, seconds);
+    return found.substr(0, found.find('\n'));
+}
+
+bool WindowMayBeShown(const std::string &arguments)
+{
+    return !Shell("xdotool search " + arguments + " 2>&1").empty();
+}
+
 static MessageBoxRecorder *s_recorder = nullptr;
 
 static int RecordMessageBox(const char *title, const char *text, int buttons, int icon)

@@ -58,6 +58,12 @@ std::string Shell(const std::string &command);
 // to wait (its --sync): on a display shared with other tests, a window closed while the
 // search reads its name ends the search with an error, and nothing found.
 std::string FindWindows(const std::string &arguments, double seconds);
+// The first of them ("" when none came).
+std::string FindWindow(const std::string &arguments, double seconds);
+// Whether `xdotool search` finds a window with `arguments` now, in one search. A search
+// ended by an error (a window of another test closed while it read the names) counts as
+// one found: a test waiting for a window to go waits on rather than take it as gone.
+bool WindowMayBeShown(const std::string &arguments);
 
 // Deadlines of tests that wait for a display or another process are what an idle machine
 // needs times this: a loaded machine (two cores and other work, or several copies of the

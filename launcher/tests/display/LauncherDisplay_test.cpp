@@ -107,8 +107,7 @@ protected:
     // The game's window appears: its process (a child of this test now) is kept.
     bool WaitForGameWindow()
     {
-        std::string window = testkit::FindWindows("--name '^Plinx!$'", 60 * testkit::Patience());
-        window = window.substr(0, window.find('\n'));
+        std::string window = testkit::FindWindow("--name '^Plinx!$'", 60 * testkit::Patience());
         std::string pid = window.empty() ? "" : Shell("xdotool getwindowpid " + window + " 2>/dev/null");
         game = (pid_t)atoi(pid.c_str());
         return game > 0;

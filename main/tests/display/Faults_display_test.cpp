@@ -33,8 +33,7 @@ protected:
     // whether all of that happened.
     bool AnswerBox(const std::string &pattern, double seconds, const std::string &screenshot)
     {
-        std::string found = testkit::FindWindows("--name '" + pattern + "'", seconds * displaytest::Patience());
-        std::string box = found.substr(0, found.find('\n'));
+        std::string box = testkit::FindWindow("--name '" + pattern + "'", seconds * displaytest::Patience());
         if (box.empty())
             return false;
         // Drawn: its text and button give its part of the screen colours (the screenshot
@@ -69,8 +68,7 @@ protected:
     // machine).
     bool CloseAndTimeExit(double seconds, double *windowSeconds, double *processSeconds, int *exitCode)
     {
-        std::string window = testkit::FindWindows("--name '^Plinx!$'", 20);
-        window = window.substr(0, window.find('\n'));
+        std::string window = testkit::FindWindow("--name '^Plinx!$'", 20);
         if (window.empty() || !testkit::SendCloseRequest(strtoul(window.c_str(), nullptr, 10)))
             return false;
         Clock::time_point asked = Clock::now(), windowGone = {}, ended = {};
@@ -163,7 +161,7 @@ TEST_F(FaultsDisplayTest, AnUnwritablePlayerFileIsToldAtTheEndAndTheLastGoodFile
     ASSERT_FALSE(before.empty());
     ASSERT_TRUE(testkit::BlockTemporaryNames(playerPath));
 
-    unsigned long window = strtoul(testkit::FindWindows("--name '^Plinx!$'", 20).c_str(), nullptr, 10);
+    unsigned long window = strtoul(testkit::FindWindow("--name '^Plinx!$'", 20).c_str(), nullptr, 10);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(testkit::SendCloseRequest(window));
     ASSERT_TRUE(WaitForLog("Problem Saving Player", 20)) << testkit::ReadFile(logPath);

@@ -182,9 +182,7 @@ protected:
     bool WaitForWindowGone(const std::string &name, double seconds)
     {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds((int)(seconds * Patience() * 1000));
-        // A search ended by an error (another window went while it read the names) says
-        // something too: not taken as the window gone.
-        while (!Shell("xdotool search --onlyvisible --name '" + name + "' 2>&1").empty())
+        while (testkit::WindowMayBeShown("--onlyvisible --name '" + name + "'"))
         {
             if (std::chrono::steady_clock::now() > end)
                 return false;
@@ -216,8 +214,7 @@ protected:
     // half-way when the box closes on the press, and the key would stay held down.)
     std::string AnswerDesktopBox(const std::string &pattern, const std::string &key, double seconds)
     {
-        std::string found = testkit::FindWindows("--name '" + pattern + "'", seconds * Patience());
-        std::string box = found.substr(0, found.find('\n'));
+        std::string box = testkit::FindWindow("--name '" + pattern + "'", seconds * Patience());
         if (box.empty())
             return "";
         std::string name = Shell("xdotool getwindowname " + box + " 2>/dev/null");
@@ -253,12 +250,11 @@ protected:
     }
 
     // Runs xdotool's `command` on the game's window (its id in place of %1), found first by
-    // a search of its own (testkit::FindWindows): a search chained to the command would
+    // a search of its own (testkit::FindWindow): a search chained to the command would
     // end the command with it where another window goes while it reads the names.
     void InGameWindow(const std::string &command)
     {
-        std::string window = testkit::FindWindows("--name '^Plinx!$'", 2 * Patience());
-        window = window.substr(0, window.find('\n'));
+        std::string window = testkit::FindWindow("--name '^Plinx!$'", 2 * Patience());
         if (window.empty())
             return;
         std::string text = command;

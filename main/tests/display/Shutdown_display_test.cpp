@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, PlinxDX9SignalTest, testing::Values(SIGTERM, S
 TEST_F(PlinxDX9Test, CloseButtonClosesDownInOrder)
 {
     ASSERT_TRUE(StartToSplash());
-    unsigned long window = strtoul(testkit::FindWindows("--name '^Plinx!$'", 20).c_str(), nullptr, 10);
+    unsigned long window = strtoul(testkit::FindWindow("--name '^Plinx!$'", 20).c_str(), nullptr, 10);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(testkit::SendCloseRequest(window));
     EXPECT_EQ(WaitForExit(20), 0);

@@ -49,16 +49,14 @@ protected:
     // The id of the window of that name, once it is there ("" when it did not come).
     std::string WindowId(const std::string &name, double seconds)
     {
-        return FirstLine(testkit::FindWindows("--name '" + name + "'", Deadline(seconds)));
+        return testkit::FindWindow("--name '" + name + "'", Deadline(seconds));
     }
 
     // Whether the window of that name is gone within `seconds`.
     bool WindowGone(const std::string &name, double seconds)
     {
         auto end = Clock::now() + std::chrono::seconds(Deadline(seconds));
-        // A search ended by an error (another window went while it read the names) is not
-        // taken as the window gone.
-        while (!FirstLine(Shell("xdotool search --name '" + name + "' 2>&1")).empty())
+        while (testkit::WindowMayBeShown("--name '" + name + "'"))
         {
             if (Clock::now() > end)
                 return false;

@@ -56,11 +56,9 @@ bool WaitForLog(const std::string &logPath, const std::string &text, double seco
     return false;
 }
 
-// A search ended by an error (another window went while it read the names) counts as
-// the dialog still shown.
 bool DialogShown()
 {
-    return !testkit::Shell("xdotool search --onlyvisible --name '^Plinx! Settings$' 2>&1").empty();
+    return testkit::WindowMayBeShown("--onlyvisible --name '^Plinx! Settings$'");
 }
 
 // Waits for the dialog and presses a key in it until it has gone (a dialog just shown may

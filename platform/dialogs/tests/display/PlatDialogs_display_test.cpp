@@ -38,7 +38,7 @@ std::string FirstLine(const std::string &text)
 // The id of the window of that title once it is there ("" when none came).
 std::string WaitForWindow(const std::string &title, int seconds)
 {
-    return FirstLine(testkit::FindWindows("--name '^" + title + "$'", seconds));
+    return testkit::FindWindow("--name '^" + title + "$'", seconds);
 }
 
 std::string FocusedWindow()
