@@ -280,6 +280,31 @@ void PlinxResetGrid()
 
 // ---- Random balls ---------------------------------------------------------------------------
 
+void PlinxNewSeed()
+{
+    _GameState &gs = GameState;
+    const uint32_t previous = gs.rngSeed;
+    uint32_t seed = 0;
+    if (s_fixedSeed)
+    {
+        // A game of a fixed seed stays fixed: each new seed follows from the one before.
+        seed = previous;
+        do
+            seed = EngRandomHash(seed + 1u);
+        while (!seed || seed == previous);
+    }
+    else
+    {
+        gs.rng.SeedFromSystem();
+        while (!seed || seed == previous)
+            seed = gs.rng.GetRandom();
+    }
+    gs.rngSeed = seed;
+    // The generator stands where a saved game taken from now on puts it back.
+    gs.rng.Seed((uint32_t)gs.level + seed + 1u);
+    gs.rngDraws = 0;
+}
+
 void PlinxChooseColourSet()
 {
     _GameState &gs = GameState;
