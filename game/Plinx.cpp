@@ -147,6 +147,19 @@ static int PlinxGetStartLevel()
     return level;
 }
 
+// The log names each new game with the level it starts at, counted as the player counts:
+// ARCADE levels in groups of three (the set-up screen's START AT), the others one by one.
+// A game resumed is not started again and logs nothing here.
+static void PlinxLogStart(int level)
+{
+    const int gameType = GameState.gameType;
+    if (gameType == GAME_TYPE_MY_PUZZLES)
+        DebugInfo("Game started: %s", PlinxGetGameTypeName(gameType));
+    else
+        DebugInfo("Game started: %s, start at %d", PlinxGetGameTypeName(gameType),
+                  gameType == GAME_TYPE_ARCADE ? level / 3 + 1 : level + 1);
+}
+
 void PlinxStartGame()
 {
     _GameState &gs = GameState;
@@ -194,7 +207,9 @@ void PlinxStartGame()
     GridClear();
     gs.scroll = 0.0f;
     gs.lives = gs.gameType == GAME_TYPE_PUZZLE ? 2 : 0;
-    LevelsSetNextLevel(PlinxGetStartLevel());
+    const int startLevel = PlinxGetStartLevel();
+    LevelsSetNextLevel(startLevel);
+    PlinxLogStart(startLevel);
     ViewRefreshCaptionText();
     ViewBordersNewTint(1);
     ViewSetupPlaceFinder();
