@@ -6,7 +6,8 @@
 // game is over, and the score's row in the local table. Second start: the player
 // continues, the score row and the volume are kept, START, Escape, CONTINUE GAME LATER,
 // Exit. Third start: the saved game resumes with its level and score, then a
-// STRATEGIC game and a system PUZZLE start from their set-up screens.
+// STRATEGIC game and a system PUZZLE start from their set-up screens. Then the player
+// continues and the program is killed at once: the next start still offers Continue.
 //
 // Each step's screenshot is kept in the build folder (e2e_*.png) for a person to look at,
 // the level captions and "GAME  OVER" among them.
@@ -249,6 +250,15 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
         ClickDesign(kSetUpBack[0], kSetUpBack[1]);
         ASSERT_TRUE(WaitForLog("Main menu for player Tester", 10, menus + 1)) << testkit::ReadFile(logPath);
     }
+    ClickDesign(kExit[0], kExit[1]);
+    EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
+
+    // ---- Fifth start: the player chosen, then the program killed at once; the next start
+    // still offers to continue with them.
+    StartAndContinue("24_fifth_start");
+    kill(pid, SIGKILL);
+    EXPECT_EQ(WaitForExit(20), 128 + SIGKILL);
+    StartAndContinue("25_after_kill");
     ClickDesign(kExit[0], kExit[1]);
     EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
 }
