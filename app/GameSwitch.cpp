@@ -204,14 +204,6 @@ void GameSwitchToGame()
     game_program.ballEffectsPending = 1;
     game_program.gameRunning = 1;
     game_program.shots = 0;
-    // The log names the starting choice of the types that have one (the set-up screen's
-    // START AT, counted from 1).
-    const _UserOptions &options = GameState.userOptions;
-    if (GameState.gameType == GAME_TYPE_ARCADE || GameState.gameType == GAME_TYPE_STRATEGIC)
-        DebugInfo("Game started: %s, start at %d", PlinxGetGameTypeName(GameState.gameType),
-                  (GameState.gameType == GAME_TYPE_ARCADE ? options.arcadeStartLevel : options.strategicStartSize) + 1);
-    else
-        DebugInfo("Game started: %s", PlinxGetGameTypeName(GameState.gameType));
 }
 
 void GameRestartBallEffectsAfterFade()

@@ -480,7 +480,9 @@ char LevelsTick()
             gs.movingCount = 0;
             gs.captionAlpha = 1.0f;
             LevelsStopLoopsAndEffects();
-            // The same level starts again with a new grid.
+            // The same level starts again with a new grid, drawn afresh: a seed of its own
+            // gives it other colours and balls than the grid just lost.
+            PlinxNewSeed();
             gs.levelState = LEVEL_STATE_START;
         }
         break;

@@ -147,6 +147,19 @@ static int PlinxGetStartLevel()
     return level;
 }
 
+// The log names each new game with the level it starts at, counted as the player counts:
+// ARCADE levels in groups of three (the set-up screen's START AT), the others one by one.
+// A game resumed is not started again and logs nothing here.
+static void PlinxLogStart(int level)
+{
+    const int gameType = GameState.gameType;
+    if (gameType == GAME_TYPE_MY_PUZZLES)
+        DebugInfo("Game started: %s", PlinxGetGameTypeName(gameType));
+    else
+        DebugInfo("Game started: %s, start at %d", PlinxGetGameTypeName(gameType),
+                  gameType == GAME_TYPE_ARCADE ? level / 3 + 1 : level + 1);
+}
+
 void PlinxStartGame()
 {
     _GameState &gs = GameState;
@@ -194,7 +207,9 @@ void PlinxStartGame()
     GridClear();
     gs.scroll = 0.0f;
     gs.lives = gs.gameType == GAME_TYPE_PUZZLE ? 2 : 0;
-    LevelsSetNextLevel(PlinxGetStartLevel());
+    const int startLevel = PlinxGetStartLevel();
+    LevelsSetNextLevel(startLevel);
+    PlinxLogStart(startLevel);
     ViewRefreshCaptionText();
     ViewBordersNewTint(1);
     ViewSetupPlaceFinder();
@@ -279,6 +294,31 @@ void PlinxResetGrid()
 }
 
 // ---- Random balls ---------------------------------------------------------------------------
+
+void PlinxNewSeed()
+{
+    _GameState &gs = GameState;
+    const uint32_t previous = gs.rngSeed;
+    uint32_t seed = 0;
+    if (s_fixedSeed)
+    {
+        // A game of a fixed seed stays fixed: each new seed follows from the one before.
+        seed = previous;
+        do
+            seed = EngRandomHash(seed + 1u);
+        while (!seed || seed == previous);
+    }
+    else
+    {
+        gs.rng.SeedFromSystem();
+        while (!seed || seed == previous)
+            seed = gs.rng.GetRandom();
+    }
+    gs.rngSeed = seed;
+    // The generator stands where a saved game taken from now on puts it back.
+    gs.rng.Seed((uint32_t)gs.level + seed + 1u);
+    gs.rngDraws = 0;
+}
 
 void PlinxChooseColourSet()
 {

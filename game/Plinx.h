@@ -28,6 +28,10 @@ void PlinxSetFixedSeed(uint32_t seed);
 void PlinxStartGame();
 // Builds the grid of the level being started.
 void PlinxResetGrid();
+// Gives the running game a new seed (never 0; kept with a saved game): from the system's
+// random source, or after a fixed seed the next one that seed leads to. The level built
+// next draws its colours and balls afresh.
+void PlinxNewSeed();
 // Seeds the game's generator for the level and draws the level's colours.
 void PlinxChooseColourSet();
 // One random colour of the level's set (the colour index itself in the editor's test run).

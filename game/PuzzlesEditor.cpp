@@ -106,6 +106,7 @@ void PuzzlesStartTest(int mode)
     SaveGameUndoClear();
     LevelsSetNextLevel(0);
     PuzzlesRewindTestShots();
+    DebugInfo("Test run of puzzle <%.*s>", (int)sizeof(gs.puzzle.name), gs.puzzle.name);
 }
 
 void PuzzlesEndTest()
@@ -204,6 +205,7 @@ char PuzzlesPrepareToStart()
     PuzzlesLoadTestingFile();
     s_editor.editing = 1;
     s_editor.pendingEscape = 0;
+    DebugInfo("Puzzle <%.*s> in the editor", (int)sizeof(puzzle.name), puzzle.name);
     return 1;
 }
 

@@ -524,10 +524,9 @@ char UserClass::LoadUser(const char *userName, char probe, char *alwaysLoad, cha
     memcpy(info, scratch, sizeof(*info));
     EngFree(scratch, false, "LoadUser");
     loaded = 1;
+    // The save makes a remembered player the last player at once: a program that ends
+    // without its clean exit (killed, or a crash) still offers to continue with them.
     Save(0);
-    // A later save of a remembered player writes the name back, so a program that ends
-    // without saving does not load this player by itself next time.
-    AppSetLastPlayerName("");
     return 1;
 }
 

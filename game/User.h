@@ -131,7 +131,8 @@ public:
     // first.
     char Save(char stamp);
     // Reads and checks a player file. A probe hands out the always-load byte and the
-    // country (either may be NULL) and changes nothing; otherwise the player is loaded.
+    // country (either may be NULL) and changes nothing; otherwise the player is loaded
+    // and written back, which makes a remembered player the last player at once.
     char LoadUser(const char *name, char probe, char *alwaysLoad, char *country);
     // The options in the player file of `name`, read and checked, and nothing loaded or
     // written.

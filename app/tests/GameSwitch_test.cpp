@@ -154,6 +154,21 @@ class GameSwitchSaveTest : public testkit::TempHomeTest
 {
 };
 
+// Back in a STRATEGIC game from the pause screen: the game goes on, nothing new starts, and
+// the log says no game started.
+TEST_F(GameSwitchSaveTest, AGameResumedFromThePauseScreenIsNoNewStart)
+{
+    _GameState &gs = GameState;
+    _GameProgramState savedProgram = game_program;
+    gs.gameType = GAME_TYPE_STRATEGIC;
+    gs.levelState = LEVEL_STATE_PLAY;
+    GameSwitchToGame();
+    EXPECT_EQ(game_program.gameRunning, 1);
+    EXPECT_FALSE(LogHas("Game started")) << LogText();
+    gs.gameType = GAME_TYPE_ARCADE;
+    game_program = savedProgram;
+}
+
 TEST_F(GameSwitchSaveTest, AGameInPlayThatCannotBeSavedAtTheCloseIsTold)
 {
     _GameState &gs = GameState;

@@ -135,14 +135,15 @@ protected:
     }
 };
 
-// The lines the log holds but the start of each level's play: empty when no ball went
-// astray.
+// The lines the log holds but the start of each game and of each level's play: empty
+// when no ball went astray.
 static std::string ReportedLines(const std::string &log)
 {
     std::string reported;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);)
-        if (line.find(" in play") == std::string::npos && line.find("last message repeated") == std::string::npos)
+        if (line.find(" in play") == std::string::npos && line.find("Game started: ") == std::string::npos &&
+            line.find("last message repeated") == std::string::npos)
             reported += line + "\n";
     return reported;
 }

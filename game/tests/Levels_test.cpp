@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "GameTestkit.h"
+#include "PlatShell.h"
 #include "Reactions.h"
 
 using gametest::GameTest;
@@ -254,6 +255,65 @@ TEST_F(LevelsTest, StatesAndTheirTimings)
     EXPECT_NEAR(TicksInState() * gametest::FRAME, 0.5f, 1.5f * gametest::FRAME);
     EXPECT_EQ(gs.levelState, LEVEL_STATE_INTRO);
     EXPECT_EQ(gs.level, 0);
+}
+
+namespace
+{
+// The system's random source as the test fixes it: a different, repeatable answer at
+// each call, counted.
+uint32_t s_systemCalls = 0;
+bool CountingRandom(void *out, size_t size)
+{
+    s_systemCalls++;
+    uint8_t *bytes = (uint8_t *)out;
+    for (size_t i = 0; i < size; i++)
+        bytes[i] = (uint8_t)(EngRandomHash(s_systemCalls * 7919u + (uint32_t)i) >> 8);
+    return true;
+}
+} // namespace
+
+// A level started again after a lost life is drawn afresh: a new seed, other colours and
+// balls. The seed comes from the system's random source; in a game of a fixed seed it
+// follows from that seed instead, and the system is not asked.
+TEST_F(LevelsTest, ALevelStartedAgainAfterALostLifeDrawsAfresh)
+{
+    _GameState &gs = GameState;
+    PlatShellFunctions source = {CountingRandom, nullptr, nullptr, nullptr};
+    PlatShellSetFunctions(&source);
+    for (uint32_t fixedSeed : {12345u, 0u})
+    {
+        SCOPED_TRACE(fixedSeed);
+        PlinxSetFixedSeed(fixedSeed);
+        StartArcadeUntilPlay();
+        const uint32_t firstSeed = gs.rngSeed;
+        const std::vector<std::string> firstGrid = gametest::ReadMap(6);
+        gs.lives = 1;
+        LevelsLoseLife();
+        const uint32_t callsBefore = s_systemCalls;
+        for (int i = 0; i < 2000 && gs.levelState != LEVEL_STATE_PLAY; i++)
+            TickGame();
+        ASSERT_EQ(gs.levelState, LEVEL_STATE_PLAY);
+        EXPECT_EQ(gs.level, 0) << "the same level";
+        EXPECT_NE(gs.rngSeed, 0u);
+        EXPECT_NE(gs.rngSeed, firstSeed);
+        EXPECT_NE(gametest::ReadMap(6), firstGrid);
+        if (fixedSeed)
+        {
+            EXPECT_EQ(s_systemCalls, callsBefore);
+            continue;
+        }
+        EXPECT_EQ(s_systemCalls, callsBefore + 1);
+        // The seed is the system's: the first value a generator seeded by that same answer
+        // draws.
+        EngRandomGenerator generator;
+        s_systemCalls = callsBefore;
+        generator.SeedFromSystem();
+        uint32_t expected = 0;
+        while (!expected || expected == firstSeed)
+            expected = generator.GetRandom();
+        EXPECT_EQ(gs.rngSeed, expected);
+    }
+    PlatShellSetFunctions(nullptr);
 }
 
 TEST_F(LevelsTest, ClearedLevelAddsTheBonusAndStartsTheNext)

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "GameTestkit.h"
 
@@ -197,6 +198,52 @@ TEST_F(PlinxTest, NextBallComesFromTheColoursInPlay)
             PlinxChooseNextBall((char)c.recheck);
             EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), gs.nextBall), c.allowed.end()) << (int)gs.nextBall;
         }
+    }
+}
+
+// The number of lines of the log that hold `text`.
+static int CountLines(const std::string &log, const std::string &text)
+{
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        count++;
+    return count;
+}
+
+// Each new game is logged once, with its type and the level it starts at as the player
+// counts it; a saved game that goes on is not a new game.
+TEST_F(PlinxTest, EachNewGameIsLoggedWithItsTypeAndStartLevel)
+{
+    _GameState &gs = GameState;
+    _UserOptions &options = gs.userOptions;
+    options.arcadeStartLevel = 3;
+    options.strategicStartSize = 2;
+    options.difficulty[GAME_TYPE_PUZZLE] = 1;
+    options.puzzleLevel[1] = 4;
+    const struct
+    {
+        int gameType;
+        const char *line;
+    } cases[] = {
+        {GAME_TYPE_ARCADE, "Game started: ARCADE, start at 4"},
+        {GAME_TYPE_STRATEGIC, "Game started: STRATEGIC, start at 3"},
+        {GAME_TYPE_PUZZLE, "Game started: PUZZLE, start at 5"},
+        {GAME_TYPE_MY_PUZZLES, "Game started: MY PUZZLES"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        const int before = CountLines(LogText(), "Game started: ");
+        gs.gameType = c.gameType;
+        gs.gridGiven = 0;
+        PlinxStartGame();
+        EXPECT_EQ(CountLines(LogText(), "Game started: "), before + 1);
+        EXPECT_TRUE(LogHas(c.line)) << LogText();
+
+        // Resumed: the game goes on where it was.
+        gs.gridGiven = 1;
+        PlinxStartGame();
+        EXPECT_EQ(CountLines(LogText(), "Game started: "), before + 1) << LogText();
     }
 }
 

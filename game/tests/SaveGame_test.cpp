@@ -191,6 +191,44 @@ TEST_F(SaveGameTest, AGameSavedAtAnyMomentResumesToTheSameFinalScore)
     }
 }
 
+// A level started again after a lost life has a seed of its own: a game saved after that
+// keeps the new seed and, resumed, plays on byte for byte as the game it was saved from.
+TEST_F(SaveGameTest, AGameSavedAfterALostLifesNewSeedResumesExactly)
+{
+    _GameState &gs = GameState;
+    StartGame(GAME_TYPE_ARCADE, 4242);
+    const uint32_t firstSeed = gs.rngSeed;
+    gs.lives = 1;
+    LevelsLoseLife();
+    for (int i = 0; i < 2000 && gs.levelState != LEVEL_STATE_PLAY; i++)
+        TickGame();
+    ASSERT_EQ(gs.levelState, LEVEL_STATE_PLAY);
+    ScriptedAim aim = {31};
+    for (int i = 0; i < 100; i++)
+        ScriptTick(aim);
+    ASSERT_TRUE(SaveGameToBeResumed(0));
+    const ScriptedAim aimAtSave = aim;
+    for (int i = 0; i < 400; i++)
+        ScriptTick(aim);
+    ASSERT_FALSE(gs.gameOver) << "the saved game must stay for the resume";
+    const auto first = Capture();
+
+    PlayShutdown();
+    PlaySetup();
+    gs.userOptions.gameType = GAME_TYPE_ARCADE;
+    gs.userOptions.mouseSensitivity = 4;
+    gs.userOptions.savedGame[GAME_TYPE_ARCADE] = 1;
+    ASSERT_TRUE(ResumeSavedGame(0));
+    EXPECT_NE(gs.rngSeed, firstSeed) << "the saved game holds the level's new seed";
+    AppGoFromMenusToGame(nullptr, 1);
+    PlinxStartGame();
+    aim = aimAtSave;
+    for (int i = 0; i < 400; i++)
+        ScriptTick(aim);
+    const auto second = Capture();
+    EXPECT_EQ(FirstDifference(*first, *second), -1);
+}
+
 // A puzzle of `rows` rows of four colours on a field of nine columns, with a next-ball
 // list of fifty, made in memory as the PUZZLE game type plays it.
 void MakePuzzle(int rows)

@@ -148,7 +148,7 @@ TEST_F(EditorTestRunTest, ShotsAreUndoneRecordedAndReplayed)
     // The design: a top row of one colour, and six balls of other colours to shoot, so
     // that no shot matches anything.
     ClickDesign(kDesign[0], kDesign[1]);
-    ASSERT_TRUE(WaitForLog("Game started: MY PUZZLES", 10)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(WaitForLog("> in the editor", 10)) << testkit::ReadFile(logPath);
     auto topHasBalls = [](const Shot &shot) { return ColoursDesign(shot, 170, 25, 300, 30) > 100; };
     KeyInGame("0 Right 0 Right 0 Right 0 Right 0 Right 0 Right 0 Right 0 Right 0");
     KeyInGame("Tab 1 Right 2 Right 3 Right 4 Right 1 Right 2 Tab");

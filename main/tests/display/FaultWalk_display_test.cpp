@@ -133,7 +133,7 @@ TEST_F(FaultWalkTest, DamagedFilesAMissingDataFileNoSoundAndNoNetworkAreToldAndN
     ASSERT_TRUE(WaitForLog("Screen CPPR", 15)) << testkit::ReadFile(logPath);
     ASSERT_TRUE(ShowsColours("walk_08_properties", 0, 430, 640, 45, 6)) << "the buttons along the bottom are drawn";
     ClickDesign(kDesign[0], kDesign[1]);
-    ASSERT_TRUE(WaitForLog("Game started: MY PUZZLES", 10)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(WaitForLog("> in the editor", 10)) << testkit::ReadFile(logPath);
     ASSERT_TRUE(ShowsColours("walk_08_editor", 200, 380, 240, 100, 8)) << "the editor's turret is drawn";
     KeyInGame("0 Right 0 Right 1 Right 1 Right 2 Right 2 Right 3 Right 3");
     KeyInGame("Tab 1 Right 2 Right 3 Right 0 Right 1 Right 2 Tab");

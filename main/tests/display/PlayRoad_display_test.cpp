@@ -6,7 +6,8 @@
 // game is over, and the score's row in the local table. Second start: the player
 // continues, the score row and the volume are kept, START, Escape, CONTINUE GAME LATER,
 // Exit. Third start: the saved game resumes with its level and score, then a
-// STRATEGIC game and a system PUZZLE start from their set-up screens.
+// STRATEGIC game and a system PUZZLE start from their set-up screens. Then the player
+// continues and the program is killed at once: the next start still offers Continue.
 //
 // Each step's screenshot is kept in the build folder (e2e_*.png) for a person to look at,
 // the level captions and "GAME  OVER" among them.
@@ -113,14 +114,16 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     EXPECT_EQ(LogCount("Left the game after 0 shots"), 0) << testkit::ReadFile(logPath);
     WaitForScreen("PAUS");
     EXPECT_TRUE(ShowsColours("13_pause", 262, 187, 115, 105, 3)) << "the RESUME button is drawn";
+    // (Until the game is back, the shots below fall on the pause screen where no button
+    // is and take nothing.)
     ClickDesign(kResume[0], kResume[1]);
-    ASSERT_TRUE(WaitForLog("Game started: ARCADE", 10, 2)) << testkit::ReadFile(logPath);
 
     // Play on until the field reaches the bottom, and leave the game-over picture for the
     // set-up screen. A game whose every shot missed (a loaded machine shoots seldom) is
     // played again, as a player would, until one scores.
     int score = PlayToTheEnd();
     ASSERT_GE(score, 0) << "the game ended" << testkit::ReadFile(logPath);
+    EXPECT_EQ(LogCount("Game started: "), 1) << "RESUME goes on with the game, no new one starts";
     Settled("14_game_over");
     ASSERT_NO_FATAL_FAILURE(LeaveTheEndedGame());
     if (score == 0)
@@ -195,11 +198,13 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     WaitForScreen("PAUS");
     EXPECT_TRUE(ShowsColours("20_resumed_again", 262, 187, 115, 105, 3)) << "the RESUME button is drawn";
     ClickDesign(kResume[0], kResume[1]);
-    ASSERT_TRUE(WaitForLog("Game started: ARCADE", 10)) << testkit::ReadFile(logPath);
     EXPECT_TRUE(ShowsColours("21_resumed_game", 200, 380, 240, 100, 8)) << "the turret is drawn";
-    KeyInGame("Escape");
+    // Escape, pressed until the game has taken it (the pause screen takes none).
     const std::string left = "Left the game after 0 shots, score ";
+    for (int press = 0; press < 10 && !WaitForLog(left, 1.0); press++)
+        KeyInGame("Escape");
     ASSERT_TRUE(WaitForLog(left, 10)) << testkit::ReadFile(logPath);
+    EXPECT_EQ(LogCount("Game started: "), 0) << "a resumed game is no new start" << testkit::ReadFile(logPath);
     // The game goes on from the saved score and level; the shot of the second start may
     // still have been in flight when that game was kept, and score once it lands now.
     const std::string log = testkit::ReadFile(logPath);
@@ -247,6 +252,15 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     }
     ClickDesign(kExit[0], kExit[1]);
     EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
+
+    // ---- Fifth start: the player chosen, then the program killed at once; the next start
+    // still offers to continue with them.
+    StartAndContinue("24_fifth_start");
+    kill(pid, SIGKILL);
+    EXPECT_EQ(WaitForExit(20), 128 + SIGKILL);
+    StartAndContinue("25_after_kill");
+    ClickDesign(kExit[0], kExit[1]);
+    EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
 }
 
 // An own puzzle from MY PUZZLES: CREATE with a name, its properties, a few balls put in
@@ -280,7 +294,7 @@ TEST_F(PlayRoadTest, AnOwnPuzzleIsCreatedDesignedTestedAndPlayed)
     // Escape again to the properties, which keep the puzzle in its file.
     auto topHasBalls = [](const Shot &shot) { return ColoursDesign(shot, 170, 25, 300, 30) > 100; };
     ClickDesign(kDesign[0], kDesign[1]);
-    ASSERT_TRUE(WaitForLog("Game started: MY PUZZLES", 10)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(WaitForLog("Puzzle <TESTONE> in the editor", 10)) << testkit::ReadFile(logPath);
     // The editor's field: drawn once the turret at the bottom shows.
     Shot empty = WaitForShot("p04_editor_empty", 10, [](const Shot &shot) {
         return ColoursDesign(shot, 200, 380, 240, 100) > 8;
@@ -318,7 +332,7 @@ TEST_F(PlayRoadTest, AnOwnPuzzleIsCreatedDesignedTestedAndPlayed)
 
     // TEST from the properties: Escape ends the run and brings them back.
     ClickDesign(kTest[0], kTest[1]);
-    ASSERT_TRUE(WaitForLog("Game started: MY PUZZLES", 10, 2)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(WaitForLog("Test run of puzzle <TESTONE>", 10, 2)) << testkit::ReadFile(logPath);
     EXPECT_TRUE(topHasBalls(WaitForShot("p08_test_from_properties", 5, topHasBalls))) << "the puzzle's balls are drawn";
     KeyInGame("Escape");
     WaitForScreen("CPPR", 3);
@@ -332,7 +346,7 @@ TEST_F(PlayRoadTest, AnOwnPuzzleIsCreatedDesignedTestedAndPlayed)
     EXPECT_GT(ColoursDesign(listed, 280, 150, 180, 25), 3) << "the puzzle's name is shown";
     const int levels = LogCount(" in play");
     ClickDesign(kStart[0], kStart[1]);
-    ASSERT_TRUE(WaitForLog("Game started: MY PUZZLES", 10, 3)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(WaitForLog("Game started: MY PUZZLES", 10)) << testkit::ReadFile(logPath);
     EXPECT_TRUE(topHasBalls(WaitForShot("p10_own_puzzle_game", 5, topHasBalls))) << "the puzzle's balls hang from the top";
     // Escape counts once play has begun (the level's caption comes first).
     ASSERT_TRUE(WaitForLog(" in play", 20, levels + 1)) << testkit::ReadFile(logPath);

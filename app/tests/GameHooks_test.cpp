@@ -1,0 +1,80 @@
+// The hooks by which the rules reach the program: the last player's name kept in the
+// start-up settings file.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "AppHooks.h"
+#include "EngMisc.h"
+#include "EngPrefFolder.h"
+#include "Game.h"
+#include "Resolution.h"
+#include "Testkit.h"
+#include "User.h"
+
+namespace
+{
+
+class GameHooksTest : public testkit::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        PrefFolderSetup("Plinx", false, nullptr, false);
+        ResolutionSetup(2, 0, 2.42f, 2.2f, nullptr, false, true, true, false, false, nullptr, 0, 0);
+        ResolutionSetDefaults();
+        ModulesSetupInfo info = {};
+        info.userFileEncryption = USER_FILE_PLAIN;
+        ModulesSetup(&info, nullptr);
+        GameRegisterHooks();
+    }
+    void TearDown() override
+    {
+        AppSetHooks(nullptr);
+        EngMiscSetNoticeHook(nullptr);
+        ModulesShutdown();
+        ResolutionShutdown();
+        PrefFolderShutdown();
+        TempHomeTest::TearDown();
+    }
+
+    // The last player's name as the start-up settings file holds it now: what the next
+    // start reads, however this one ends.
+    static std::string StoredLastPlayer()
+    {
+        const std::string file = testkit::ReadFile(ResolutionGetFilePath());
+        if (file.size() != RESOLUTION_FILE_SIZE)
+            return "<no settings file>";
+        const char *name = file.data() + offsetof(ResolutionSettings, lastPlayerName);
+        return std::string(name, strnlen(name, RESOLUTION_PLAYER_NAME_SIZE));
+    }
+};
+
+// The player chosen on the player screens, created or loaded, is in the settings file at
+// once: a program killed right after still offers to continue with them.
+TEST_F(GameHooksTest, ThePlayerChosenIsStoredAsTheLastPlayerAtOnce)
+{
+    {
+        UserClass other(nullptr, nullptr, 0);
+        ASSERT_TRUE(other.CreateNewUser("BEN", "GB", 0));
+        ASSERT_TRUE(other.Save(1));
+    }
+    AppSetLastPlayerName("");
+    ASSERT_EQ(StoredLastPlayer(), "");
+
+    // Created: the new player is saved first, as the players screen does.
+    UserClass game(nullptr, "Plinx", 1);
+    ASSERT_TRUE(game.CreateNewUser("ANN", "DE", 0));
+    ASSERT_TRUE(game.Save(1));
+    EXPECT_EQ(StoredLastPlayer(), "ANN");
+
+    // Loaded: the player is stored before anything else is saved.
+    ASSERT_TRUE(game.LoadUser("BEN", 0, nullptr, nullptr));
+    EXPECT_EQ(StoredLastPlayer(), "BEN");
+    EXPECT_STREQ(AppGetLastPlayerName(), "BEN");
+}
+
+} // namespace
