@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-const char *const LAUNCHER_GL_LIBRARY = "libGL.so.1";
 const char *const LAUNCHER_SDL_LIBRARY = "libSDL2-2.0.so.0";
 const char *const LAUNCHER_GAME_FILE = "Plinx_DX9";
 const char *const LAUNCHER_INSTALL_PAGE = "Data/Help/GraphicsRuntime.html";
@@ -20,8 +19,6 @@ static _LauncherMissing ForcedMissing()
     const char *forced = getenv("PLINX_LAUNCHER_TEST_MISSING");
     if (!forced)
         return LAUNCHER_MISSING_NOTHING;
-    if (strcmp(forced, "gl") == 0)
-        return LAUNCHER_MISSING_GL;
     if (strcmp(forced, "sdl") == 0)
         return LAUNCHER_MISSING_SDL;
     if (strcmp(forced, "gl33") == 0)
@@ -37,10 +34,12 @@ bool LauncherIsDirectX9Installed()
     if (s_launcher.missing != LAUNCHER_MISSING_NOTHING)
         return false;
     s_launcher.missing = LauncherLoadD3D9Library();
-    // No display at all is not a missing OpenGL: nothing needs installing.
+    // The game shows what it draws on the processor where GL is missing or is software:
+    // GL is asked for only where the display cannot show pictures from memory.
     if (s_launcher.missing == LAUNCHER_MISSING_NOTHING && !LauncherHasDisplay())
         s_launcher.missing = LAUNCHER_MISSING_DISPLAY;
-    else if (s_launcher.missing == LAUNCHER_MISSING_NOTHING && !LauncherCanCreateContext())
+    else if (s_launcher.missing == LAUNCHER_MISSING_NOTHING && !LauncherCanShowPixels() &&
+             !LauncherCanCreateContext())
         s_launcher.missing = LAUNCHER_MISSING_GL33;
     LauncherFreeD3D9Library();
     return s_launcher.missing == LAUNCHER_MISSING_NOTHING;
@@ -55,14 +54,27 @@ const char *LauncherGetMissingText(_LauncherMissing missing)
 {
     switch (missing)
     {
-    case LAUNCHER_MISSING_GL:
-        return "The OpenGL library (libGL.so.1) does not seem to be installed on your system.";
     case LAUNCHER_MISSING_SDL:
         return "The SDL 2 library (libSDL2-2.0.so.0) does not seem to be installed on your system.";
     case LAUNCHER_MISSING_GL33:
-        return "OpenGL version 3.3 or later does not seem to be available on your system.";
+        return "This display needs OpenGL version 3.3 or later to show the game, and it does not seem to be "
+               "available.";
     case LAUNCHER_MISSING_DISPLAY:
-        return "There is no graphical display to start the game on. Start it from a desktop session.";
+        return "There is no graphical display to start the game on.";
+    default:
+        return "";
+    }
+}
+
+const char *LauncherGetRemedyText(_LauncherMissing missing)
+{
+    switch (missing)
+    {
+    case LAUNCHER_MISSING_SDL:
+    case LAUNCHER_MISSING_GL33:
+        return "You must install this before you will be able to run the game.";
+    case LAUNCHER_MISSING_DISPLAY:
+        return "Start it from a desktop session (X11 or Wayland).";
     default:
         return "";
     }

@@ -1,4 +1,4 @@
-// The launcher's back end: the libraries through the run-time loader, the dialog and the
+// The launcher's back end: SDL's library and its display through the run-time loader, the dialog and the
 // message box on the dialogs stand-in, the game and the install page through the shell.
 // Sections: folders, libraries, starting the game, message box, dialog.
 #include "Launcher.h"
@@ -14,14 +14,13 @@
 #include "PlatShell.h"
 
 static const char *const LAUNCHER_TITLE = "Plinx!";
-static const char *const LAUNCHER_DIALOG_TITLE = "OpenGL Check";
+static const char *const LAUNCHER_DIALOG_TITLE = "Graphics Check";
 static const char *const LAUNCHER_ICON_FILE = "Data/PlinxIcon.png";
 
 static struct
 {
-    PlatLibrary *gl;
     PlatLibrary *sdl;
-} s_libraries = {nullptr, nullptr};
+} s_libraries = {nullptr};
 
 // ---- Folders -----------------------------------------------------------------------------
 
@@ -74,8 +73,6 @@ static bool LoadSystemLibrary(const char *soname, PlatLibrary **held)
 
 _LauncherMissing LauncherLoadD3D9Library()
 {
-    if (!LoadSystemLibrary(LAUNCHER_GL_LIBRARY, &s_libraries.gl))
-        return LAUNCHER_MISSING_GL;
     if (!LoadSystemLibrary(LAUNCHER_SDL_LIBRARY, &s_libraries.sdl))
         return LAUNCHER_MISSING_SDL;
     return LAUNCHER_MISSING_NOTHING;
@@ -84,14 +81,20 @@ _LauncherMissing LauncherLoadD3D9Library()
 void LauncherFreeD3D9Library()
 {
     PlatRuntimeFreeLibrary(s_libraries.sdl);
-    PlatRuntimeFreeLibrary(s_libraries.gl);
     s_libraries.sdl = nullptr;
-    s_libraries.gl = nullptr;
 }
 
 bool LauncherHasDisplay()
 {
     if (PlatRuntimeHasDisplay(s_libraries.sdl))
+        return true;
+    fprintf(stderr, "Plinx_Launcher: %s\n", PlatRuntimeGetErrorText());
+    return false;
+}
+
+bool LauncherCanShowPixels()
+{
+    if (PlatRuntimeCanShowPixels(s_libraries.sdl))
         return true;
     fprintf(stderr, "Plinx_Launcher: %s\n", PlatRuntimeGetErrorText());
     return false;
@@ -168,31 +171,63 @@ enum
     DIALOG_WIDTH = 247,  // dialog units
     DIALOG_HEIGHT = 154, // dialog units
     ID_MISSING = 100,    // the labels
-    ID_MUST_INSTALL = 101,
+    ID_REMEDY = 101,
     ID_CLICK = 102,
 };
+
+// The texts that differ with what is missing: a library to install, or a display to
+// start from.
+struct PageTexts
+{
+    const char *click;
+    const char *button;
+};
+
+static PageTexts PageTextsFor(_LauncherMissing missing)
+{
+    if (missing == LAUNCHER_MISSING_DISPLAY)
+        return {"Click on this button to read what the game needs :", "What the game needs"};
+    return {"Click on this button to read how to install it :", "How to install the graphics runtime"};
+}
 
 struct LayoutRow
 {
     int kind;
     int id;
     int x, y, width, height; // dialog units
-    const char *text;        // NULL: the line on what is missing
     int align;
 };
 
 // The messages take two lines each in the dialog's font.
 static const LayoutRow s_layout[] = {
-    {PLAT_CONTROL_LABEL, ID_MISSING, 8, 14, 231, 20, nullptr, PLAT_ALIGN_CENTRE},
-    {PLAT_CONTROL_LABEL, ID_MUST_INSTALL, 8, 38, 231, 20,
-     "You must install this before you will be able to run the game.", PLAT_ALIGN_CENTRE},
-    {PLAT_CONTROL_LABEL, ID_CLICK, 8, 64, 231, 12, "Click on this button to read how to install it :",
-     PLAT_ALIGN_CENTRE},
-    {PLAT_CONTROL_PUSH_BUTTON, LAUNCHER_ID_INSTALL_PAGE, 49, 81, 148, 16, "How to install the graphics runtime",
-     PLAT_ALIGN_CENTRE},
-    {PLAT_CONTROL_PUSH_BUTTON, LAUNCHER_ID_OK, 94, 133, 50, 14, "Ok", PLAT_ALIGN_CENTRE},
-    {PLAT_CONTROL_PUSH_BUTTON, LAUNCHER_ID_IGNORE, 191, 133, 49, 14, "&Ignore ...", PLAT_ALIGN_CENTRE},
+    {PLAT_CONTROL_LABEL, ID_MISSING, 8, 14, 231, 20, PLAT_ALIGN_CENTRE},
+    {PLAT_CONTROL_LABEL, ID_REMEDY, 8, 38, 231, 20, PLAT_ALIGN_CENTRE},
+    {PLAT_CONTROL_LABEL, ID_CLICK, 8, 64, 231, 12, PLAT_ALIGN_CENTRE},
+    {PLAT_CONTROL_PUSH_BUTTON, LAUNCHER_ID_INSTALL_PAGE, 49, 81, 148, 16, PLAT_ALIGN_CENTRE},
+    {PLAT_CONTROL_PUSH_BUTTON, LAUNCHER_ID_OK, 94, 133, 50, 14, PLAT_ALIGN_CENTRE},
+    {PLAT_CONTROL_PUSH_BUTTON, LAUNCHER_ID_IGNORE, 191, 133, 49, 14, PLAT_ALIGN_CENTRE},
 };
+
+static const char *RowText(int id, _LauncherMissing missing)
+{
+    switch (id)
+    {
+    case ID_MISSING:
+        return LauncherGetMissingText(missing);
+    case ID_REMEDY:
+        return LauncherGetRemedyText(missing);
+    case ID_CLICK:
+        return PageTextsFor(missing).click;
+    case LAUNCHER_ID_INSTALL_PAGE:
+        return PageTextsFor(missing).button;
+    case LAUNCHER_ID_OK:
+        return "Ok";
+    case LAUNCHER_ID_IGNORE:
+        return "&Ignore ...";
+    default:
+        return "";
+    }
+}
 
 // The dialog procedure: every command closes the dialog with its id; Cancel, Escape and
 // the close button count as Cancel.
@@ -207,16 +242,9 @@ static void LauncherDialogProc(PlatDialog *dialog, int id, int event, int value,
 
 int LauncherRunDialog(_LauncherMissing missing)
 {
-    const char *missingText = LauncherGetMissingText(missing);
-    // Without a display to start on there is nothing to install: the message alone.
-    if (missing == LAUNCHER_MISSING_DISPLAY)
-    {
-        ShowMessage(missingText);
-        return LAUNCHER_ID_CANCEL;
-    }
     if (!PlatDialogsHaveDisplay())
-        fprintf(stderr, "%s: %s You must install this before you will be able to run the game.\n",
-                LAUNCHER_DIALOG_TITLE, missingText);
+        fprintf(stderr, "%s: %s %s\n", LAUNCHER_DIALOG_TITLE, LauncherGetMissingText(missing),
+                LauncherGetRemedyText(missing));
     PlatDialogInfo info = {LAUNCHER_DIALOG_TITLE, -1, -1, PlatDialogsUnitsToPixelsX(DIALOG_WIDTH),
                            PlatDialogsUnitsToPixelsY(DIALOG_HEIGHT), -1, -1, -1, nullptr, 0, LauncherDialogProc,
                            nullptr};
@@ -237,7 +265,7 @@ int LauncherRunDialog(_LauncherMissing missing)
                                    PlatDialogsUnitsToPixelsY(row.y),
                                    PlatDialogsUnitsToPixelsX(row.width),
                                    PlatDialogsUnitsToPixelsY(row.height),
-                                   row.text ? row.text : missingText,
+                                   RowText(row.id, missing),
                                    row.align,
                                    0};
         made = made && PlatDialogsAddControl(dialog, &control);

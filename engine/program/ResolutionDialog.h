@@ -43,6 +43,8 @@ signed char ResolutionDialogRun();
 
 // The steps of the run, for tests: the dialog over a given mode list (which must outlive
 // it), filled from the record; its modal run (1 PLAY with the choices stored, -1 ended).
+// Storing puts the choices into the record, applies it and saves it to "Resolution.dat";
+// every change of a list stores.
 PlatDialog *ResolutionDialogCreate(const _EngResMode *modes, int numModes, const _EngResMode *windowedMode);
 void ResolutionDialogFill(PlatDialog *dialog);
 void ResolutionDialogStore(PlatDialog *dialog);

@@ -341,6 +341,11 @@ void ResolutionDialogStore(PlatDialog *dialog)
         s->cursorType = (uint8_t)selection;
     if ((selection = PlatDialogsListGetSelection(dialog, RESOLUTION_ID_MOUSE_SYNC)) >= 0)
         s->mouseSync = selection;
+
+    // Every stored choice is applied and kept in the file at once: a dialog ended by
+    // Escape or by closing its window still leaves the choices made in it.
+    ResolutionSetSettings();
+    ResolutionSaveSettings();
 }
 
 // ---- Commands ----------------------------------------------------------------------------------
@@ -423,14 +428,15 @@ signed char ResolutionDialogRun()
     bool haveModes = modes->IsSetup();
     PlatDialog *dialog = ResolutionDialogCreate(haveModes ? modes->modes : nullptr, haveModes ? modes->numModes : 0,
                                                 haveModes ? modes->windowedMode : nullptr);
+    // The version that wrote the settings, taken before the dialog's saves overwrite it.
+    float storedVersion = ResolutionGetSettings()->programVersion;
     signed char result = ResolutionDialogRunModal(dialog);
     ResolutionDialogDestroy(dialog);
     delete modes;
     if (result < 1)
         return result;
 
-    ResolutionSettings *s = ResolutionGetSettings();
-    if (s->programVersion != ResolutionGetSetupValues()->programVersion)
+    if (storedVersion != ResolutionGetSetupValues()->programVersion)
         ResolutionResetInternetTest();
     ResolutionRunInternetTest();
     return 1;

@@ -1,10 +1,14 @@
 // DX9 helpers: format table, device object for the mode list, result checker.
 #include "EngUtilsDX9.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "EngDebug.h"
 #include "EngDeviceDX9.h"
+#include "EngFile.h"
+#include "EngMisc.h"
 
 const _EngFormatInfo eng_dx9_formats[ENG_DX9_FORMAT_COUNT] = {
     {PLAT_FMT_X8R8G8B8, 32, 0}, {PLAT_FMT_A8R8G8B8, 32, 1}, {PLAT_FMT_R5G6B5, 16, 0}, {PLAT_FMT_X1R5G5B5, 16, 0},
@@ -17,7 +21,11 @@ struct
 {
     bool called;
     PlatD3d *d3d;
-} s_utils = {false, nullptr};
+    bool borrowed; // the device's object, not released here
+} s_utils = {false, nullptr, false};
+
+// The page on what the game needs to show itself, in the game's folder (the working one).
+const char s_runtimePage[] = "Data/Help/GraphicsRuntime.html";
 
 struct ResultText
 {
@@ -102,6 +110,15 @@ PlatD3d *EngUtilsDX9_CreateD3D(bool showPopup)
         DebugError(ENG_FUNC, "Already called");
         return s_utils.d3d;
     }
+    // The device's object lists the same modes: it is lent, and stays the device's.
+    if (PlatD3d *deviceD3d = EngDeviceDX9GetD3d())
+    {
+        DebugError(ENG_FUNC, "D3d object already created");
+        s_utils.called = true;
+        s_utils.d3d = deviceD3d;
+        s_utils.borrowed = true;
+        return deviceD3d;
+    }
     PlatD3d *d3d = PlatD3dCreate(PLAT_D3D_SDK_VERSION);
     if (!d3d)
     {
@@ -111,11 +128,26 @@ PlatD3d *EngUtilsDX9_CreateD3D(bool showPopup)
     }
     if (!d3d)
     {
-        DebugError(ENG_FUNC, "Could not create d3d object (%s)", PlatD3dGetErrorText());
+        // The graphics stand-in makes its object wherever it can draw (on a display it
+        // opens, or on a fake one): without it there is no way to draw at all.
+        DebugError(ENG_FUNC, "DirectX9 Not Installed (%s)", PlatD3dGetErrorText());
+        if (showPopup)
+        {
+            char folder[ENG_FILE_PATH_SIZE];
+            char page[sizeof(folder) + sizeof(s_runtimePage) + 1];
+            snprintf(page, sizeof(page), "%s/%s", getcwd(folder, sizeof(folder)) ? folder : ".", s_runtimePage);
+            char text[sizeof(page) + 160];
+            snprintf(text, sizeof(text),
+                     "DirectX version 9 or later does not appear to be installed on your system.\n\nTo get the "
+                     "latest version of Direct X, go to:\n\n%s",
+                     page);
+            EngMiscShowPopupMessage(ENG_POPUP_ERROR, "DirectX 9 Not Detected", text);
+        }
         return nullptr;
     }
     s_utils.called = true;
     s_utils.d3d = d3d;
+    s_utils.borrowed = false;
     return d3d;
 }
 
@@ -128,10 +160,11 @@ void EngUtilsDX9_ReleaseD3D()
     }
     if (!s_utils.d3d)
         DebugError(ENG_FUNC, "Created but NULL");
-    else
+    else if (!s_utils.borrowed)
         PlatD3dRelease(s_utils.d3d);
     s_utils.d3d = nullptr;
     s_utils.called = false;
+    s_utils.borrowed = false;
 }
 
 bool EngUtilsDX9_GetFormatInfo(PlatD3dFormat format, int *bits, char *alpha)

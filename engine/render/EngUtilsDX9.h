@@ -17,8 +17,12 @@ enum
 extern const _EngFormatInfo eng_dx9_formats[ENG_DX9_FORMAT_COUNT];
 
 // The device object of the display-mode list; a second call reports "Already called"
-// and answers the same object.
+// and answers the same object. While the graphics device has its object, that one is
+// lent ("D3d object already created"). Where nothing can be drawn at all (no display)
+// it reports "DirectX9 Not Installed", shows the "DirectX 9 Not Detected" popup when
+// asked to, and answers NULL.
 PlatD3d *EngUtilsDX9_CreateD3D(bool showPopup);
+// Releases the object made by EngUtilsDX9_CreateD3D (a lent one stays the device's).
 void EngUtilsDX9_ReleaseD3D();
 bool EngUtilsDX9_GetFormatInfo(PlatD3dFormat format, int *bits, char *alpha);
 // Bits of a format of the table (and its alpha flag); 0 for others, reported when asked.

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -548,6 +549,48 @@ TEST_F(ResolutionDialogTest, EnterPlaysAndEscapeEndsQuietly)
         PlatDialogsSetScript([](PlatDialog *dialog, void *) { PlatDialogsSimulate(dialog, 0, s_event, 0); }, nullptr);
         EXPECT_EQ(ResolutionDialogRunModal(dialog), -1);
     }
+    EXPECT_TRUE(boxes->calls.empty());
+}
+
+TEST_F(ResolutionDialogTest, ChoicesMadeBeforeEscapeOrCloseAreSaved)
+{
+    // Each row: a choice in one list, then the dialog ended without PLAY; the file holds
+    // the choice (and every other list's value as shown).
+    struct Row
+    {
+        int id, index, endEvent;
+        size_t offset;
+        int32_t expected;
+    } rows[] = {
+        {RESOLUTION_ID_ANTIALIASING, 1, PLAT_DIALOG_CLOSE, 68, 2},
+        {RESOLUTION_ID_RESOLUTION, 0, PLAT_DIALOG_ESCAPE, 44, 640},
+        {RESOLUTION_ID_MOUSE_SYNC, 0, PLAT_DIALOG_ESCAPE, 144, 0},
+    };
+    static const Row *s_row;
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.id);
+        s_row = &row;
+        PlatDialogsSetScript(
+            [](PlatDialog *dialog, void *) {
+                PlatDialogsSimulate(dialog, s_row->id, PLAT_DIALOG_SELECTED, s_row->index);
+                PlatDialogsSimulate(dialog, 0, s_row->endEvent, 0);
+            },
+            nullptr);
+        ASSERT_EQ(ResolutionDialogRunModal(dialog), -1);
+        std::string bytes = testkit::ReadFile(path);
+        ASSERT_EQ(bytes.size(), (size_t)RESOLUTION_FILE_SIZE);
+        EXPECT_EQ(At<int32_t>(bytes, row.offset), row.expected);
+        EXPECT_EQ(bytes, RecordBytes());
+    }
+    // The choices were also applied: the screen settings follow the record.
+    EXPECT_EQ(EngScreenSettings.width, 640);
+    // Written whole under a temporary name and renamed: nothing else is left beside it.
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(UserFolder()))
+        if (entry.path().filename().string().find("Resolution") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>({"Resolution.dat"}));
     EXPECT_TRUE(boxes->calls.empty());
 }
 

@@ -1,6 +1,6 @@
-// The launcher's flow with the system swapped out: the library loader finds or misses the
-// graphics runtime, the dialog runs headless and a script presses its buttons, and the
-// shell records what would be started or opened.
+// The launcher's flow with the system swapped out: the library loader finds or misses SDL,
+// the display and its ways to show pictures, the dialog runs headless and a script
+// presses its buttons, and the shell records what would be started or opened.
 #include "Launcher.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +22,12 @@ namespace
 
 struct System
 {
-    bool hasGl = true;
     bool hasSdl = true;
-    bool glBesideLauncher = false; // the only libGL lies in the launcher's folder
+    bool sdlBesideLauncher = false; // the only SDL lies in the launcher's folder
     bool hasDisplay = true;
-    bool makesContext = true;
+    bool showsPixels = true; // pictures drawn on the processor
+    bool makesContext = true; // OpenGL 3.3
+    int contextAsked = 0;
     bool startWorks = true;
     bool openWorks = true;
     int loaded = 0; // libraries held now
@@ -42,7 +43,7 @@ struct System
     int pressId = 0;
     int pressEvent = 0;
     int turns = 0;
-    std::string missingLine;
+    std::string missingLine, remedyLine;
 };
 System *s_system = nullptr;
 
@@ -53,16 +54,17 @@ std::string ProgramFolder()
     return folder;
 }
 
+// The launcher loads SDL alone: GL, where there is one, is SDL's to open for the game.
 void *FakeOpen(const char *soname, char *path, size_t size)
 {
-    bool gl = strcmp(soname, "libGL.so.1") == 0;
     bool sdl = strcmp(soname, "libSDL2-2.0.so.0") == 0;
-    if ((gl && !s_system->hasGl) || (sdl && !s_system->hasSdl) || (!gl && !sdl))
+    EXPECT_TRUE(sdl) << soname;
+    if (!sdl || !s_system->hasSdl)
     {
         PlatRuntimeFail("%s: cannot open shared object file", soname);
         return nullptr;
     }
-    std::string folder = gl && s_system->glBesideLauncher ? ProgramFolder() : "/usr/lib/x86_64-linux-gnu";
+    std::string folder = s_system->sdlBesideLauncher ? ProgramFolder() : "/usr/lib/x86_64-linux-gnu";
     snprintf(path, size, "%s/%s", folder.c_str(), soname);
     s_system->loaded++;
     return s_system;
@@ -75,14 +77,21 @@ void FakeClose(void *handle)
 
 bool FakeContext(void *handle, char *version, size_t size)
 {
-    EXPECT_EQ(s_system->loaded, 2) << "the context is made with both libraries held";
+    EXPECT_EQ(s_system->loaded, 1) << "the context is made with SDL held";
+    s_system->contextAsked++;
     return s_system->makesContext || PlatRuntimeFail("No OpenGL 3.3 context");
 }
 
 bool FakeDisplay(void *handle)
 {
-    EXPECT_EQ(s_system->loaded, 2) << "the display is asked for with both libraries held";
+    EXPECT_EQ(s_system->loaded, 1) << "the display is asked for with SDL held";
     return s_system->hasDisplay || PlatRuntimeFail("SDL cannot open the display: x11 not available");
+}
+
+bool FakeShowPixels(void *handle)
+{
+    EXPECT_EQ(s_system->loaded, 1) << "the display is asked with SDL held";
+    return s_system->showsPixels || PlatRuntimeFail("SDL's wayland display shows no pictures from memory");
 }
 
 bool RecordStart(const char *path, const char *folder)
@@ -104,6 +113,8 @@ void PressCB(PlatDialog *dialog, void *user)
         char text[256];
         PlatDialogsGetText(dialog, 100, text, sizeof(text));
         s_system->missingLine = text;
+        PlatDialogsGetText(dialog, 101, text, sizeof(text));
+        s_system->remedyLine = text;
     }
     PlatDialogsSimulate(dialog, s_system->pressId, s_system->pressEvent, 0);
 }
@@ -114,7 +125,7 @@ protected:
     void SetUp() override
     {
         s_system = &system;
-        PlatRuntimeFunctions runtime = {FakeOpen, FakeClose, FakeContext, FakeDisplay};
+        PlatRuntimeFunctions runtime = {FakeOpen, FakeClose, FakeContext, FakeDisplay, FakeShowPixels};
         PlatRuntimeSetFunctions(&runtime);
         PlatShellFunctions shell = {nullptr, RecordOpen, nullptr, RecordStart};
         PlatShellSetFunctions(&shell);
@@ -138,32 +149,61 @@ protected:
 
 } // namespace
 
-TEST_F(LauncherTest, WithTheRuntimeTheGameStartsAtOnce)
+// GL decides only which renderer draws: a display that shows pictures from memory needs
+// none, and one with OpenGL 3.3 needs no pictures from memory.
+TEST_F(LauncherTest, WithWhatTheGameNeedsItStartsAtOnce)
 {
-    EXPECT_EQ(LauncherWinMain(""), 1);
-    EXPECT_EQ(system.turns, 0) << "no dialog";
-    ASSERT_EQ(system.started.size(), 1u);
-    // The executable beside the launcher, run from the game's folder (no arguments: the
-    // stand-in passes none).
-    EXPECT_EQ(system.started[0].path, ProgramFolder() + "/Plinx_DX9");
-    EXPECT_EQ(system.started[0].folder, GameFolder());
-    EXPECT_TRUE(system.opened.empty());
-    EXPECT_EQ(system.loaded, 0) << "the libraries are freed after the check";
+    struct Row
+    {
+        const char *label;
+        bool showsPixels, makesContext;
+    } rows[] = {
+        {"pictures from memory and OpenGL 3.3", true, true},
+        {"pictures from memory, no OpenGL 3.3", true, false},
+        {"OpenGL 3.3, no pictures from memory", false, true},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        system = System();
+        system.showsPixels = row.showsPixels;
+        system.makesContext = row.makesContext;
+        EXPECT_EQ(LauncherWinMain(""), 1);
+        EXPECT_EQ(system.turns, 0) << "no dialog";
+        ASSERT_EQ(system.started.size(), 1u);
+        // The executable beside the launcher, run from the game's folder (no arguments: the
+        // stand-in passes none).
+        EXPECT_EQ(system.started[0].path, ProgramFolder() + "/Plinx_DX9");
+        EXPECT_EQ(system.started[0].folder, GameFolder());
+        EXPECT_TRUE(system.opened.empty());
+        EXPECT_EQ(system.loaded, 0) << "the library is freed after the check";
+        // Where pictures show from memory GL is not even tried (a broken driver cannot
+        // stop the game there).
+        EXPECT_EQ(system.contextAsked, row.showsPixels ? 0 : 1);
+    }
 }
 
-TEST_F(LauncherTest, WithoutTheRuntimeEachButtonOfTheDialog)
+TEST_F(LauncherTest, WithoutWhatTheGameNeedsEachButtonOfTheDialog)
 {
     struct Outcome
     {
         const char *label;
         void (*set)(System &);
         const char *missingLine;
+        const char *remedyLine;
     } outcomes[] = {
-        {"no libGL", [](System &s) { s.hasGl = false; }, "The OpenGL library (libGL.so.1)"},
-        {"libGL only beside the launcher", [](System &s) { s.glBesideLauncher = true; },
-         "The OpenGL library (libGL.so.1)"},
-        {"no SDL", [](System &s) { s.hasSdl = false; }, "The SDL 2 library (libSDL2-2.0.so.0)"},
-        {"no OpenGL 3.3 context", [](System &s) { s.makesContext = false; }, "OpenGL version 3.3 or later"},
+        {"no SDL", [](System &s) { s.hasSdl = false; }, "The SDL 2 library (libSDL2-2.0.so.0)",
+         "You must install this"},
+        {"SDL only beside the launcher", [](System &s) { s.sdlBesideLauncher = true; },
+         "The SDL 2 library (libSDL2-2.0.so.0)", "You must install this"},
+        {"no display", [](System &s) { s.hasDisplay = false; }, "There is no graphical display",
+         "Start it from a desktop session (X11 or Wayland)."},
+        {"neither pictures from memory nor OpenGL 3.3",
+         [](System &s) {
+             s.showsPixels = false;
+             s.makesContext = false;
+         },
+         "This display needs OpenGL version 3.3", "You must install this"},
     };
     struct Button
     {
@@ -188,9 +228,14 @@ TEST_F(LauncherTest, WithoutTheRuntimeEachButtonOfTheDialog)
             outcome.set(system);
             system.pressId = button.id;
             system.pressEvent = button.event;
+            testing::internal::CaptureStderr();
             EXPECT_EQ(LauncherWinMain(""), button.result);
+            std::string said = testing::internal::GetCapturedStderr();
             EXPECT_EQ(system.turns, 1) << "one press closes the dialog";
             EXPECT_EQ(system.missingLine.find(outcome.missingLine), 0u) << system.missingLine;
+            EXPECT_EQ(system.remedyLine.find(outcome.remedyLine), 0u) << system.remedyLine;
+            // Without a display for the dialog, its lines go to stderr.
+            EXPECT_NE(said.find(system.missingLine + " " + system.remedyLine), std::string::npos) << said;
             EXPECT_EQ(system.started.size(), button.started ? 1u : 0u);
             if (button.started && !system.started.empty())
             {
@@ -207,8 +252,8 @@ TEST_F(LauncherTest, WithoutTheRuntimeEachButtonOfTheDialog)
         }
 }
 
-// Started outside a desktop session the launcher says so: no dialog about OpenGL to
-// install, nothing started, and the same when a test forces it.
+// Started outside a desktop session the launcher says so, not that something is to be
+// installed, and the same when a test forces it.
 TEST_F(LauncherTest, NoDisplayIsToldAsSuch)
 {
     for (bool forced : {false, true})
@@ -216,6 +261,8 @@ TEST_F(LauncherTest, NoDisplayIsToldAsSuch)
         SCOPED_TRACE(forced ? "forced" : "real check");
         system = System();
         system.hasDisplay = forced;
+        system.pressId = LAUNCHER_ID_OK;
+        system.pressEvent = PLAT_DIALOG_CLICKED;
         if (forced)
             setenv("PLINX_LAUNCHER_TEST_MISSING", "display", 1);
         testing::internal::CaptureStderr();
@@ -224,9 +271,9 @@ TEST_F(LauncherTest, NoDisplayIsToldAsSuch)
         unsetenv("PLINX_LAUNCHER_TEST_MISSING");
         EXPECT_EQ(LauncherGetMissing(), LAUNCHER_MISSING_DISPLAY);
         EXPECT_NE(message.find("There is no graphical display to start the game on."), std::string::npos) << message;
-        EXPECT_EQ(message.find("OpenGL version 3.3"), std::string::npos) << message;
+        EXPECT_EQ(message.find("OpenGL"), std::string::npos) << message;
         EXPECT_EQ(message.find("You must install this"), std::string::npos) << message;
-        EXPECT_EQ(system.turns, 0) << "no dialog";
+        EXPECT_EQ(system.contextAsked, 0);
         EXPECT_TRUE(system.started.empty());
         EXPECT_TRUE(system.opened.empty());
         EXPECT_EQ(system.loaded, 0);
@@ -270,10 +317,10 @@ TEST_F(LauncherTest, TestsCanForceTheCheckToFail)
         bool passes;
         const char *missingLine;
     } rows[] = {
-        {"gl", false, "The OpenGL library"},
         {"sdl", false, "The SDL 2 library"},
-        {"gl33", false, "OpenGL version 3.3"},
+        {"gl33", false, "This display needs OpenGL version 3.3"},
         {"display", false, "There is no graphical display"},
+        {"gl", true, ""}, // GL alone is never missing
         {"other", true, ""},
     };
     for (const auto &row : rows)

@@ -1,6 +1,6 @@
-// The run-time library loader over dlopen, and the OpenGL check through SDL's own
-// functions looked up in the loaded library. Sections: error text and seam, libraries,
-// OpenGL.
+// The run-time library loader over dlopen, and the display, pixel and OpenGL checks
+// through SDL's and Xlib's own functions looked up in the loaded libraries. Sections:
+// error text and seam, libraries, display and OpenGL.
 #include "PlatRuntime.h"
 
 #include <dlfcn.h>
@@ -25,9 +25,10 @@ void *RealOpenLibrary(const char *soname, char *path, size_t size);
 void RealCloseLibrary(void *handle);
 bool RealCreateGLContext(void *sdlHandle, char *version, size_t size);
 bool RealOpenDisplay(void *sdlHandle);
+bool RealShowPixels(void *sdlHandle);
 
 const PlatRuntimeFunctions kRealFunctions = {RealOpenLibrary, RealCloseLibrary, RealCreateGLContext,
-                                             RealOpenDisplay};
+                                             RealOpenDisplay, RealShowPixels};
 PlatRuntimeFunctions s_functions = kRealFunctions;
 
 } // namespace
@@ -65,6 +66,8 @@ void PlatRuntimeSetFunctions(const PlatRuntimeFunctions *functions)
         s_functions.createGLContext = functions->createGLContext;
     if (functions->openDisplay)
         s_functions.openDisplay = functions->openDisplay;
+    if (functions->showPixels)
+        s_functions.showPixels = functions->showPixels;
 }
 
 // ---- Libraries -----------------------------------------------------------------------------
@@ -159,7 +162,7 @@ bool PlatRuntimeLoadCalls(const char *soname, const char *prefix, const char *co
     return true;
 }
 
-// ---- OpenGL ---------------------------------------------------------------------------------
+// ---- Display and OpenGL -----------------------------------------------------------------------
 
 namespace
 {
@@ -258,6 +261,55 @@ bool RealOpenDisplay(void *sdlHandle)
     return true;
 }
 
+// Asks the X display named in DISPLAY (the one SDL's x11 driver opens) for what the
+// game's showing of pixels from memory needs.
+bool XDisplayShowsPixels()
+{
+    void *xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (!xlib)
+        return PlatRuntimeFail("No Xlib to ask the display with");
+    auto openDisplay = (decltype(&XOpenDisplay))dlsym(xlib, "XOpenDisplay");
+    auto closeDisplay = (decltype(&XCloseDisplay))dlsym(xlib, "XCloseDisplay");
+    auto queryExtension = (decltype(&XQueryExtension))dlsym(xlib, "XQueryExtension");
+    Display *display = openDisplay && closeDisplay && queryExtension ? openDisplay(nullptr) : nullptr;
+    bool shows = false;
+    if (!display)
+        PlatRuntimeFail("Xlib cannot open the display");
+    else
+    {
+        int opcode = 0, event = 0, error = 0;
+        const Visual *visual = DefaultVisual(display, DefaultScreen(display));
+        if (!queryExtension(display, "MIT-SHM", &opcode, &event, &error))
+            PlatRuntimeFail("The X display has no shared memory for pictures (MIT-SHM)");
+        else if (DefaultDepth(display, DefaultScreen(display)) != 24 || !visual || visual->red_mask != 0xFF0000 ||
+                 visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF)
+            PlatRuntimeFail("The X display has no 24-bit true-colour visual");
+        else
+            shows = true;
+        closeDisplay(display);
+    }
+    dlclose(xlib);
+    return shows;
+}
+
+bool RealShowPixels(void *sdlHandle)
+{
+    SdlFunctions sdl;
+    if (!FindSdlFunctions(sdlHandle, &sdl))
+        return false;
+    XErrorsLetPass letPass;
+    if (!StartVideo(sdl))
+        return false;
+    const char *driver = sdl.getVideoDriver();
+    bool onX = driver && strcmp(driver, "x11") == 0;
+    char driverName[32];
+    snprintf(driverName, sizeof(driverName), "%s", driver ? driver : "unknown");
+    sdl.quit();
+    if (!onX)
+        return PlatRuntimeFail("SDL's %s display shows no pictures from memory", driverName);
+    return XDisplayShowsPixels();
+}
+
 bool RealCreateGLContext(void *sdlHandle, char *version, size_t size)
 {
     SdlFunctions sdl;
@@ -319,4 +371,11 @@ bool PlatRuntimeHasDisplay(PlatLibrary *sdl)
     if (!sdl)
         return PlatRuntimeFail("SDL is not loaded");
     return s_functions.openDisplay(sdl->handle);
+}
+
+bool PlatRuntimeCanShowPixels(PlatLibrary *sdl)
+{
+    if (!sdl)
+        return PlatRuntimeFail("SDL is not loaded");
+    return s_functions.showPixels(sdl->handle);
 }

@@ -1,7 +1,8 @@
 // Stand-in for loading the system's own libraries at run time: the launcher checks with
-// it that the libraries the game draws with are installed and can make an OpenGL 3.3
-// context, before it starts the game (which links them and would not even load without);
-// the music, internet and sleep-notice stand-ins open their libraries with it at first use.
+// it that SDL2 is installed, opens a display, and can show the game's pictures there
+// (from memory, or through an OpenGL 3.3 context), before it starts the game (which links
+// SDL2 and would not even load without it); the music, internet and sleep-notice
+// stand-ins open their libraries with it at first use.
 // Libraries are found by soname through the system's search (the dynamic linker's cache
 // and folders, LD_LIBRARY_PATH), never by a path the program makes up.
 #pragma once
@@ -25,11 +26,15 @@ const char *PlatRuntimeGetLibraryPath(const PlatLibrary *library);
 bool PlatRuntimeLoadCalls(const char *soname, const char *prefix, const char *const *names, void **calls,
                           size_t count, char *failure, size_t size);
 
-// ---- OpenGL ---------------------------------------------------------------------------
+// ---- Display and OpenGL ------------------------------------------------------------------
 // With SDL2 loaded: whether SDL can open a display to show windows on (its drivers that
 // draw nowhere count only when asked for by name in SDL_VIDEODRIVER). Released again
 // before it returns.
 bool PlatRuntimeHasDisplay(PlatLibrary *sdl);
+// With SDL2 loaded: whether the display SDL opens shows pictures drawn on the processor
+// from memory as the game shows them: an X display with the shared-memory extension and
+// a 24-bit true-colour visual. Released again before it returns.
+bool PlatRuntimeCanShowPixels(PlatLibrary *sdl);
 // With SDL2 loaded: whether SDL can open the display and make a hidden window with an
 // OpenGL 3.3 core context there; `version` (may be NULL) receives the GL_VERSION text.
 // Everything made is released again before it returns.
@@ -49,6 +54,7 @@ struct PlatRuntimeFunctions
     void (*closeLibrary)(void *handle);
     bool (*createGLContext)(void *sdlHandle, char *version, size_t size);
     bool (*openDisplay)(void *sdlHandle);
+    bool (*showPixels)(void *sdlHandle);
 };
 // NULL restores the real functions.
 void PlatRuntimeSetFunctions(const PlatRuntimeFunctions *functions);

@@ -1,8 +1,14 @@
 // Settings matching and the display-mode list against a fake display: the closest
 // full-screen mode, anti-aliasing that must be offered, the vsync mapping, adapter
-// descriptions, the mode list's anti-aliasing texts and the result checker.
+// descriptions, the mode list's anti-aliasing texts, its device object and the result
+// checker.
 #include "DeviceFixture.h"
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "EngDebug.h"
 #include "EngDxutDX9.h"
 #include "EngResModes.h"
 #include "EngUtilsDX9.h"
@@ -164,6 +170,71 @@ TEST(EngResModesText, AntiAliasingTexts)
     for (const auto &c : cases)
         EXPECT_STREQ(EngResModesGetMultiSampleText(c.pair), c.text);
     EXPECT_STREQ(EngResModesGetMultiSampleText(nullptr), "(error)");
+}
+
+// The mode list's object: made once, lent by the device while it has one.
+TEST_F(EngDxutTest, ModeListObjectIsMadeOnceAndTheDevicesIsLent)
+{
+    PlatD3d *d3d = EngUtilsDX9_CreateD3D(false);
+    ASSERT_NE(d3d, nullptr);
+    EXPECT_EQ(EngUtilsDX9_CreateD3D(false), d3d);
+    EXPECT_TRUE(LogHas("( EngUtilsDX9_CreateD3D )    Already called"));
+    EXPECT_FALSE(LogHas("D3d object already created"));
+    EngUtilsDX9_ReleaseD3D();
+
+    ASSERT_TRUE(MakeDevice());
+    PlatD3d *deviceD3d = EngDeviceDX9GetD3d();
+    ASSERT_NE(deviceD3d, nullptr);
+    EXPECT_EQ(EngUtilsDX9_CreateD3D(false), deviceD3d);
+    EXPECT_TRUE(LogHas("( EngUtilsDX9_CreateD3D )    D3d object already created"));
+    EngUtilsDX9_ReleaseD3D();
+    // Still the device's: a mode list made now reads it again, and so does the device.
+    EngResModes modes;
+    EXPECT_TRUE(modes.IsSetup());
+    EXPECT_EQ(PlatD3dGetAdapterCount(EngDeviceDX9GetD3d()), 1u);
+    EXPECT_TRUE(boxes->calls.empty());
+}
+
+// With no display and no fake one there is nothing to draw on: the log says so, and the
+// player is told in a popup when one is asked for (as the mode list asks).
+TEST_F(EngDxutTest, NothingToDrawOnIsTold)
+{
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    {
+        if (const char *value = getenv(name))
+            kept.emplace_back(name, value);
+        unsetenv(name);
+    }
+    PlatD3dSetFakeDisplay(nullptr);
+
+    EXPECT_EQ(EngUtilsDX9_CreateD3D(false), nullptr);
+    EXPECT_TRUE(LogHas("( EngUtilsDX9_CreateD3D )    DirectX9 Not Installed"));
+    EXPECT_TRUE(boxes->calls.empty());
+    // Nothing was made: nothing to release.
+    DebugClearMessages();
+    EngUtilsDX9_ReleaseD3D();
+    EXPECT_TRUE(LogHas("( EngUtilsDX9_ReleaseD3D )    Not setup."));
+
+    EXPECT_EQ(EngUtilsDX9_CreateD3D(true), nullptr);
+    ASSERT_EQ(boxes->calls.size(), 1u);
+    EXPECT_EQ(boxes->calls[0].title, "DirectX 9 Not Detected");
+    const std::string start = "DirectX version 9 or later does not appear to be installed on your system.\n\nTo get "
+                              "the latest version of Direct X, go to:\n\n/";
+    const std::string page = "/Data/Help/GraphicsRuntime.html";
+    const std::string &text = boxes->calls[0].text;
+    EXPECT_EQ(text.rfind(start, 0), 0u) << text;
+    EXPECT_EQ(text.size() > page.size() ? text.substr(text.size() - page.size()) : text, page);
+
+    // The mode list of the start-up dialog and of mode changes asks for the popup.
+    boxes->calls.clear();
+    EngResModes modes;
+    EXPECT_FALSE(modes.IsSetup());
+    ASSERT_EQ(boxes->calls.size(), 1u);
+    EXPECT_EQ(boxes->calls[0].title, "DirectX 9 Not Detected");
+
+    for (const auto &[name, value] : kept)
+        setenv(name.c_str(), value.c_str(), 1);
 }
 
 TEST_F(EngDxutTest, ResultCheckerNamesTheOperation)

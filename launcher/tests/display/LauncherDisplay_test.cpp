@@ -1,6 +1,6 @@
-// The real launcher on the display: it starts the game from another folder and ends; with
-// the check forced to fail, or failing for a graphics driver that cannot be loaded, its
-// dialog shows, Ok starts nothing and "Ignore ..." starts the game; and the installed game
+// The real launcher on the display: it starts the game from another folder and ends, also
+// where no graphics driver can be loaded; with the check forced to fail its dialog shows,
+// Ok starts nothing and "Ignore ..." starts the game; and the installed game
 // (cmake --install into a temporary prefix) runs from its launcher with its installed
 // data and a valid desktop entry, writes nothing into its folder, and uninstalls whole.
 #include <gtest/gtest.h>
@@ -194,7 +194,7 @@ TEST_F(LauncherDisplayTest, FailedCheckShowsTheDialog)
 {
     // Ok closes the dialog and starts nothing.
     StartLauncher(PLINX_LAUNCHER_EXECUTABLE, "gl33");
-    ASSERT_TRUE(PressInDialog("^OpenGL Check$", "Return", std::string(PLINX_BUILD_DIR) + "/launcher_dialog.png"));
+    ASSERT_TRUE(PressInDialog("^Graphics Check$", "Return", std::string(PLINX_BUILD_DIR) + "/launcher_dialog.png"));
     EXPECT_EQ(WaitForLauncher(), 1);
     // A game the launcher had started would be this test's child by now (it was started
     // before the launcher ended, and this test is the sub-reaper).
@@ -203,22 +203,22 @@ TEST_F(LauncherDisplayTest, FailedCheckShowsTheDialog)
 
     // "Ignore ..." (Alt+I) starts the game.
     StartLauncher(PLINX_LAUNCHER_EXECUTABLE, "sdl");
-    ASSERT_TRUE(PressInDialog("^OpenGL Check$", "alt+i", ""));
+    ASSERT_TRUE(PressInDialog("^Graphics Check$", "alt+i", ""));
     EXPECT_EQ(WaitForLauncher(), 0);
     ASSERT_TRUE(WaitForGameWindow());
     EXPECT_TRUE(WaitForLog("Splash started")) << testkit::ReadFile(logPath);
 }
 
-// A graphics driver that cannot be loaded (none in the driver folder): the real check
-// fails and its dialog tells, where the X server's refusal of what the GL library asks
-// for without a driver used to end the launcher at once, with nothing shown.
-TEST_F(LauncherDisplayTest, AGraphicsDriverThatCannotBeLoadedShowsTheDialog)
+// A graphics driver that cannot be loaded (none in the driver folder): the game draws on
+// the processor and shows its pictures from memory, so the launcher starts it, asking
+// nothing to be installed.
+TEST_F(LauncherDisplayTest, AGraphicsDriverThatCannotBeLoadedStillStartsTheGame)
 {
     testkit::TempDir noDrivers;
     StartLauncher(PLINX_LAUNCHER_EXECUTABLE, "", noDrivers.Path());
-    ASSERT_TRUE(PressInDialog("^OpenGL Check$", "Return", ""));
-    EXPECT_EQ(WaitForLauncher(), 1);
-    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "no process was started";
+    EXPECT_EQ(WaitForLauncher(), 0);
+    ASSERT_TRUE(WaitForGameWindow());
+    EXPECT_TRUE(WaitForLog("Splash started")) << testkit::ReadFile(logPath);
 }
 
 // Started outside the desktop session (no display named) the launcher tells that there

@@ -62,11 +62,15 @@ bool FakeDisplay(void *handle)
 {
     return PlatRuntimeFail("No display here");
 }
+bool FakeShowPixels(void *handle)
+{
+    return true;
+}
 } // namespace
 
 TEST(PlatRuntime, SeamReplacesTheSystem)
 {
-    PlatRuntimeFunctions fake = {FakeOpen, FakeClose, FakeContext, FakeDisplay};
+    PlatRuntimeFunctions fake = {FakeOpen, FakeClose, FakeContext, FakeDisplay, FakeShowPixels};
     PlatRuntimeSetFunctions(&fake);
     EXPECT_EQ(PlatRuntimeLoadLibrary("libGL.so.1"), nullptr);
     EXPECT_STREQ(PlatRuntimeGetErrorText(), "libGL.so.1: cannot open shared object file");
@@ -78,12 +82,14 @@ TEST(PlatRuntime, SeamReplacesTheSystem)
     EXPECT_STREQ(version, "3.3 fake");
     EXPECT_FALSE(PlatRuntimeHasDisplay(sdl));
     EXPECT_STREQ(PlatRuntimeGetErrorText(), "No display here");
+    EXPECT_TRUE(PlatRuntimeCanShowPixels(sdl));
     PlatRuntimeFreeLibrary(sdl);
     EXPECT_EQ(s_closed, 1);
     // Without SDL there is nothing to ask.
     EXPECT_FALSE(PlatRuntimeCanCreateGLContext(nullptr, version, sizeof(version)));
     EXPECT_STREQ(version, "");
     EXPECT_FALSE(PlatRuntimeHasDisplay(nullptr));
+    EXPECT_FALSE(PlatRuntimeCanShowPixels(nullptr));
     PlatRuntimeSetFunctions(nullptr);
 }
 
@@ -104,6 +110,9 @@ TEST(PlatRuntime, NoDisplayToOpen)
         unsetenv(names[i]);
     }
     EXPECT_FALSE(PlatRuntimeHasDisplay(sdl));
+    EXPECT_NE(std::string(PlatRuntimeGetErrorText()).find("SDL cannot open the display"), std::string::npos)
+        << PlatRuntimeGetErrorText();
+    EXPECT_FALSE(PlatRuntimeCanShowPixels(sdl));
     EXPECT_NE(std::string(PlatRuntimeGetErrorText()).find("SDL cannot open the display"), std::string::npos)
         << PlatRuntimeGetErrorText();
     for (int i = 0; i < 3; i++)

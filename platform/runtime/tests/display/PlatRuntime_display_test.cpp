@@ -1,5 +1,5 @@
-// On the test display (Mesa): the system's SDL makes an OpenGL 3.3 context; without a
-// display it cannot, and says why.
+// On the test display (Mesa): the system's SDL makes an OpenGL 3.3 context, and the X
+// display shows pictures from memory; without a display it cannot, and says why.
 #include "PlatRuntime.h"
 
 #include <gtest/gtest.h>
@@ -27,4 +27,24 @@ TEST(PlatRuntimeDisplay, MakesAnOpenGL33Context)
     setenv("DISPLAY", display.c_str(), 1);
     PlatRuntimeFreeLibrary(sdl);
     PlatRuntimeFreeLibrary(gl);
+}
+
+// The X display shows pictures drawn on the processor; a display that SDL opens on another
+// driver (here the one that draws nowhere, asked for by name) does not.
+TEST(PlatRuntimeDisplay, ShowsPicturesFromMemoryOnX)
+{
+    PlatLibrary *sdl = PlatRuntimeLoadLibrary("libSDL2-2.0.so.0");
+    ASSERT_NE(sdl, nullptr) << PlatRuntimeGetErrorText();
+    EXPECT_TRUE(PlatRuntimeCanShowPixels(sdl)) << PlatRuntimeGetErrorText();
+
+    const char *driver = getenv("SDL_VIDEODRIVER");
+    std::string kept = driver ? driver : "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_FALSE(PlatRuntimeCanShowPixels(sdl));
+    EXPECT_STREQ(PlatRuntimeGetErrorText(), "SDL's dummy display shows no pictures from memory");
+    if (driver)
+        setenv("SDL_VIDEODRIVER", kept.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    PlatRuntimeFreeLibrary(sdl);
 }
