@@ -500,8 +500,8 @@ bool EngDeviceDX9::BeginRenderingIfNotRendering()
 {
     if (rendering)
         return false;
-    BeginRendering();
-    return true;
+    // False too when no scene could begin (a lost device): the caller then has none to end.
+    return BeginRendering();
 }
 
 void EngDeviceDX9::EndRendering()

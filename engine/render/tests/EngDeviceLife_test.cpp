@@ -239,7 +239,8 @@ TEST_F(EngDeviceLifeTest, AResetOrAPresentFailingAgainIsALossMadeGoodOnce)
         {
             EngFrameTiming.currentTime = now;
             c.befall(recorder, now);
-            if (device->BeginRendering())
+            // As the program's frame draws: a scene it began is ended.
+            if (device->BeginRenderingIfNotRendering())
             {
                 scenesAfterLoss += now > c.lossTime ? 1 : 0;
                 device->EndRendering();
@@ -254,6 +255,7 @@ TEST_F(EngDeviceLifeTest, AResetOrAPresentFailingAgainIsALossMadeGoodOnce)
         EXPECT_EQ(askedAt, c.lossTime + 5.5);
         EXPECT_EQ(CountLog(log, "Internal Driver Error"), c.driverErrors);
         EXPECT_EQ(CountLog(log, "Re-creating device that was lost."), 1);
+        EXPECT_EQ(CountLog(log, "Not rendering"), 0) << log;
         // Told once, not repeated frame after frame (the log counts repeats on the next line).
         size_t told = log.find("Internal Driver Error");
         if (told != std::string::npos)
