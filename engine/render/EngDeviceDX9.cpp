@@ -500,8 +500,8 @@ bool EngDeviceDX9::BeginRenderingIfNotRendering()
 {
     if (rendering)
         return false;
-    BeginRendering();
-    return true;
+    // False too when no scene could begin (a lost device): the caller then has none to end.
+    return BeginRendering();
 }
 
 void EngDeviceDX9::EndRendering()
@@ -544,7 +544,9 @@ void EngDeviceDX9::SwapBuffers()
 
 void EngDeviceDX9::SyncWithGPU()
 {
-    if (!s_dx9.device)
+    // A lost device draws nothing to wait for, and its waits may fail: they must not cost
+    // the method for the rest of the run.
+    if (!s_dx9.device || lost)
         return;
     int method = EngDeviceGetGpuSyncMethod();
     if (method != 0 && method != 1)

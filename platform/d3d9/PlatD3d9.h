@@ -326,6 +326,14 @@ enum : uint32_t
     PLAT_D3DX_DEFAULT = 0xFFFFFFFFu,
 };
 
+// A reset of the graphics processor (or of its driver) as a device's executor sees it.
+enum PlatD3dLoss
+{
+    PLAT_LOSS_NONE,      // what is drawn shows
+    PLAT_LOSS_UNDER_WAY, // a reset under way: nothing shows
+    PLAT_LOSS_OVER,      // the reset is over; the device stays lost, a new one draws again
+};
+
 // ---- Records ----------------------------------------------------------------------
 
 struct PlatD3dDisplayMode
@@ -640,6 +648,17 @@ void PlatD3dSetFakeDisplay(const PlatD3dFakeDisplay *display);
 // While set, presenting reports a lost device, and the cooperative level reports it lost;
 // once cleared the cooperative level reports the device can be restored.
 void PlatD3dSimulateDeviceLoss(bool lost);
+
+// The answer the GL executor takes, in place of its driver's, when it asks whether its
+// context was reset (at each present and cooperative-level test), whether or not the
+// driver gave it a context that reports resets.
+enum PlatD3dGLReset
+{
+    PLAT_GL_RESET_DRIVER,   // ask the driver
+    PLAT_GL_RESET_NONE,     // no reset under way
+    PLAT_GL_RESET_UNDER_WAY,// the context was reset and the reset goes on
+};
+void PlatD3dGLSimulateReset(PlatD3dGLReset answer);
 
 class PlatD3dExecutor;
 // Makes the executor of each new device; NULL returns to the one chosen for the machine

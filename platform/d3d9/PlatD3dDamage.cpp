@@ -454,6 +454,8 @@ public:
     }
     const char *GetRendererText() override { return inner->GetRendererText(); }
     bool KeepsBackBuffer() override { return inner->KeepsBackBuffer(); }
+    bool LackedMemory() override { return inner->LackedMemory(); }
+    PlatD3dLoss CheckLoss() override { return inner->CheckLoss(); }
 
     void BeginScene() override { Add(CMD_BEGIN); }
     void EndScene() override { Add(CMD_END); }

@@ -25,7 +25,11 @@ struct PlatD3dDevice
     PlatD3dPresentParameters parameters;
     PlatD3dCaps caps;
     bool inScene;
+    // Lost (a reset, a simulated loss, or a present failing again): presents are refused
+    // until the device is released; the engine makes a new one.
     bool lost;
+    // A present failed: the next failing one makes the device lost.
+    bool presentFailed;
     uint32_t renderStates[PLAT_RS_COUNT];
     PlatMatrix world, view, projection;
     PlatD3dViewport viewport;
@@ -151,9 +155,9 @@ void DeviceDropResource(PlatD3dDevice *device)
 
 // The executor a device without a factory draws through (see PlatD3dChooseRenderer),
 // opened, and the renderer's text telling which it is and why; false with the reason in
-// the error text.
+// the error text, and *lackedMemory set when GL failed for want of video memory.
 bool OpenChosenExecutor(const PlatD3dPresentParameters *parameters, PlatD3dExecutor **out, char *text,
-                        size_t textSize)
+                        size_t textSize, bool *lackedMemory)
 {
     const char *wanted = PlatWinWantedRenderer();
     PlatD3dRendererFacts facts = {};
@@ -178,6 +182,8 @@ bool OpenChosenExecutor(const PlatD3dPresentParameters *parameters, PlatD3dExecu
         else
         {
             snprintf(glText, sizeof(glText), "%s", PlatD3dGetErrorText());
+            // Told only should nothing else draw instead.
+            *lackedMemory = gl && gl->LackedMemory();
             delete gl;
             gl = nullptr;
         }
@@ -352,6 +358,7 @@ PlatResult PlatD3dCreateDevice(PlatD3d *d3d, uint32_t adapter, PlatD3dDeviceType
 
     PlatD3dExecutor *executor = nullptr;
     char rendererText[sizeof(PlatD3dDevice::rendererText)] = "";
+    bool lackedMemory = false;
     if (s_device.factory)
     {
         executor = s_device.factory(parameters);
@@ -359,12 +366,13 @@ PlatResult PlatD3dCreateDevice(PlatD3d *d3d, uint32_t adapter, PlatD3dDeviceType
             return PLAT_D3DERR_NOTAVAILABLE;
         if (!executor->Open(*parameters))
         {
+            lackedMemory = executor->LackedMemory();
             delete executor;
-            return PLAT_D3DERR_NOTAVAILABLE;
+            return lackedMemory ? PLAT_D3DERR_OUTOFVIDEOMEMORY : PLAT_D3DERR_NOTAVAILABLE;
         }
     }
-    else if (!OpenChosenExecutor(parameters, &executor, rendererText, sizeof(rendererText)))
-        return PLAT_D3DERR_NOTAVAILABLE;
+    else if (!OpenChosenExecutor(parameters, &executor, rendererText, sizeof(rendererText), &lackedMemory))
+        return lackedMemory ? PLAT_D3DERR_OUTOFVIDEOMEMORY : PLAT_D3DERR_NOTAVAILABLE;
     // A back buffer that keeps its pixels is drawn again only where frames change; the
     // variable turns that off (every frame drawn whole).
     const char *whole = getenv("PLINX_DRAW_WHOLE_FRAMES");
@@ -420,6 +428,17 @@ PlatResult PlatD3dDeviceTestCooperativeLevel(PlatD3dDevice *device)
         return PLAT_D3DERR_INVALIDCALL;
     if (s_device.simulatedLoss)
         return PLAT_D3DERR_DEVICELOST;
+    switch (device->executor->CheckLoss())
+    {
+    case PLAT_LOSS_UNDER_WAY:
+        device->lost = true;
+        return PLAT_D3DERR_DEVICELOST;
+    case PLAT_LOSS_OVER:
+        device->lost = true;
+        break;
+    case PLAT_LOSS_NONE:
+        break;
+    }
     return device->lost ? PLAT_D3DERR_DEVICENOTRESET : PLAT_D3D_OK;
 }
 
@@ -505,12 +524,24 @@ PlatResult PlatD3dDevicePresent(PlatD3dDevice *device)
 {
     if (!device || device->inScene)
         return PLAT_D3DERR_INVALIDCALL;
-    if (s_device.simulatedLoss || device->lost)
+    // A reset is asked about before the present: a lost context shows nothing.
+    if (s_device.simulatedLoss || device->lost || device->executor->CheckLoss() != PLAT_LOSS_NONE)
     {
         device->lost = true;
         return PLAT_D3DERR_DEVICELOST;
     }
-    return device->executor->Present() ? PLAT_D3D_OK : PLAT_D3DERR_DRIVERINTERNALERROR;
+    if (device->executor->Present())
+        return PLAT_D3D_OK;
+    // One failure may be the frame's alone and is told as the driver's; a second one
+    // (or a reset found after it) is a device that no longer shows, which is made anew
+    // rather than told as failing every frame.
+    if (device->presentFailed || device->executor->CheckLoss() != PLAT_LOSS_NONE)
+    {
+        device->lost = true;
+        return PLAT_D3DERR_DEVICELOST;
+    }
+    device->presentFailed = true;
+    return PLAT_D3DERR_DRIVERINTERNALERROR;
 }
 
 PlatResult PlatD3dDeviceReadBackBuffer(PlatD3dDevice *device, uint32_t *pixels, uint32_t width, uint32_t height)

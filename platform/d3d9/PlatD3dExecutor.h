@@ -18,6 +18,8 @@ public:
     // Makes the back buffer of the parameters' size; false with the reason in
     // PlatD3dGetErrorText.
     virtual bool Open(const PlatD3dPresentParameters &parameters) = 0;
+    // After a failed Open: true when it failed for want of video memory.
+    virtual bool LackedMemory() { return false; }
     // "Renderer, version" for the log.
     virtual const char *GetRendererText() = 0;
 
@@ -63,6 +65,10 @@ public:
 
     // Shows the back buffer (vsync per the presentation interval); false on failure.
     virtual bool Present() = 0;
+    // Whether what the executor draws through was lost (the graphics processor or its
+    // driver reset): a loss under way, or over (what the executor holds stays lost: only
+    // a new device draws again). Asked at each present; cheap.
+    virtual PlatD3dLoss CheckLoss() { return PLAT_LOSS_NONE; }
     // The rectangles of the back buffer (back-buffer pixels) the next present has to
     // show: its other pixels are as the present before showed them (none: the picture
     // did not change). Without this call before it, a present shows everything.
@@ -247,6 +253,11 @@ public:
     bool keepVertices = true;
     // Answer of Present (false simulates a failing present).
     bool presentResult = true;
+    // Answer of Open, and of LackedMemory after it (false, true: no video memory left).
+    bool openResult = true;
+    bool lacksMemory = false;
+    // Answer of CheckLoss (a reset of the graphics processor as the executor sees it).
+    PlatD3dLoss loss = PLAT_LOSS_NONE;
     // Answer of KeepsBackBuffer (true lets the device draw through the damage executor).
     bool keepsBackBuffer = false;
     // Answer of CanKeepLayer, KeepLayer, RestoreLayer and FillRects.
@@ -267,6 +278,8 @@ public:
     const PlatD3dRecord *Last(PlatD3dRecordKind kind) const;
 
     bool Open(const PlatD3dPresentParameters &parameters) override;
+    bool LackedMemory() override { return lacksMemory; }
+    PlatD3dLoss CheckLoss() override { return loss; }
     const char *GetRendererText() override { return "Recorder, 1.0"; }
     void BeginScene() override;
     void EndScene() override;

@@ -11,7 +11,8 @@
 // size, no alpha (so destination alpha reads as 1) and a depth and stencil buffer; else
 // (multisampling, another size, a surface with alpha) into an off-screen back buffer
 // without alpha, which is blitted to the window at present. Vsync follows the
-// presentation interval through the swap interval.
+// presentation interval through the swap interval. The context is asked to report
+// resets of the graphics processor, which the device takes as its loss.
 //
 // Sections: GL entry points, shaders, the executor, state, drawing, present and read-back.
 #include <SDL.h>
@@ -449,6 +450,21 @@ uint32_t s_specialisedBuilt = 0;
 bool s_greyAsTwoChannels = true;
 bool s_showPixels = true;
 bool s_packInvert = true;
+PlatD3dGLReset s_simulatedReset = PLAT_GL_RESET_DRIVER;
+
+// The contexts asked for in turn: one whose resets (of the graphics processor or its
+// driver) are reported and lose the context, with access kept inside its buffers and,
+// where the driver offers it, other programs' resets kept away from it; the same without
+// that isolation; a plain one where the driver makes neither.
+const struct
+{
+    int flags;
+    int resetNotification;
+} kContextKinds[] = {
+    {SDL_GL_CONTEXT_ROBUST_ACCESS_FLAG | SDL_GL_CONTEXT_RESET_ISOLATION_FLAG, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT},
+    {SDL_GL_CONTEXT_ROBUST_ACCESS_FLAG, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT},
+    {0, SDL_GL_CONTEXT_RESET_NO_NOTIFICATION},
+};
 
 // The stamp a program holds for a group it never loaded.
 const uint64_t kNeverLoaded = ~(uint64_t)0;
@@ -516,6 +532,8 @@ class GLExecutor : public PlatD3dExecutor
 public:
     ~GLExecutor() override;
     bool Open(const PlatD3dPresentParameters &parameters) override;
+    bool LackedMemory() override { return lackedMemory; }
+    PlatD3dLoss CheckLoss() override;
     const char *GetRendererText() override { return rendererText; }
     void BeginScene() override {}
     void EndScene() override {}
@@ -576,6 +594,8 @@ private:
     };
 
     bool MakeCurrent();
+    bool CreateContext();
+    void FindResetStatus(void *(*getProc)(const char *name));
     bool Built(GLuint object, bool isProgram);
     GLuint CompileShader(GLenum type, const char *defines, const char *source);
     bool BuildProgram(Program *program, bool general, uint32_t key);
@@ -607,6 +627,14 @@ private:
     bool ownsWindow = false;
     bool holdsVideo = false;
     char rendererText[256] = "OpenGL";
+    // Open failed for want of video memory.
+    bool lackedMemory = false;
+    // The driver's answer whether the context was reset (NULL: not offered), whether the
+    // context was made to report resets, and whether one was reported: the context is
+    // lost for good from then on.
+    PFNGLGETGRAPHICSRESETSTATUSPROC getResetStatus = nullptr;
+    bool reportsResets = false;
+    bool resetSeen = false;
 
     // The general program (drawing when specialisation is off or a specialised program
     // fails), the specialised ones by key, each made at its first draw, and the vertex
@@ -784,16 +812,7 @@ bool GLExecutor::Open(const PlatD3dPresentParameters &given)
                             PlatWinGetErrorText());
         return false;
     }
-    if (platWindow)
-    {
-        platContext = PlatWinGLCreateContext(platWindow);
-        if (!platContext)
-        {
-            PlatD3dSetErrorText("No OpenGL 3.3 core context: %s", PlatWinGetErrorText());
-            return false;
-        }
-    }
-    else
+    if (!platWindow)
     {
         // No window to show in: draw off-screen in a hidden window of our own.
         window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16, 16,
@@ -804,22 +823,23 @@ bool GLExecutor::Open(const PlatD3dPresentParameters &given)
             return false;
         }
         ownsWindow = true;
-        context = SDL_GL_CreateContext(window);
-        if (!context)
-        {
-            PlatD3dSetErrorText("No OpenGL 3.3 core context: %s", SDL_GetError());
-            return false;
-        }
     }
-    s_currentExecutor = nullptr;
-    if (!MakeCurrent() || !LoadFunctions(&gl, platContext ? PlatWinGLGetProcAddress : SDL_GL_GetProcAddress))
+    if (!CreateContext())
         return false;
-    snprintf(rendererText, sizeof(rendererText), "%s, %s", (const char *)gl.GetString(GL_RENDERER),
-             (const char *)gl.GetString(GL_VERSION));
+    s_currentExecutor = nullptr;
+    void *(*getProc)(const char *name) = platContext ? PlatWinGLGetProcAddress : SDL_GL_GetProcAddress;
+    if (!MakeCurrent() || !LoadFunctions(&gl, getProc))
+        return false;
+    FindResetStatus(getProc);
+    snprintf(rendererText, sizeof(rendererText), "%s, %s, %s", (const char *)gl.GetString(GL_RENDERER),
+             (const char *)gl.GetString(GL_VERSION), reportsResets ? "resets reported" : "resets not reported");
     if (platWindow)
         PlatWinGLSetSwapInterval(parameters.presentationInterval == PLAT_PRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     if (!BuildBackBuffer())
+    {
+        lackedMemory = gl.GetError() == GL_OUT_OF_MEMORY;
         return false;
+    }
 
     gl.GenVertexArrays(1, &vertexArray);
     gl.BindVertexArray(vertexArray);
@@ -833,12 +853,75 @@ bool GLExecutor::Open(const PlatD3dPresentParameters &given)
     gl.FrontFace(GL_CW);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
-    if (gl.GetError() != GL_NO_ERROR)
+    GLenum error = gl.GetError();
+    if (error != GL_NO_ERROR)
     {
+        lackedMemory = error == GL_OUT_OF_MEMORY;
         PlatD3dSetErrorText("GL set-up failed");
         return false;
     }
     return true;
+}
+
+// The context, of the first kind (kContextKinds) the driver makes, for the device's
+// window or our hidden one; false with the reason in the error text.
+bool GLExecutor::CreateContext()
+{
+    for (const auto &kind : kContextKinds)
+    {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, kind.flags);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, kind.resetNotification);
+        if (platWindow)
+            platContext = PlatWinGLCreateContext(platWindow);
+        else
+            context = SDL_GL_CreateContext(window);
+        if (platContext || context)
+            break;
+    }
+    // Later contexts (of other windows) ask for themselves.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_NO_NOTIFICATION);
+    if (platContext || context)
+        return true;
+    PlatD3dSetErrorText("No OpenGL 3.3 core context: %s", platWindow ? PlatWinGetErrorText() : SDL_GetError());
+    return false;
+}
+
+// The driver's answer whether the context was reset, where the context offers it (GL 4.5,
+// or either robustness extension), and whether the context reports resets at all.
+void GLExecutor::FindResetStatus(void *(*getProc)(const char *name))
+{
+    GLint major = 0, minor = 0;
+    gl.GetIntegerv(GL_MAJOR_VERSION, &major);
+    gl.GetIntegerv(GL_MINOR_VERSION, &minor);
+    // A name the driver does not know may still give an address: only names the context
+    // offers are looked up.
+    if (major > 4 || (major == 4 && minor >= 5) || HasExtension("GL_KHR_robustness"))
+        getResetStatus = (PFNGLGETGRAPHICSRESETSTATUSPROC)getProc("glGetGraphicsResetStatus");
+    else if (HasExtension("GL_ARB_robustness"))
+        getResetStatus = (PFNGLGETGRAPHICSRESETSTATUSPROC)getProc("glGetGraphicsResetStatusARB");
+    GLint strategy = 0;
+    if (getResetStatus)
+        gl.GetIntegerv(GL_RESET_NOTIFICATION_STRATEGY, &strategy);
+    // Asked of a context that does not know the name: that error is no set-up failure.
+    gl.GetError();
+    reportsResets = getResetStatus && strategy == GL_LOSE_CONTEXT_ON_RESET;
+}
+
+PlatD3dLoss GLExecutor::CheckLoss()
+{
+    GLenum status = GL_NO_ERROR;
+    if (s_simulatedReset != PLAT_GL_RESET_DRIVER)
+        status = s_simulatedReset == PLAT_GL_RESET_UNDER_WAY ? GL_UNKNOWN_CONTEXT_RESET : GL_NO_ERROR;
+    else if (reportsResets && MakeCurrent())
+        status = getResetStatus();
+    // The driver tells of a reset while it goes on, then no more; the context stays lost.
+    if (status != GL_NO_ERROR)
+    {
+        resetSeen = true;
+        return PLAT_LOSS_UNDER_WAY;
+    }
+    return resetSeen ? PLAT_LOSS_OVER : PLAT_LOSS_NONE;
 }
 
 // Whether a shader compiled or a program linked; if not, its log becomes the error text.
@@ -2165,6 +2248,11 @@ void PlatD3dGLSetShowPixels(bool on)
 void PlatD3dGLSetPackInvert(bool on)
 {
     s_packInvert = on;
+}
+
+void PlatD3dGLSimulateReset(PlatD3dGLReset answer)
+{
+    s_simulatedReset = answer;
 }
 
 PlatD3dExecutor *PlatD3dCreateGLExecutor(const PlatD3dPresentParameters *parameters)

@@ -75,7 +75,7 @@ const PlatD3dRecord *PlatD3dRecorder::Last(PlatD3dRecordKind kind) const
 bool PlatD3dRecorder::Open(const PlatD3dPresentParameters &parameters)
 {
     Add(PLAT_REC_OPEN, parameters.backBufferWidth, parameters.backBufferHeight);
-    return true;
+    return openResult;
 }
 
 void PlatD3dRecorder::BeginScene()

@@ -77,6 +77,14 @@ TEST_F(EngDeviceLifeTest, AFailedCreationTellsThePlayerAndTheNextOneReusesTheBac
     EXPECT_EQ(EngMainDevice, device);
 }
 
+PlatD3dExecutor *NoVideoMemory(const PlatD3dPresentParameters *parameters)
+{
+    PlatD3dRecorder *recorder = static_cast<PlatD3dRecorder *>(PlatD3dRecorderFactory(parameters));
+    recorder->openResult = false;
+    recorder->lacksMemory = true;
+    return recorder;
+}
+
 TEST_F(EngDeviceLifeTest, ScenesOpenAndCloseOnce)
 {
     ASSERT_TRUE(MakeDevice());
@@ -131,6 +139,39 @@ const _EngDeviceWindowHost kFakeWindowHost = {FakeMainWindow, NoOsWindow,   Igno
                                               CountRecreation, IgnoreCursor, NoTextureCursor};
 } // namespace
 
+// Too little video memory for the back buffer: with anti-aliasing on the player is told
+// to turn it off; without, the plain message.
+TEST_F(EngDeviceLifeTest, NoVideoMemoryAdvisesTurningOffAntiAliasing)
+{
+    struct Case
+    {
+        int multisample;
+        const char *title, *text;
+    } cases[] = {
+        {4, "Cannot Create Direct 3D Device", "Try turning off anti aliasing, or running in a lower resolution."},
+        {0, "EngDeviceDX9::DoChangeDevice", "Could not create the Direct3D device"},
+    };
+    PlatD3dFakeDisplay display = devicetest::FakeDisplay();
+    display.adapters[0].multiSampleTypes = 1u << 4;
+    PlatD3dSetFakeDisplay(&display);
+    PlatD3dSetExecutorFactory(NoVideoMemory);
+    EngDeviceSetWindowHost(&kFakeWindowHost);
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.multisample);
+        EngScreenSettings.multisampleType = c.multisample;
+        EngScreenSettings.multisampleQuality = 0;
+        EXPECT_FALSE(MakeDevice());
+        ASSERT_FALSE(boxes->calls.empty());
+        EXPECT_EQ(boxes->calls.back().title, c.title);
+        EXPECT_EQ(boxes->calls.back().text, c.text);
+        delete device;
+        device = nullptr;
+    }
+    EngScreenSettings.multisampleType = 0;
+    EngDeviceSetWindowHost(nullptr);
+}
+
 TEST_F(EngDeviceLifeTest, LossAsksForOneRecreationOnceBackAndFiveSecondsOn)
 {
     s_recreationRequests = 0;
@@ -159,6 +200,73 @@ TEST_F(EngDeviceLifeTest, LossAsksForOneRecreationOnceBackAndFiveSecondsOn)
     device->BeginRendering();
     EXPECT_EQ(CountLog(LogText(), "Re-creating device that was lost."), 1);
     EXPECT_EQ(s_recreationRequests, 1);
+    EngDeviceSetWindowHost(nullptr);
+}
+
+// How a device comes to be lost, frame by frame as the main loop draws and presents:
+// a reset the executor tells of (over at 104), or presents that fail from 101 on. Either
+// way the frames stop drawing, the driver's error is told at most once, and the device
+// is asked for again once, at the first frame five seconds after the loss.
+TEST_F(EngDeviceLifeTest, AResetOrAPresentFailingAgainIsALossMadeGoodOnce)
+{
+    struct Case
+    {
+        const char *name;
+        void (*befall)(PlatD3dRecorder *recorder, double now);
+        int driverErrors;
+        double lossTime;
+    } cases[] = {
+        {"reset",
+         [](PlatD3dRecorder *recorder, double now) {
+             recorder->loss = now < 101.0 ? PLAT_LOSS_NONE : now < 104.0 ? PLAT_LOSS_UNDER_WAY : PLAT_LOSS_OVER;
+         },
+         0, 101.0},
+        // The first failure (101) is the driver's error, the second (101.5) the loss.
+        {"failing present", [](PlatD3dRecorder *recorder, double now) { recorder->presentResult = now < 101.0; }, 1,
+         101.5},
+    };
+    EngDeviceSetWindowHost(&kFakeWindowHost);
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_recreationRequests = 0;
+        ASSERT_TRUE(MakeDevice());
+        const std::string logBefore = LogText();
+        int scenesAfterLoss = 0;
+        double askedAt = 0.0;
+        // Until the window (which would make the device again at once) is asked for it.
+        for (double now = 100.0; now <= 115.0 && s_recreationRequests == 0; now += 0.5)
+        {
+            EngFrameTiming.currentTime = now;
+            c.befall(recorder, now);
+            // As the program's frame draws: a scene it began is ended.
+            if (device->BeginRenderingIfNotRendering())
+            {
+                scenesAfterLoss += now > c.lossTime ? 1 : 0;
+                device->EndRendering();
+            }
+            if (s_recreationRequests > 0)
+                askedAt = now;
+            device->SwapBuffers();
+        }
+        const std::string log = LogText().substr(logBefore.size());
+        EXPECT_EQ(scenesAfterLoss, 0);
+        EXPECT_EQ(s_recreationRequests, 1);
+        EXPECT_EQ(askedAt, c.lossTime + 5.5);
+        EXPECT_EQ(CountLog(log, "Internal Driver Error"), c.driverErrors);
+        EXPECT_EQ(CountLog(log, "Re-creating device that was lost."), 1);
+        EXPECT_EQ(CountLog(log, "Not rendering"), 0) << log;
+        // Told once, not repeated frame after frame (the log counts repeats on the next line).
+        size_t told = log.find("Internal Driver Error");
+        if (told != std::string::npos)
+        {
+            size_t next = log.find('\n', told) + 1;
+            std::string nextLine = log.substr(next, log.find('\n', next) - next);
+            EXPECT_EQ(nextLine.find("repeated"), std::string::npos) << log;
+        }
+        delete device;
+        device = nullptr;
+    }
     EngDeviceSetWindowHost(nullptr);
 }
 
@@ -219,6 +327,22 @@ TEST_F(EngDeviceLifeTest, EventWaitOutlastsASlowFrame)
     device->SyncWithGPU();
     EXPECT_FALSE(LogHas("Sync method 1 failed"));
     EXPECT_EQ(EngDeviceGetGpuSyncMethod(), 1);
+}
+
+// A lost device is not waited for: its waits failing would turn the sync off for good.
+TEST_F(EngDeviceLifeTest, ALostDeviceKeepsItsSyncMethod)
+{
+    PlatD3dSetExecutorFactory(StuckFactory);
+    ASSERT_TRUE(MakeDevice());
+    EngDeviceDX9SetEventWaitLimit(0.01);
+    EngDeviceSetGpuSync(true, 1, true);
+    PlatD3dSimulateDeviceLoss(true);
+    device->SwapBuffers();
+    ASSERT_TRUE(Back()->IsLost());
+    device->SyncWithGPU();
+    EXPECT_FALSE(LogHas("Sync method 1 failed"));
+    EXPECT_EQ(EngDeviceGetGpuSyncMethod(), 1);
+    EngDeviceDX9SetEventWaitLimit(2.0);
 }
 
 TEST_F(EngDeviceLifeTest, EventWaitGivesUpAndFallsBackOnce)

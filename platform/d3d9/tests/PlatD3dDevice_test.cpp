@@ -207,6 +207,105 @@ TEST_F(PlatD3dDeviceTest, SimulatedLossReportsLostThenRestorable)
     EXPECT_EQ(PlatD3dDeviceRelease(device), 0u);
 }
 
+// What the executor says of a reset, as the device reports it: at the present, and to
+// the cooperative-level test before and after the present.
+TEST_F(PlatD3dDeviceTest, AResetTheExecutorTellsOfIsALostDevice)
+{
+    struct Case
+    {
+        PlatD3dLoss loss;
+        PlatResult levelBefore, present, levelAfter;
+    } cases[] = {
+        {PLAT_LOSS_NONE, PLAT_D3D_OK, PLAT_D3D_OK, PLAT_D3D_OK},
+        {PLAT_LOSS_UNDER_WAY, PLAT_D3DERR_DEVICELOST, PLAT_D3DERR_DEVICELOST, PLAT_D3DERR_DEVICELOST},
+        {PLAT_LOSS_OVER, PLAT_D3DERR_DEVICENOTRESET, PLAT_D3DERR_DEVICELOST, PLAT_D3DERR_DEVICENOTRESET},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.loss);
+        for (bool levelFirst : {false, true})
+        {
+            PlatD3dDevice *device = MakeDevice();
+            PlatD3dRecorder *recorder = PlatD3dLastRecorder();
+            recorder->loss = c.loss;
+            if (levelFirst)
+            {
+                EXPECT_EQ(PlatD3dDeviceTestCooperativeLevel(device), c.levelBefore);
+            }
+            EXPECT_EQ(PlatD3dDevicePresent(device), c.present);
+            EXPECT_EQ(PlatD3dDeviceTestCooperativeLevel(device), c.levelAfter);
+            // A lost context shows nothing: it is not presented.
+            EXPECT_EQ(recorder->CountKind(PLAT_REC_PRESENT), c.loss == PLAT_LOSS_NONE ? 1 : 0);
+            // Lost for good, even once the executor says nothing of it any more.
+            recorder->loss = PLAT_LOSS_NONE;
+            EXPECT_EQ(PlatD3dDevicePresent(device), c.loss == PLAT_LOSS_NONE ? PLAT_D3D_OK : PLAT_D3DERR_DEVICELOST);
+            EXPECT_EQ(PlatD3dDeviceRelease(device), 0u);
+        }
+    }
+}
+
+// A recorder whose context is reset while it presents.
+class ResetInPresent : public PlatD3dRecorder
+{
+public:
+    bool Present() override
+    {
+        loss = PLAT_LOSS_UNDER_WAY;
+        return false;
+    }
+};
+
+PlatD3dExecutor *ResetInPresentFactory(const PlatD3dPresentParameters *)
+{
+    return new ResetInPresent();
+}
+
+// A failing present is the driver's error once; failing again (however long after), or
+// with a reset found behind it, the device is lost.
+TEST_F(PlatD3dDeviceTest, APresentFailingAgainIsALostDevice)
+{
+    PlatD3dDevice *device = MakeDevice();
+    PlatD3dRecorder *recorder = PlatD3dLastRecorder();
+    recorder->presentResult = false;
+    EXPECT_EQ(PlatD3dDevicePresent(device), PLAT_D3DERR_DRIVERINTERNALERROR);
+    recorder->presentResult = true;
+    EXPECT_EQ(PlatD3dDevicePresent(device), PLAT_D3D_OK);
+    EXPECT_EQ(PlatD3dDeviceTestCooperativeLevel(device), PLAT_D3D_OK);
+    recorder->presentResult = false;
+    EXPECT_EQ(PlatD3dDevicePresent(device), PLAT_D3DERR_DEVICELOST);
+    EXPECT_EQ(PlatD3dDeviceTestCooperativeLevel(device), PLAT_D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(PlatD3dDeviceRelease(device), 0u);
+
+    // A present that fails because the context was reset meanwhile is a loss at once.
+    PlatD3dSetExecutorFactory(ResetInPresentFactory);
+    device = MakeDevice();
+    EXPECT_EQ(PlatD3dDevicePresent(device), PLAT_D3DERR_DEVICELOST);
+    EXPECT_EQ(PlatD3dDeviceTestCooperativeLevel(device), PLAT_D3DERR_DEVICELOST);
+    EXPECT_EQ(PlatD3dDeviceRelease(device), 0u);
+}
+
+PlatD3dExecutor *NoMemoryFactory(const PlatD3dPresentParameters *parameters)
+{
+    PlatD3dRecorder *recorder = static_cast<PlatD3dRecorder *>(PlatD3dRecorderFactory(parameters));
+    recorder->openResult = false;
+    recorder->lacksMemory = true;
+    return recorder;
+}
+
+TEST_F(PlatD3dDeviceTest, AnExecutorWithoutVideoMemoryIsToldAsSuch)
+{
+    PlatD3dSetExecutorFactory(NoMemoryFactory);
+    PlatD3dPresentParameters parameters = {};
+    parameters.backBufferWidth = 320;
+    parameters.backBufferHeight = 240;
+    parameters.windowed = 1;
+    parameters.multiSampleType = 4;
+    PlatD3dDevice *device = nullptr;
+    EXPECT_EQ(PlatD3dCreateDevice(d3d, 0, PLAT_DEVTYPE_HAL, nullptr, 0, &parameters, &device),
+              PLAT_D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(device, nullptr);
+}
+
 TEST_F(PlatD3dDeviceTest, ChecksKeepCallsInsideTheBuffers)
 {
     PlatD3dDevice *device = MakeDevice(320, 240);

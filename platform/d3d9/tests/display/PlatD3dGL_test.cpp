@@ -949,3 +949,38 @@ TEST(PlatD3dGLTest, TheChangedAreasOfAClearedScreenAreFilledWithItsColour)
     EXPECT_GT(damageStats.layerFrames, 0u);
     EXPECT_GT(damageStats.partialFrames, 0u);
 }
+
+// A reset of the graphics processor that the driver tells of (simulated: a software
+// renderer's contexts are not reset) is a lost device at the next present, lost while it
+// goes on and restorable once over, and a device made afterwards draws again.
+TEST(PlatD3dGLTest, AResetContextIsALostDeviceUntilANewOneIsMade)
+{
+    PlatWindow *window = OpenWindow("Reset", 64, 48);
+    ASSERT_NE(window, nullptr);
+    GLDevice gl;
+    ASSERT_TRUE(gl.Open(64, 48, window));
+    EXPECT_EQ(PlatD3dDevicePresent(gl.device), PLAT_D3D_OK);
+    EXPECT_EQ(PlatD3dDeviceTestCooperativeLevel(gl.device), PLAT_D3D_OK);
+
+    PlatD3dGLSimulateReset(PLAT_GL_RESET_UNDER_WAY);
+    EXPECT_EQ(PlatD3dDevicePresent(gl.device), PLAT_D3DERR_DEVICELOST);
+    EXPECT_EQ(PlatD3dDeviceTestCooperativeLevel(gl.device), PLAT_D3DERR_DEVICELOST);
+    // The driver no longer tells of it: the reset is over, the context stays lost.
+    PlatD3dGLSimulateReset(PLAT_GL_RESET_NONE);
+    EXPECT_EQ(PlatD3dDeviceTestCooperativeLevel(gl.device), PLAT_D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(PlatD3dDevicePresent(gl.device), PLAT_D3DERR_DEVICELOST);
+    PlatD3dGLSimulateReset(PLAT_GL_RESET_DRIVER);
+    gl.Close();
+
+    ASSERT_TRUE(gl.Open(64, 48, window));
+    PlatD3dDeviceBeginScene(gl.device);
+    PlatD3dDeviceClear(gl.device, 0, nullptr, PLAT_CLEAR_TARGET, 0xFF3060A0u, 1.0f, 0);
+    PlatD3dDeviceEndScene(gl.device);
+    std::vector<uint32_t> pixels(64 * 48);
+    ASSERT_EQ(PlatD3dDeviceReadBackBuffer(gl.device, pixels.data(), 64, 48), PLAT_D3D_OK);
+    EXPECT_EQ(pixels[24 * 64 + 32], 0xFF3060A0u);
+    EXPECT_EQ(PlatD3dDevicePresent(gl.device), PLAT_D3D_OK);
+    EXPECT_EQ(PlatD3dDeviceTestCooperativeLevel(gl.device), PLAT_D3D_OK);
+    gl.Close();
+    PlatWinDestroyWindow(window);
+}
