@@ -120,6 +120,9 @@ _GameAim GameComputeAim(float x, float y, int w, int h, bool windowed, float *la
 
 // ---- Start-up and shut-down steps ----
 void GameLogRes(int step);
+// The English texts from "Data/Common/CommonTexts" and the player screens' settings; false
+// when either cannot be set up (reported).
+bool GameSetupTextsAndModules();
 void GameGuiSettings();
 bool GameCreateFreeTypeFont();
 bool GameMenuCreateGraphics();

@@ -112,26 +112,29 @@ void GameLogRes(int step)
               settings ? settings->mouseSync : 0, settings ? settings->cursorType : 0);
 }
 
+bool GameSetupTextsAndModules()
+{
+    // The game is in English: a texts file of another language in the texts folder is
+    // neither listed nor offered on the player screens.
+    const ResolutionSettings *stored = ResolutionGetSettings();
+    if (!EngLanguagesInitCommonTexts(stored ? stored->languageName : nullptr, true))
+        return false;
+    EngLanguagesInitFinished();
+    ModulesSetupInfo modules = {};
+    modules.isSetup = 1;
+    modules.userFileEncryption = USER_FILE_ENCRYPTED;
+    modules.userDeleted = DeleteExtraUserFilesCB;
+    modules.userDeletedContext = nullptr;
+    return ModulesSetup(&modules, GetModulesItemFilenameCB);
+}
+
 signed char Program::InitCB(const char *commandLine)
 {
     // The game state at its start values before anything reads or fills it.
     PlaySetup();
     GameRegisterGuiHost();
     GameSetUser(new UserClass(nullptr, "Plinx", 1));
-    const ResolutionSettings *stored = ResolutionGetSettings();
-    if (!EngLanguagesInitCommonTexts(stored ? stored->languageName : nullptr, false))
-        return 0;
-    EngLanguagesInitFinished();
-    ModulesSetupInfo modules = {};
-    modules.isSetup = 1;
-    modules.userFileEncryption = USER_FILE_ENCRYPTED;
-    modules.titleMode = 0;
-    modules.backgroundMode = 0;
-    modules.countryFeatureOff = 0;
-    modules.languageFlag = 1;
-    modules.userDeleted = DeleteExtraUserFilesCB;
-    modules.userDeletedContext = nullptr;
-    if (!ModulesSetup(&modules, GetModulesItemFilenameCB))
+    if (!GameSetupTextsAndModules())
         return 0;
     CountrySetup(0, 0, nullptr, nullptr, 0.0f, 0.0f);
     UserLoadLastPlayersOptions();

@@ -67,7 +67,7 @@ struct ModulesSetupInfo
 {
     uint8_t isSetup;            // forced to 1 by ModulesSetup
     uint8_t userFileEncryption; // _UserFileEncryption
-    // Option bytes of the player and country screens; the game sets 0, 0, 0, 1.
+    // Option bytes of the player and country screens; the game leaves them all 0.
     uint8_t titleMode;
     uint8_t backgroundMode;
     uint8_t countryFeatureOff;

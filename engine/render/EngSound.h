@@ -100,6 +100,9 @@ private:
 char EngSoundInit_DX9();
 void EngSoundDestroy_DX9();
 void EngSoundSetMuted_DX9(char muted);
+// The description of a result of the platform's sound calls, as failures are reported with
+// it; "Unknown Error (code) (0xcode)" for a code it does not know (kept until the next call).
+const char *EngSoundGetResultText_DX9(int32_t result);
 
 // The settings EngSoundInit stored, read by the back end.
 struct _EngSoundSettings

@@ -2,6 +2,7 @@
 // output format taken from a reference wave file, and EngSound's buffers (loading, playing,
 // volume in hundredths of a decibel, frequency in Hz).
 #include <cmath>
+#include <cstdio>
 
 #include "EngDebug.h"
 #include "EngFile.h"
@@ -16,12 +17,64 @@ static struct
     uint32_t serial; // counts the starts, so a buffer of an ended system is never touched
 } s_soundDX = {false, false, 0};
 
-// Passes a successful platform call; reports a failure as "call - reason" under `context`.
-static bool EngSoundErrorCheck_DX9(const char *context, const char *call, int result)
+// ---- Results --------------------------------------------------------------------------------
+
+static const struct
 {
-    if (result)
+    PlatSoundResult result;
+    const char *text;
+} s_resultTexts[] = {
+    {PLAT_SOUND_OK, "The call succeeded."},
+    {PLAT_SOUND_FALSE, "The call succeeded with nothing to do."},
+    {PLAT_SOUND_NO_VIRTUALIZATION, "The buffer was made, with plain sound in place of the positional sound asked for."},
+    {PLAT_SOUND_ERR_ALLOCATED, "The request failed because what it needs is in use by another caller."},
+    {PLAT_SOUND_ERR_CONTROL_UNAVAILABLE,
+     "The buffer has no such control: controls are asked for when the buffer is made."},
+    {PLAT_SOUND_ERR_INVALID_PARAM, "A parameter given to the function is not valid."},
+    {PLAT_SOUND_ERR_INVALID_CALL, "The function cannot be called in the object's present state."},
+    {PLAT_SOUND_ERR_GENERIC, "An error of no particular kind occurred in the sound system."},
+    {PLAT_SOUND_ERR_PRIORITY_NEEDED, "The call needs a higher cooperative level."},
+    {PLAT_SOUND_ERR_OUT_OF_MEMORY, "The sound system could not get the memory the request needs."},
+    {PLAT_SOUND_ERR_BAD_FORMAT, "The specified wave format is not supported."},
+    {PLAT_SOUND_ERR_UNSUPPORTED, "The function is not supported at present."},
+    {PLAT_SOUND_ERR_NO_DRIVER, "No sound driver is available, or the device asked for does not exist."},
+    {PLAT_SOUND_ERR_ALREADY_INITIALISED, "The object has already been set up."},
+    {PLAT_SOUND_ERR_BUFFER_LOST, "The buffer's memory was lost and must be restored."},
+    {PLAT_SOUND_ERR_OTHER_HAS_PRIORITY, "Another program holds a higher priority, so the call cannot succeed."},
+    {PLAT_SOUND_ERR_UNINITIALISED, "The object was used before it was set up."},
+    {PLAT_SOUND_ERR_NO_INTERFACE, "The interface asked for is not available."},
+    {PLAT_SOUND_ERR_ACCESS_DENIED, "The request failed because access was refused."},
+    {PLAT_SOUND_ERR_BUFFER_TOO_SMALL, "The buffer is too small for effects processing."},
+    {PLAT_SOUND_ERR_VERSION_8_REQUIRED, "The call needs a sound object of version 8 or later."},
+    {PLAT_SOUND_ERR_OBJECT_NOT_FOUND, "The object asked for was not found."},
+    {PLAT_SOUND_ERR_CLASS_NOT_REGISTERED, "The class of the object asked for is not registered."},
+    {PLAT_SOUND_ERR_INVALID_POINTER, "A pointer given to the function is not valid."},
+};
+
+const char *EngSoundGetResultText_DX9(int32_t result)
+{
+    for (const auto &row : s_resultTexts)
+        if (row.result == result)
+            return row.text;
+    static char unknown[64];
+    snprintf(unknown, sizeof(unknown), "Unknown Error (%d) (0x%x)", (int)result, (unsigned)result);
+    return unknown;
+}
+
+// The result of a platform call that answers 1 or 0: a failure's code is the stand-in's last.
+static PlatSoundResult ResultOf(int succeeded)
+{
+    return succeeded ? PLAT_SOUND_OK : PlatSoundGetLastResult();
+}
+
+// Passes a result that is not negative; reports a failure as "call - description" under
+// `context`, followed by the stand-in's own account of it.
+static bool EngSoundErrorCheck_DX9(const char *context, const char *call, PlatSoundResult result)
+{
+    if (result >= 0)
         return true;
-    DebugError(context, "%s - %s", call, PlatSoundGetErrorText());
+    DebugError(context, "%s - %s", call, EngSoundGetResultText_DX9(result));
+    DebugInfoInFunction(context, "%s", PlatSoundGetErrorText());
     return false;
 }
 
@@ -43,7 +96,7 @@ char EngSoundInit_DX9()
         return 1;
     if (!s_soundDX.created)
     {
-        if (!EngSoundErrorCheck_DX9(context, "DirectSoundCreate", PlatSoundCreate()))
+        if (!EngSoundErrorCheck_DX9(context, "DirectSoundCreate", ResultOf(PlatSoundCreate())))
             return 0;
         s_soundDX.created = true;
         s_soundDX.serial++;
@@ -60,7 +113,7 @@ char EngSoundInit_DX9()
                                    reference->GetFormat().bitsPerSample,
                                    reference->GetFormat().extraSize};
         delete reference;
-        if (!EngSoundErrorCheck_DX9(context, "(primary)SetFormat", PlatSoundSetPrimaryFormat(&primary)))
+        if (!EngSoundErrorCheck_DX9(context, "(primary)SetFormat", ResultOf(PlatSoundSetPrimaryFormat(&primary))))
         {
             EngSoundDestroy_DX9();
             return 0;
@@ -128,7 +181,7 @@ char EngSound::LoadSoundFromFileDX(const char *file, char want3d)
         flags |= PLAT_SOUND_CTRL_FREQUENCY;
     buffer = PlatSoundCreateBuffer(&wave, data, dataBytes, flags);
     PlatSoundFreeWave(data);
-    if (!EngSoundErrorCheck_DX9(context, "IDirectSound8_CreateSoundBuffer", buffer != nullptr))
+    if (!EngSoundErrorCheck_DX9(context, "IDirectSound8_CreateSoundBuffer", ResultOf(buffer != nullptr)))
         return 0;
     systemSerial = s_soundDX.serial;
 
@@ -189,7 +242,8 @@ void EngSound::SetVolumeDX(float volume)
         attenuation = PLAT_SOUND_VOLUME_SILENT;
     if (attenuation > PLAT_SOUND_VOLUME_FULL)
         attenuation = PLAT_SOUND_VOLUME_FULL;
-    EngSoundErrorCheck_DX9("EngSound::SetVolumeDX", "SetVolume", PlatSoundSetVolume(live, (int32_t)attenuation));
+    EngSoundErrorCheck_DX9("EngSound::SetVolumeDX", "SetVolume",
+                           ResultOf(PlatSoundSetVolume(live, (int32_t)attenuation)));
 }
 
 void EngSound::SetPitchDX(float factor)
@@ -205,7 +259,7 @@ char EngSound::SetFrequencyDX(uint32_t hertz)
     if (!live)
         return 0;
     return EngSoundErrorCheck_DX9("EngSound::SetFrequencyDX", "IDirectSoundBuffer_SetFrequency",
-                                  PlatSoundSetFrequency(live, ClampFrequency(hertz)));
+                                  ResultOf(PlatSoundSetFrequency(live, ClampFrequency(hertz))));
 }
 
 uint32_t EngSound::GetFrequencyDX()
@@ -215,7 +269,7 @@ uint32_t EngSound::GetFrequencyDX()
     PlatSoundBuffer *live = BufferOrReport(LiveBufferDX(), "EngSound::GetFrequencyDX", "No buffer for sound");
     uint32_t hertz = 0;
     if (!live || !EngSoundErrorCheck_DX9("EngSound::GetFrequencyDX", "IDirectSoundBuffer_GetFrequency",
-                                         PlatSoundGetFrequency(live, &hertz)))
+                                         ResultOf(PlatSoundGetFrequency(live, &hertz))))
         return 0;
     return hertz;
 }

@@ -72,7 +72,7 @@ static int OpenDevice()
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     {
-        PlatSoundSetError("Audio could not start: %s", SDL_GetError());
+        PlatSoundSetError(PLAT_SOUND_ERR_NO_DRIVER, "Audio could not start: %s", SDL_GetError());
         return 0;
     }
     SDL_AudioSpec want;
@@ -88,7 +88,7 @@ static int OpenDevice()
     s_sound.device = SDL_OpenAudioDevice(NULL, 0, &want, &have, 0);
     if (!s_sound.device)
     {
-        PlatSoundSetError("No audio output: %s", SDL_GetError());
+        PlatSoundSetError(PLAT_SOUND_ERR_NO_DRIVER, "No audio output: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return 0;
     }
@@ -119,7 +119,7 @@ int PlatSoundAcquireOutput(int rate)
         {
             if (rate < PLAT_SOUND_FREQUENCY_MIN || rate > PLAT_SOUND_FREQUENCY_MAX)
             {
-                PlatSoundSetError("Output rate %d Hz out of range", rate);
+                PlatSoundSetError(PLAT_SOUND_ERR_INVALID_PARAM, "Output rate %d Hz out of range", rate);
                 return 0;
             }
             s_sound.rate = rate;
@@ -164,7 +164,7 @@ int PlatSoundCreate()
 {
     if (s_sound.created)
     {
-        PlatSoundSetError("The sound system already exists");
+        PlatSoundSetError(PLAT_SOUND_ERR_ALREADY_INITIALISED, "The sound system already exists");
         return 0;
     }
     if (!s_sound.device)
@@ -209,12 +209,12 @@ int PlatSoundSetPrimaryFormat(const PlatSoundFormat *format)
 {
     if (!s_sound.created)
     {
-        PlatSoundSetError("No sound system");
+        PlatSoundSetError(PLAT_SOUND_ERR_UNINITIALISED, "No sound system");
         return 0;
     }
     if (!format || format->formatTag != 1)
     {
-        PlatSoundSetError("The primary format must be PCM");
+        PlatSoundSetError(PLAT_SOUND_ERR_BAD_FORMAT, "The primary format must be PCM");
         return 0;
     }
     if (!PlatSoundCheckFormat(format, "The primary format"))
@@ -240,7 +240,8 @@ static PlatSoundBuffer *FindBuffer(PlatSoundBuffer *buffer)
     for (PlatSoundBuffer *live = s_sound.buffers; live; live = live->next)
         if (live == buffer)
             return live;
-    PlatSoundSetError(buffer ? "Not a buffer of the sound system" : "No buffer");
+    PlatSoundSetError(buffer ? PLAT_SOUND_ERR_INVALID_CALL : PLAT_SOUND_ERR_INVALID_POINTER,
+                      buffer ? "Not a buffer of the sound system" : "No buffer");
     return NULL;
 }
 
@@ -249,12 +250,12 @@ PlatSoundBuffer *PlatSoundCreateBuffer(const PlatSoundFormat *format, const void
 {
     if (!s_sound.created)
     {
-        PlatSoundSetError("No sound system");
+        PlatSoundSetError(PLAT_SOUND_ERR_UNINITIALISED, "No sound system");
         return NULL;
     }
     if (!format || format->formatTag != 1)
     {
-        PlatSoundSetError("Buffers hold PCM data only");
+        PlatSoundSetError(PLAT_SOUND_ERR_BAD_FORMAT, "Buffers hold PCM data only");
         return NULL;
     }
     if (!PlatSoundCheckFormat(format, "The buffer format"))
@@ -262,7 +263,7 @@ PlatSoundBuffer *PlatSoundCreateBuffer(const PlatSoundFormat *format, const void
     uint32_t frames = dataBytes / format->blockAlign;
     if (!data || frames == 0)
     {
-        PlatSoundSetError("A buffer needs at least one frame of data");
+        PlatSoundSetError(PLAT_SOUND_ERR_INVALID_PARAM, "A buffer needs at least one frame of data");
         return NULL;
     }
     PlatSoundBuffer *buffer = (PlatSoundBuffer *)calloc(1, sizeof(PlatSoundBuffer));
@@ -272,7 +273,7 @@ PlatSoundBuffer *PlatSoundCreateBuffer(const PlatSoundFormat *format, const void
     {
         free(buffer);
         free(samples);
-        PlatSoundSetError("Out of memory for a buffer of %u frames", frames);
+        PlatSoundSetError(PLAT_SOUND_ERR_OUT_OF_MEMORY, "Out of memory for a buffer of %u frames", frames);
         return NULL;
     }
     size_t count = (size_t)frames * format->channels;
@@ -369,7 +370,7 @@ static PlatSoundBuffer *FindControl(PlatSoundBuffer *buffer, uint32_t flag)
     PlatSoundBuffer *live = FindBuffer(buffer);
     if (live && !(live->flags & flag))
     {
-        PlatSoundSetError("The buffer was made without that control");
+        PlatSoundSetError(PLAT_SOUND_ERR_CONTROL_UNAVAILABLE, "The buffer was made without that control");
         return NULL;
     }
     return live;

@@ -5,6 +5,40 @@
 #pragma once
 #include <cstdint>
 
+// ---- Results -----------------------------------------------------------------------------
+// Every failure leaves, beside its text, a result code saying what kind of failure it was
+// (PlatSoundGetLastResult). Codes that are not negative are successes.
+typedef int32_t PlatSoundResult;
+
+#define PLAT_SOUND_CODE(n) ((PlatSoundResult)(0x8D5D0000u | (uint32_t)(n)))
+enum : PlatSoundResult
+{
+    PLAT_SOUND_OK = 0,
+    PLAT_SOUND_FALSE = 1,                      // succeeded with nothing to do
+    PLAT_SOUND_NO_VIRTUALIZATION = 0x0D5D000A, // succeeded, plain sound in place of positional
+    PLAT_SOUND_ERR_ALLOCATED = PLAT_SOUND_CODE(1),
+    PLAT_SOUND_ERR_CONTROL_UNAVAILABLE = PLAT_SOUND_CODE(2), // the buffer was made without it
+    PLAT_SOUND_ERR_INVALID_PARAM = PLAT_SOUND_CODE(3),
+    PLAT_SOUND_ERR_INVALID_CALL = PLAT_SOUND_CODE(4), // not in the object's present state
+    PLAT_SOUND_ERR_GENERIC = PLAT_SOUND_CODE(5),
+    PLAT_SOUND_ERR_PRIORITY_NEEDED = PLAT_SOUND_CODE(6),
+    PLAT_SOUND_ERR_OUT_OF_MEMORY = PLAT_SOUND_CODE(7),
+    PLAT_SOUND_ERR_BAD_FORMAT = PLAT_SOUND_CODE(8), // a wave format the mixer cannot play
+    PLAT_SOUND_ERR_UNSUPPORTED = PLAT_SOUND_CODE(9),
+    PLAT_SOUND_ERR_NO_DRIVER = PLAT_SOUND_CODE(10), // no audio output could be opened
+    PLAT_SOUND_ERR_ALREADY_INITIALISED = PLAT_SOUND_CODE(11),
+    PLAT_SOUND_ERR_BUFFER_LOST = PLAT_SOUND_CODE(12),
+    PLAT_SOUND_ERR_OTHER_HAS_PRIORITY = PLAT_SOUND_CODE(13),
+    PLAT_SOUND_ERR_UNINITIALISED = PLAT_SOUND_CODE(14), // no sound system
+    PLAT_SOUND_ERR_NO_INTERFACE = PLAT_SOUND_CODE(15),
+    PLAT_SOUND_ERR_ACCESS_DENIED = PLAT_SOUND_CODE(16),
+    PLAT_SOUND_ERR_BUFFER_TOO_SMALL = PLAT_SOUND_CODE(17),
+    PLAT_SOUND_ERR_VERSION_8_REQUIRED = PLAT_SOUND_CODE(18),
+    PLAT_SOUND_ERR_OBJECT_NOT_FOUND = PLAT_SOUND_CODE(19),
+    PLAT_SOUND_ERR_CLASS_NOT_REGISTERED = PLAT_SOUND_CODE(20),
+    PLAT_SOUND_ERR_INVALID_POINTER = PLAT_SOUND_CODE(21),
+};
+
 // ---- Wave files ------------------------------------------------------------------------
 // The format record as a wave file's "fmt " chunk holds it (18 bytes; a 16-byte chunk
 // leaves extraSize 0).
@@ -47,8 +81,9 @@ void PlatSoundDestroy();
 // 0 for anything else) and raises the output rate to its rate when that is higher. The output
 // stays stereo and at least 44100 Hz, so that music keeps its quality.
 int PlatSoundSetPrimaryFormat(const PlatSoundFormat *format);
-// The text of the last failure of any PlatSound function.
+// The text and the result code of the last failure of any PlatSound function.
 const char *PlatSoundGetErrorText();
+PlatSoundResult PlatSoundGetLastResult();
 // While set, the buffers are not heard (the stream is): they go on playing, looped ones
 // wrapping and one-shot ones ending, as sound out of the player's sight does. Kept across
 // PlatSoundDestroy and PlatSoundCreate.

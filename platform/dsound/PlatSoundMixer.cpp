@@ -221,9 +221,11 @@ void PlatSoundLimit(PlatSoundLimiter *limiter, const float *mix, int16_t *out, i
 }
 
 static char s_errorText[300] = "";
+static PlatSoundResult s_lastResult = PLAT_SOUND_OK;
 
-void PlatSoundSetError(const char *format, ...)
+void PlatSoundSetError(PlatSoundResult result, const char *format, ...)
 {
+    s_lastResult = result;
     va_list args;
     va_start(args, format);
     vsnprintf(s_errorText, sizeof(s_errorText), format, args);
@@ -233,4 +235,9 @@ void PlatSoundSetError(const char *format, ...)
 const char *PlatSoundGetErrorText()
 {
     return s_errorText;
+}
+
+PlatSoundResult PlatSoundGetLastResult()
+{
+    return s_lastResult;
 }

@@ -51,5 +51,5 @@ void PlatSoundLimit(PlatSoundLimiter *limiter, const float *mix, int16_t *out, i
 // align); 0 with the error text naming the first problem, after `source`.
 int PlatSoundCheckFormat(const PlatSoundFormat *format, const char *source);
 
-// The stand-in's last-error text (shared by its files).
-void PlatSoundSetError(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// The stand-in's last failure, its result code and text (shared by its files).
+void PlatSoundSetError(PlatSoundResult result, const char *format, ...) __attribute__((format(printf, 2, 3)));

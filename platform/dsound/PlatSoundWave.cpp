@@ -25,7 +25,7 @@ void *PlatSoundReadFile(const char *path, long maxBytes, long *size)
     FILE *file = fopen(path, "rb");
     if (!file)
     {
-        PlatSoundSetError("Cannot open <%s>: %s", path, strerror(errno));
+        PlatSoundSetError(PLAT_SOUND_ERR_GENERIC, "Cannot open <%s>: %s", path, strerror(errno));
         return NULL;
     }
     long length = -1;
@@ -33,20 +33,20 @@ void *PlatSoundReadFile(const char *path, long maxBytes, long *size)
         length = ftell(file);
     if (length < 0 || fseek(file, 0, SEEK_SET) != 0)
     {
-        PlatSoundSetError("Cannot read <%s>: %s", path, strerror(errno));
+        PlatSoundSetError(PLAT_SOUND_ERR_GENERIC, "Cannot read <%s>: %s", path, strerror(errno));
         fclose(file);
         return NULL;
     }
     if (length > maxBytes)
     {
-        PlatSoundSetError("<%s> is too large (%ld bytes)", path, length);
+        PlatSoundSetError(PLAT_SOUND_ERR_OUT_OF_MEMORY, "<%s> is too large (%ld bytes)", path, length);
         fclose(file);
         return NULL;
     }
     void *bytes = malloc(length > 0 ? (size_t)length : 1);
     if (!bytes)
     {
-        PlatSoundSetError("Out of memory reading <%s>", path);
+        PlatSoundSetError(PLAT_SOUND_ERR_OUT_OF_MEMORY, "Out of memory reading <%s>", path);
         fclose(file);
         return NULL;
     }
@@ -54,7 +54,7 @@ void *PlatSoundReadFile(const char *path, long maxBytes, long *size)
     fclose(file);
     if (got != (size_t)length)
     {
-        PlatSoundSetError("Short read of <%s>: %zu of %ld bytes", path, got, length);
+        PlatSoundSetError(PLAT_SOUND_ERR_GENERIC, "Short read of <%s>: %zu of %ld bytes", path, got, length);
         free(bytes);
         return NULL;
     }
@@ -66,24 +66,25 @@ int PlatSoundCheckFormat(const PlatSoundFormat *format, const char *source)
 {
     if (format->channels == 0 || format->bitsPerSample == 0 || format->samplesPerSecond == 0)
     {
-        PlatSoundSetError("%s has %u channels, %u bits, %u Hz", source, format->channels,
-                          format->bitsPerSample, format->samplesPerSecond);
+        PlatSoundSetError(PLAT_SOUND_ERR_BAD_FORMAT, "%s has %u channels, %u bits, %u Hz", source,
+                          format->channels, format->bitsPerSample, format->samplesPerSecond);
         return 0;
     }
     if (format->channels > 2 || (format->bitsPerSample != 8 && format->bitsPerSample != 16))
     {
-        PlatSoundSetError("%s: %u channels of %u bits cannot be played", source, format->channels,
-                          format->bitsPerSample);
+        PlatSoundSetError(PLAT_SOUND_ERR_BAD_FORMAT, "%s: %u channels of %u bits cannot be played", source,
+                          format->channels, format->bitsPerSample);
         return 0;
     }
     if (format->samplesPerSecond < PLAT_SOUND_FREQUENCY_MIN || format->samplesPerSecond > PLAT_SOUND_FREQUENCY_MAX)
     {
-        PlatSoundSetError("%s: rate %u Hz out of range", source, format->samplesPerSecond);
+        PlatSoundSetError(PLAT_SOUND_ERR_BAD_FORMAT, "%s: rate %u Hz out of range", source, format->samplesPerSecond);
         return 0;
     }
     if (format->blockAlign != format->channels * format->bitsPerSample / 8)
     {
-        PlatSoundSetError("%s: block align %u does not match the format", source, format->blockAlign);
+        PlatSoundSetError(PLAT_SOUND_ERR_BAD_FORMAT, "%s: block align %u does not match the format", source,
+                          format->blockAlign);
         return 0;
     }
     return 1;
@@ -97,7 +98,7 @@ int PlatSoundReadWave(const char *path, PlatSoundFormat *format, void **data, ui
         *dataBytes = 0;
     if (!path || !*path || !format || !data || !dataBytes)
     {
-        PlatSoundSetError("Bad parameters");
+        PlatSoundSetError(PLAT_SOUND_ERR_INVALID_PARAM, "Bad parameters");
         return PLAT_WAVE_CANNOT_OPEN;
     }
     memset(format, 0, sizeof(*format));
@@ -113,11 +114,11 @@ int PlatSoundReadWave(const char *path, PlatSoundFormat *format, void **data, ui
     uint32_t dataSize = 0;
 
     if (size < 12 || memcmp(bytes, "RIFF", 4) != 0)
-        PlatSoundSetError("No RIFF chunk in <%s>", path);
+        PlatSoundSetError(PLAT_SOUND_ERR_GENERIC, "No RIFF chunk in <%s>", path);
     else if (ReadU32(bytes + 4) > (uint64_t)size - 8)
-        PlatSoundSetError("RIFF chunk of <%s> is larger than the file", path);
+        PlatSoundSetError(PLAT_SOUND_ERR_GENERIC, "RIFF chunk of <%s> is larger than the file", path);
     else if (memcmp(bytes + 8, "WAVE", 4) != 0)
-        PlatSoundSetError("<%s> is not a WAVE file", path);
+        PlatSoundSetError(PLAT_SOUND_ERR_GENERIC, "<%s> is not a WAVE file", path);
     else
     {
         uint64_t end = 8 + (uint64_t)ReadU32(bytes + 4);
@@ -128,7 +129,8 @@ int PlatSoundReadWave(const char *path, PlatSoundFormat *format, void **data, ui
             uint32_t chunkSize = ReadU32(bytes + offset + 4);
             if (chunkSize > end - offset - 8)
             {
-                PlatSoundSetError("Chunk '%.4s' of <%s> is larger than the file", (const char *)bytes + offset, path);
+                PlatSoundSetError(PLAT_SOUND_ERR_GENERIC, "Chunk '%.4s' of <%s> is larger than the file",
+                                  (const char *)bytes + offset, path);
                 result = PLAT_WAVE_BAD_FILE;
                 break;
             }
@@ -150,17 +152,18 @@ int PlatSoundReadWave(const char *path, PlatSoundFormat *format, void **data, ui
         {
             if (!formatChunk)
             {
-                PlatSoundSetError("No \"fmt \" chunk in <%s>", path);
+                PlatSoundSetError(PLAT_SOUND_ERR_GENERIC, "No \"fmt \" chunk in <%s>", path);
                 result = PLAT_WAVE_BAD_FILE;
             }
             else if (formatSize < 16)
             {
-                PlatSoundSetError("The \"fmt \" chunk of <%s> is too short (%u bytes)", path, formatSize);
+                PlatSoundSetError(PLAT_SOUND_ERR_GENERIC, "The \"fmt \" chunk of <%s> is too short (%u bytes)", path,
+                                  formatSize);
                 result = PLAT_WAVE_BAD_FILE;
             }
             else if (!dataChunk)
             {
-                PlatSoundSetError("No \"data\" chunk in <%s>", path);
+                PlatSoundSetError(PLAT_SOUND_ERR_GENERIC, "No \"data\" chunk in <%s>", path);
                 result = PLAT_WAVE_BAD_FILE;
             }
         }
@@ -177,7 +180,7 @@ int PlatSoundReadWave(const char *path, PlatSoundFormat *format, void **data, ui
         format->extraSize = formatSize >= 18 ? ReadU16(formatChunk + 16) : 0;
         if (format->formatTag != 1)
         {
-            PlatSoundSetError("Format tag %u of <%s> is not PCM", format->formatTag, path);
+            PlatSoundSetError(PLAT_SOUND_ERR_BAD_FORMAT, "Format tag %u of <%s> is not PCM", format->formatTag, path);
             result = PLAT_WAVE_NOT_PCM;
         }
         else if (!PlatSoundCheckFormat(format, "Wave file"))
@@ -187,7 +190,7 @@ int PlatSoundReadWave(const char *path, PlatSoundFormat *format, void **data, ui
             dataSize -= dataSize % format->blockAlign;
             if (dataSize == 0)
             {
-                PlatSoundSetError("The \"data\" chunk of <%s> holds no whole frame", path);
+                PlatSoundSetError(PLAT_SOUND_ERR_GENERIC, "The \"data\" chunk of <%s> holds no whole frame", path);
                 result = PLAT_WAVE_BAD_FILE;
             }
         }
@@ -198,7 +201,7 @@ int PlatSoundReadWave(const char *path, PlatSoundFormat *format, void **data, ui
         void *copy = malloc(dataSize);
         if (!copy)
         {
-            PlatSoundSetError("Out of memory reading <%s>", path);
+            PlatSoundSetError(PLAT_SOUND_ERR_OUT_OF_MEMORY, "Out of memory reading <%s>", path);
             result = PLAT_WAVE_BAD_FILE;
         }
         else

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -141,7 +142,44 @@ TEST_F(EngSoundTest, WithoutFrequencyControlPitchIsRefused)
     EXPECT_EQ(tone.GetBaseFrequency(), 0u);
     tone.SetPitch(1.5f);
     EXPECT_TRUE(LogHas("Frequency operations not enabled."));
-    EXPECT_TRUE(LogHas("( EngSound::SetFrequencyDX )    IDirectSoundBuffer_SetFrequency - "));
+    EXPECT_TRUE(LogHas("( EngSound::SetFrequencyDX )    IDirectSoundBuffer_SetFrequency - The buffer has no such "
+                       "control: controls are asked for when the buffer is made."))
+        << LogText();
+}
+
+// Each result of the sound calls has its description; a code without one shows its number.
+TEST(EngSoundResults, EveryResultHasItsText)
+{
+    struct Row
+    {
+        int32_t result;
+        const char *text;
+    } rows[] = {
+        {PLAT_SOUND_ERR_BAD_FORMAT, "The specified wave format is not supported."},
+        {PLAT_SOUND_ERR_NO_DRIVER, "No sound driver is available, or the device asked for does not exist."},
+        {PLAT_SOUND_ERR_INVALID_POINTER, "A pointer given to the function is not valid."},
+        {PLAT_SOUND_OK, "The call succeeded."},
+        {PLAT_SOUND_NO_VIRTUALIZATION,
+         "The buffer was made, with plain sound in place of the positional sound asked for."},
+        {-1, "Unknown Error (-1) (0xffffffff)"},
+        {7, "Unknown Error (7) (0x7)"},
+        {PLAT_SOUND_CODE(22), "Unknown Error (-1923284970) (0x8d5d0016)"},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.text);
+        EXPECT_STREQ(EngSoundGetResultText_DX9(row.result), row.text);
+    }
+    // No failure the stand-in can name is left without a description of its own.
+    std::vector<std::string> seen;
+    for (int code = 1; code <= 21; code++)
+    {
+        std::string text = EngSoundGetResultText_DX9(PLAT_SOUND_CODE(code));
+        SCOPED_TRACE(text);
+        EXPECT_EQ(text.rfind("Unknown Error", 0), std::string::npos);
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), text), seen.end());
+        seen.push_back(text);
+    }
 }
 
 TEST_F(EngSoundTest, BadFilesAreRefusedWithTheirReason)
@@ -218,7 +256,9 @@ TEST_F(EngSoundTest, AFailedStartIsNeverTakenAsRunning)
     std::string later = home->File("Later.wav");
     EXPECT_FALSE(Start(later.c_str()));
     EXPECT_EQ(EngSoundGetActiveSystem(), ENG_SOUND_SYSTEM_NONE);
-    EXPECT_TRUE(LogHas("( EngSoundInit_DX9 )    (primary)SetFormat - "));
+    // The reference file is missing, so the output is offered no format it could play.
+    EXPECT_TRUE(LogHas("( EngSoundInit_DX9 )    (primary)SetFormat - The specified wave format is not supported."))
+        << LogText();
     // A second start tries again rather than answering that the system runs.
     EXPECT_FALSE(EngSoundUpdate(nullptr));
     EngSound early(tonePath.c_str(), 0, "early");
@@ -232,6 +272,20 @@ TEST_F(EngSoundTest, AFailedStartIsNeverTakenAsRunning)
     // Once running, another update changes nothing: the sound still plays.
     EXPECT_TRUE(EngSoundUpdate(nullptr));
     EXPECT_TRUE(tone.Play());
+}
+
+TEST_F(EngSoundTest, NoAudioOutputIsReportedWithItsCause)
+{
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    bool started = Start();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(LogHas("( EngSoundInit_DX9 )    DirectSoundCreate - No sound driver is available, or the device "
+                       "asked for does not exist."))
+        << LogText();
+    // The stand-in's own account follows, naming what went wrong underneath.
+    EXPECT_TRUE(LogHas("Audio could not start: ")) << LogText();
+    EXPECT_EQ(EngSoundGetActiveSystem(), ENG_SOUND_SYSTEM_NONE);
 }
 
 TEST_F(EngSoundTest, ThreeDimensionalSoundsPlayAsPlainOnes)

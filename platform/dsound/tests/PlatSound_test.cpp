@@ -313,24 +313,37 @@ TEST_F(PlatSoundMixerTest, ControlsAndHandlesAreChecked)
     PlatSoundBuffer *plain = PlatSoundCreateBuffer(&format, pcm.data(), (uint32_t)pcm.size(), 0);
     ASSERT_NE(plain, nullptr);
     uint32_t hertz;
+    // Each refusal leaves the code of its kind of failure.
     EXPECT_FALSE(PlatSoundSetFrequency(plain, 22050));
+    EXPECT_EQ(PlatSoundGetLastResult(), PLAT_SOUND_ERR_CONTROL_UNAVAILABLE);
     EXPECT_FALSE(PlatSoundGetFrequency(plain, &hertz));
     EXPECT_FALSE(PlatSoundSetVolume(plain, -600));
+    EXPECT_EQ(PlatSoundGetLastResult(), PLAT_SOUND_ERR_CONTROL_UNAVAILABLE);
     EXPECT_TRUE(PlatSoundPlay(plain, 0));
 
     PlatSoundFormat bad = format;
     bad.formatTag = 2;
     EXPECT_EQ(PlatSoundCreateBuffer(&bad, pcm.data(), (uint32_t)pcm.size(), 0), nullptr);
+    EXPECT_EQ(PlatSoundGetLastResult(), PLAT_SOUND_ERR_BAD_FORMAT);
+    PlatSoundFormat threeChannels = {1, 3, RATE, 6 * RATE, 6, 16, 0};
+    EXPECT_EQ(PlatSoundCreateBuffer(&threeChannels, pcm.data(), (uint32_t)pcm.size(), 0), nullptr);
+    EXPECT_EQ(PlatSoundGetLastResult(), PLAT_SOUND_ERR_BAD_FORMAT);
     EXPECT_EQ(PlatSoundCreateBuffer(&format, pcm.data(), 1, 0), nullptr);
+    EXPECT_EQ(PlatSoundGetLastResult(), PLAT_SOUND_ERR_INVALID_PARAM);
 
     // After the system is destroyed, its buffers are gone and their handles refused.
     PlatSoundDestroy();
+    EXPECT_EQ(PlatSoundCreateBuffer(&format, pcm.data(), (uint32_t)pcm.size(), 0), nullptr);
+    EXPECT_EQ(PlatSoundGetLastResult(), PLAT_SOUND_ERR_UNINITIALISED);
     ASSERT_TRUE(PlatSoundCreate());
     EXPECT_FALSE(PlatSoundPlay(plain, 0));
+    EXPECT_EQ(PlatSoundGetLastResult(), PLAT_SOUND_ERR_INVALID_CALL);
     EXPECT_FALSE(PlatSoundIsPlaying(plain));
     PlatSoundReleaseBuffer(plain);
     EXPECT_FALSE(PlatSoundPlay(nullptr, 0));
+    EXPECT_EQ(PlatSoundGetLastResult(), PLAT_SOUND_ERR_INVALID_POINTER);
     EXPECT_FALSE(PlatSoundCreate()); // already created
+    EXPECT_EQ(PlatSoundGetLastResult(), PLAT_SOUND_ERR_ALREADY_INITIALISED);
 }
 
 TEST_F(PlatSoundMixerTest, PrimaryFormatOnlyRaisesTheOutputRate)
