@@ -147,16 +147,13 @@ TEST(GameSwitchTest, ARunCompletedDuringTheFadeToLevelDoneKeepsItsScoreAndIsNotS
     game_program = savedProgram;
 }
 
-// The program closed while a game is in play saves that game for later; when it cannot
-// (its file's place taken by a folder) the player is told, once, and told again only when
-// the failure comes back after a save that worked.
-class GameSwitchSaveTest : public testkit::TempHomeTest
+class GameSwitchLogTest : public testkit::TempHomeTest
 {
 };
 
 // Back in a STRATEGIC game from the pause screen: the game goes on, nothing new starts, and
 // the log says no game started.
-TEST_F(GameSwitchSaveTest, AGameResumedFromThePauseScreenIsNoNewStart)
+TEST_F(GameSwitchLogTest, AGameResumedFromThePauseScreenIsNoNewStart)
 {
     _GameState &gs = GameState;
     _GameProgramState savedProgram = game_program;
@@ -168,6 +165,13 @@ TEST_F(GameSwitchSaveTest, AGameResumedFromThePauseScreenIsNoNewStart)
     gs.gameType = GAME_TYPE_ARCADE;
     game_program = savedProgram;
 }
+
+// The program closed while a game is in play saves that game for later; when it cannot
+// (its file's place taken by a folder) the player is told, once, and told again only when
+// the failure comes back after a save that worked.
+class GameSwitchSaveTest : public testkit::TempHomeTest
+{
+};
 
 TEST_F(GameSwitchSaveTest, AGameInPlayThatCannotBeSavedAtTheCloseIsTold)
 {

@@ -280,6 +280,10 @@ TEST_F(LevelsTest, ALevelStartedAgainAfterALostLifeDrawsAfresh)
     _GameState &gs = GameState;
     PlatShellFunctions source = {CountingRandom, nullptr, nullptr, nullptr};
     PlatShellSetFunctions(&source);
+    struct RealSourceAfterwards
+    {
+        ~RealSourceAfterwards() { PlatShellSetFunctions(nullptr); }
+    } realSourceAfterwards;
     for (uint32_t fixedSeed : {12345u, 0u})
     {
         SCOPED_TRACE(fixedSeed);
@@ -313,7 +317,6 @@ TEST_F(LevelsTest, ALevelStartedAgainAfterALostLifeDrawsAfresh)
             expected = generator.GetRandom();
         EXPECT_EQ(gs.rngSeed, expected);
     }
-    PlatShellSetFunctions(nullptr);
 }
 
 TEST_F(LevelsTest, ClearedLevelAddsTheBonusAndStartsTheNext)
