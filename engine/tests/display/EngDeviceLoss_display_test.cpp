@@ -5,7 +5,10 @@
 // callbacks, after which frames draw and present again.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 

@@ -1,5 +1,6 @@
 // The device stand-in through the recorder and a fake display: references held by live
-// resources, simulated loss, the back buffer's limits and the display snapshot.
+// resources, simulated loss, resets and failing presents as losses, the back buffer's
+// limits and the display snapshot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
