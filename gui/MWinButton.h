@@ -122,7 +122,7 @@ public:
     bool IsActive() const { return kindReady && enabled && visible; }
     // Enabled, visible, not a static kind, and a push button only with somewhere to fire.
     bool IsActionable() const;
-    // Tab stops here.
+    // Tab stops here: actionable, and its group and window are shown.
     bool CanTakeFocus() const;
     const char *GetID() const { return id; }
     _MWinButtonType GetType() const { return kind; }
