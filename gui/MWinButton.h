@@ -366,6 +366,9 @@ public:
     bool TextEditTurnOnEditing(char mode);
     bool TextEditTurnOffEditing(bool enter);
     bool TextEditUpdateCursor();
+    // Gives the field the hover and starts editing at once (the text popup): the system
+    // cursor goes to its centre (10 units lower in a window; "No window." without the
+    // main window) and the GUI forgets the mouse until the window's next move.
     bool TextEditMoveCursorToButtonAndTurnOnEditing();
     void TextEditSetInputType(int type);
     void TextEditSetOptions(bool clearOnEdit, bool notifyChanges, bool password, bool fourth);

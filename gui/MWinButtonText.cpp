@@ -13,6 +13,8 @@
 #include "EngClipboard.h"
 #include "EngDebug.h"
 #include "EngFont.h"
+#include "EngGlobals.h"
+#include "EngProgram.h"
 #include "EngWindow.h"
 #include "MWinKinds.h"
 
@@ -333,9 +335,17 @@ bool MWinButton::TextEditMoveCursorToButtonAndTurnOnEditing()
         return false;
     int x = (int)(screenArea.x + screenArea.w / 2), y = (int)(screenArea.y + screenArea.h / 2);
     mwin->HandleMouseMoveDesign((float)x, (float)y);
-    const _MWinHost *host = MWinGetHost();
-    if (host && host->setMouseCursorVirtual)
-        host->setMouseCursorVirtual((float)x, (float)y + 10.0f);
+    if (eng_main_program && eng_main_program->GetMainWindow())
+    {
+        // In a window the pointer rests a little below the centre, on the field still.
+        const _MWinHost *host = MWinGetHost();
+        if (host->setMouseCursorVirtual)
+            host->setMouseCursorVirtual((float)x, (float)y + (EngScreenSettings.windowed ? 10.0f : 0.0f));
+    }
+    else
+        DebugError(ENG_FUNC, "No window.");
+    // The field has the hover; where the mouse is, the window's next move tells.
+    mwin->ForgetMousePos();
     return TextEditTurnOnEditing(1);
 }
 
