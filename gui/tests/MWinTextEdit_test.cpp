@@ -10,6 +10,8 @@
 #include "EngDevice.h"
 #include "EngProgram.h"
 #include "EngWindow.h"
+#include "TestkitProgram.h"
+#include "VariousClipboard.h"
 
 namespace
 {
@@ -255,6 +257,36 @@ TEST_F(MWinTextEditTest, MouseStartsAndEndsAnEditAndAFieldWithoutLengthIsDeaf)
     EXPECT_FALSE(deaf->TextEditIsEditing());
     EXPECT_FALSE(Key(13));
     Up(13);
+}
+
+TEST_F(MWinTextEditTest, CopyFromOneFieldAndPasteIntoAnotherThroughTheProgramsClipboard)
+{
+    testkit::ClipboardRecorder clipboard;
+    MWinButton *other = window->AddButton("Other", MWIN_BUTTON_TEXT_EDIT, "", "", 10, 60, 200, 30);
+    other->SetFont("Main");
+    other->TextEditSetLength(6);
+    Edit("Marigold");
+    mwin->HandleInput(MWIN_INPUT_CHARACTER, 3, 0);
+    EXPECT_EQ(std::vector<std::string>{"Marigold"}, clipboard.copies);
+    // What the field copied is what any part of the program reads back.
+    char read[16];
+    ASSERT_TRUE(VariousPasteClipboardToString(read, sizeof(read)));
+    EXPECT_STREQ("Marigold", read);
+    edit->TextEditTurnOffEditing(true);
+
+    // The other field holds 6 characters: the paste asks for room for them and no more.
+    Click(210, 175);
+    ASSERT_TRUE(other->TextEditIsEditing());
+    mwin->HandleInput(MWIN_INPUT_CHARACTER, 22, 0);
+    EXPECT_EQ("Marigo", std::string(other->TextEditGetTextOrEmpty()));
+    EXPECT_EQ((std::vector<int32_t>{16, 7}), clipboard.pasteSizes);
+    // A text another part of the program copied (the log viewer's road) pastes alike.
+    other->TextEditTurnOffEditing(false);
+    other->TextEditSetText("");
+    ASSERT_TRUE(VariousCopyClipboardFromString("Ann"));
+    Click(210, 175);
+    mwin->HandleInput(MWIN_INPUT_CHARACTER, 22, 0);
+    EXPECT_EQ("Ann", std::string(other->TextEditGetTextOrEmpty()));
 }
 
 TEST_F(MWinTextEditTest, StartingFromThePopupMovesThePointerAndForgetsTheMouse)
