@@ -894,6 +894,12 @@ void MWin::UpdateVirtualMousePos()
     mouseVirtual[1] = (mouseDesign[1] - virtualArea.y) * 480.0f / virtualArea.h;
 }
 
+void MWin::ForgetMousePos()
+{
+    mouseDesign[0] = mouseDesign[1] = -1.0f;
+    mouseVirtual[0] = mouseVirtual[1] = -1.0f;
+}
+
 static bool PointInArea(float x, float y, const _Dimension *area, const float *offset)
 {
     if (!area)

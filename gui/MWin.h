@@ -160,6 +160,8 @@ public:
     float GetDesignMouseX() const { return mouseDesign[0]; }
     float GetDesignMouseY() const { return mouseDesign[1]; }
     void UpdateVirtualMousePos();
+    // Forgets where the mouse is (-1, -1) until the next move tells it again.
+    void ForgetMousePos();
     bool IsMouseInArea(const _Dimension *area, const float *offset = nullptr) const;
     bool IsDesignMouseInArea(const _Dimension *area, const float *offset = nullptr) const;
     // Moves the cursor (through the host) and answers the move as the window would.

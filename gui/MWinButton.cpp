@@ -191,6 +191,9 @@ bool MWinButton::IsActionable() const
 
 bool MWinButton::CanTakeFocus() const
 {
+    // A button of a hidden group or window is no more seen than a hidden button.
+    if ((group && !group->IsShown()) || (window && !window->IsShown()))
+        return false;
     if (auto canTakeFocus = KIND_OPS(canTakeFocus))
         return canTakeFocus(this);
     return IsActionable();

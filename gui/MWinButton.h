@@ -122,7 +122,7 @@ public:
     bool IsActive() const { return kindReady && enabled && visible; }
     // Enabled, visible, not a static kind, and a push button only with somewhere to fire.
     bool IsActionable() const;
-    // Tab stops here.
+    // Tab stops here: actionable, and its group and window are shown.
     bool CanTakeFocus() const;
     const char *GetID() const { return id; }
     _MWinButtonType GetType() const { return kind; }
@@ -366,6 +366,9 @@ public:
     bool TextEditTurnOnEditing(char mode);
     bool TextEditTurnOffEditing(bool enter);
     bool TextEditUpdateCursor();
+    // Gives the field the hover and starts editing at once (the text popup): the system
+    // cursor goes to its centre (10 units lower in a window; "No window." without the
+    // main window) and the GUI forgets the mouse until the window's next move.
     bool TextEditMoveCursorToButtonAndTurnOnEditing();
     void TextEditSetInputType(int type);
     void TextEditSetOptions(bool clearOnEdit, bool notifyChanges, bool password, bool fourth);

@@ -142,15 +142,20 @@ static bool CheckboxRenderBack(MWinButton *button, int state)
         x = screen->x + gap;
     else if (button->GetTextAlign() == MWIN_ALIGN_RIGHT)
         x = screen->x + screen->w - boxW - gap;
-    else
+    else if (data && data->textRight > 0)
     {
-        if (!data || data->textRight <= 0)
-            return true;
         x = data->textRight + inset;
         if (x > screen->x + screen->w - boxW - gap)
             x = screen->x + screen->w - boxW - gap;
         if (x < screen->x + gap)
             x = screen->x + gap;
+    }
+    else
+    {
+        // Centred text places the box behind it: until the text has been drawn once there
+        // is no place for the box, but the picture layer is drawn all the same.
+        button->PictureRender();
+        return true;
     }
     int slot = button->CheckboxGet() ? MWIN_STD_CHECK_BUTTON : MWIN_STD_UNCHECK_BUTTON;
     MWinKindDrawStd(button, slot, state, x, screen->y + (screen->h - boxH) / 2, boxW, boxH);

@@ -478,6 +478,8 @@ void MWinButton::RenderBack(int state)
         if (handler(this, state))
             return;
     RenderBackTexBut(state);
+    // The picture layer of a kind that draws the default background (a text edit's).
+    PictureRender();
 }
 
 void MWinButton::ApplyFontColour()

@@ -1,6 +1,6 @@
 // The text edit (kind 3): a one-line field that shows its text like any button while
 // idle and, while editing, keeps an edit buffer with a cursor, filters typed characters
-// by an input type, and copies and pastes plain text through the engine's clipboard.
+// by an input type, and copies and pastes plain text through the main window's clipboard.
 // Editing ends with Enter (confirmed), Escape, a click outside or the loss of focus;
 // each end hands the text to the bound variable and to the callback.
 //
@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "EngClipboard.h"
 #include "EngDebug.h"
 #include "EngFont.h"
+#include "EngGlobals.h"
+#include "EngProgram.h"
 #include "EngWindow.h"
 #include "MWinKinds.h"
+#include "VariousClipboard.h"
 
 enum
 {
@@ -333,9 +335,17 @@ bool MWinButton::TextEditMoveCursorToButtonAndTurnOnEditing()
         return false;
     int x = (int)(screenArea.x + screenArea.w / 2), y = (int)(screenArea.y + screenArea.h / 2);
     mwin->HandleMouseMoveDesign((float)x, (float)y);
-    const _MWinHost *host = MWinGetHost();
-    if (host && host->setMouseCursorVirtual)
-        host->setMouseCursorVirtual((float)x, (float)y + 10.0f);
+    if (eng_main_program && eng_main_program->GetMainWindow())
+    {
+        // In a window the pointer rests a little below the centre, on the field still.
+        const _MWinHost *host = MWinGetHost();
+        if (host->setMouseCursorVirtual)
+            host->setMouseCursorVirtual((float)x, (float)y + (EngScreenSettings.windowed ? 10.0f : 0.0f));
+    }
+    else
+        DebugError(ENG_FUNC, "No window.");
+    // The field has the hover; where the mouse is, the window's next move tells.
+    mwin->ForgetMousePos();
     return TextEditTurnOnEditing(1);
 }
 
@@ -469,7 +479,7 @@ bool MWinButton::TextEditHandleKeyDownUChar(unsigned char c)
                 DebugErrorCode(ENG_FUNC, EngFourCC("OMEM"));
                 return true;
             }
-            if (EngClipboardPasteToString(pasted, room + 1))
+            if (VariousPasteClipboardToString(pasted, room + 1))
             {
                 // One by one, so that the filters and the length limit apply to each.
                 bool saved = data->notifyChanges;
@@ -488,7 +498,7 @@ bool MWinButton::TextEditHandleKeyDownUChar(unsigned char c)
     }
     if ((c == 3 || (c == 'c' && control)) && plain)
     {
-        EngClipboardCopyFromString(data->buffer);
+        VariousCopyClipboardFromString(data->buffer);
         return true;
     }
     mwin->PlaySound(MWIN_SOUND_TYPED);

@@ -1,11 +1,10 @@
-// Web pages now or after the program, and the clipboard of the main window. The page to
-// open is kept here, so that the program's exit callback can open it once the window
-// is gone.
+// Web pages now or after the program (the clipboard's exchange is VariousClipboard.cpp's,
+// in the program library). The page to open is kept here, so that the program's exit
+// callback can open it once the window is gone.
 #include "Various.h"
 
 #include <cstring>
 
-#include "EngClipboard.h"
 #include "EngDebug.h"
 #include "EngLanguages.h"
 #include "EngMemory.h"
@@ -92,11 +91,6 @@ void AnswerCB(bool yes)
         OpenKept(s_various.askingMwin, s_various.askingExitFirst);
 }
 
-bool HasMainWindow()
-{
-    return eng_main_program && eng_main_program->GetMainWindow();
-}
-
 } // namespace
 
 void VariousSetAfterExitPause(double seconds)
@@ -154,27 +148,3 @@ void VariousGoOnline(MWin *mwin, const char *question, const char *url, bool ask
     OpenKept(mwin, exitFirst);
 }
 
-bool VariousCopyClipboardFromString(const char *text)
-{
-    if (!text)
-    {
-        DebugError(ENG_FUNC, "Invalid parameters");
-        return false;
-    }
-    if (!*text || !HasMainWindow())
-        return false;
-    return EngClipboardCopyFromString(text);
-}
-
-bool VariousPasteClipboardToString(char *buffer, int size)
-{
-    if (!buffer || size < 2)
-    {
-        DebugError(ENG_FUNC, "Invalid parameters");
-        return false;
-    }
-    buffer[0] = 0;
-    if (!HasMainWindow())
-        return false;
-    return EngClipboardPasteToString(buffer, size);
-}

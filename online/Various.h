@@ -1,8 +1,9 @@
 // Web pages and the clipboard: a page opens in the desktop's browser at once or after
 // the program has ended (asking the player first when the caller wishes), and plain
-// text goes to and comes from the clipboard (Windows-1252 here; the platform layer
-// converts).
+// text goes to and comes from the clipboard (VariousClipboard.h, in the program library
+// below the GUI, whose text fields use it too).
 #pragma once
+#include "VariousClipboard.h"
 
 class MWin;
 
@@ -23,13 +24,6 @@ bool VariousGoOnlineNow(const char *url);
 // screen first, with a "Opening browser..." notice when the GUI shows nothing else).
 void VariousGoOnline(MWin *mwin, const char *question, const char *url, bool askFullScreen, bool askWindowed,
                      bool exitFirstFullScreen, bool exitFirstWindowed);
-
-// Copies text to the clipboard; false for NULL ("Invalid parameters"), "" or no main
-// window.
-bool VariousCopyClipboardFromString(const char *text);
-// Reads the clipboard's text into buffer (at most size - 1 characters, terminated);
-// "Invalid parameters" unless size >= 2; false without a main window or a text there.
-bool VariousPasteClipboardToString(char *buffer, int size);
 
 // Seconds the process waits after opening a page once the program has ended (10).
 void VariousSetAfterExitPause(double seconds);

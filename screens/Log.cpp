@@ -8,12 +8,12 @@
 #include <cstring>
 #include <ctime>
 
-#include "EngClipboard.h"
 #include "EngDebug.h"
 #include "EngMain.h"
 #include "EngMemory.h"
 #include "Resolution.h"
 #include "ScreensBuild.h"
+#include "VariousClipboard.h"
 
 namespace
 {
@@ -254,7 +254,7 @@ bool LogCC::DoCopy(bool selectedOnly)
         buffer[used++] = '\n';
     }
     buffer[used] = 0;
-    bool copied = EngClipboardCopyFromString(buffer);
+    bool copied = VariousCopyClipboardFromString(buffer);
     EngFree(buffer, true, ENG_FUNC);
     if (copied)
         DebugInfo("%d log lines copied to the clipboard", count);

@@ -1,8 +1,10 @@
 #include "TestkitProgram.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "EngClipboard.h"
 #include "EngMain.h"
 #include "EngPrefFolder.h"
 #include "EngWindow.h"
@@ -253,6 +255,48 @@ bool EditSettingsFile(const std::string &path, const std::function<void(Resoluti
     bytes.assign((const char *)&settings, sizeof(settings));
     WriteFile(path, bytes);
     return true;
+}
+
+// ---- Clipboard ---------------------------------------------------------------------------
+
+namespace
+{
+ClipboardRecorder *s_clipboardRecorder = nullptr;
+
+bool RecordClipboardCopy(const char *text)
+{
+    if (!s_clipboardRecorder)
+        return false;
+    s_clipboardRecorder->copies.push_back(text);
+    s_clipboardRecorder->text = text;
+    s_clipboardRecorder->has = true;
+    return true;
+}
+
+bool ReadRecordedClipboard(char *out, int32_t size)
+{
+    if (!s_clipboardRecorder)
+        return false;
+    s_clipboardRecorder->pasteSizes.push_back(size);
+    if (!s_clipboardRecorder->has)
+        return false;
+    snprintf(out, (size_t)size, "%s", s_clipboardRecorder->text.c_str());
+    return true;
+}
+
+const _EngClipboardFunctions kRecordingClipboard = {RecordClipboardCopy, ReadRecordedClipboard};
+} // namespace
+
+ClipboardRecorder::ClipboardRecorder()
+{
+    s_clipboardRecorder = this;
+    EngClipboardSetFunctions(&kRecordingClipboard);
+}
+
+ClipboardRecorder::~ClipboardRecorder()
+{
+    EngClipboardSetFunctions(nullptr);
+    s_clipboardRecorder = nullptr;
 }
 
 } // namespace testkit

@@ -90,6 +90,24 @@ protected:
     void TearDown() override;
 };
 
+// The program's clipboard as a test sees it (EngClipboard's table, and so every copy and
+// paste of the text fields and the log viewer): while one lives, a copy is recorded and
+// becomes the clipboard's text, a paste reads that text (none until `has`). The main
+// window's clipboard comes back when it goes. One at a time.
+class ClipboardRecorder
+{
+public:
+    ClipboardRecorder();
+    ~ClipboardRecorder();
+    ClipboardRecorder(const ClipboardRecorder &) = delete;
+    ClipboardRecorder &operator=(const ClipboardRecorder &) = delete;
+
+    std::vector<std::string> copies;   // every text copied, in order
+    std::vector<int32_t> pasteSizes;   // the buffer size of every paste, in order
+    std::string text;                  // what a paste reads
+    bool has = false;
+};
+
 // Writes a start-up settings file of this version for a 640 x 480 window with the
 // internet test done into the per-user folder under `home` (HOME and XDG_DATA_HOME point
 // there afterwards); with `showDialog` false the game starts without its start-up dialog.

@@ -216,6 +216,56 @@ TEST_F(MWinInputTest, TabWalksFocusableButtonsAndMovesThePointer)
     EXPECT_EQ(std::vector<std::string>{"B:0"}, CallbackLog::Fired());
 }
 
+TEST_F(MWinInputTest, TabStopsOnlyAtButtonsThePlayerCanSeeAndUse)
+{
+    MWinWindow *window = MakeWindow();
+    MWinButton *a = AddPush(window, "A", 10, 10);
+    AddPush(window, "Hidden", 10, 50)->Hide();
+    AddPush(window, "Disabled", 10, 90)->Disable();
+    MWinButton *b = AddPush(window, "B", 10, 130);
+    MWinGroup *hiddenGroup = window->AddGroup();
+    hiddenGroup->AddButton("X", MWIN_BUTTON_PUSH, "", "X", 100, 10, 80, 30, CallbackLog::Record, 0, 0);
+    hiddenGroup->AddButton("Y", MWIN_BUTTON_PUSH, "", "Y", 100, 50, 80, 30, CallbackLog::Record, 0, 0);
+    hiddenGroup->Hide();
+    MWinGroup *shownGroup = window->AddGroup();
+    MWinButton *c = shownGroup->AddButton("C", MWIN_BUTTON_PUSH, "", "C", 190, 10, 80, 30, CallbackLog::Record, 0, 0);
+    shownGroup->AddButton("Label", MWIN_BUTTON_STATIC, "", "label", 190, 50, 80, 30);
+    // The last group is hidden too: a backward walk that starts there must leave it.
+    MWinGroup *lastGroup = window->AddGroup();
+    lastGroup->AddButton("Z", MWIN_BUTTON_PUSH, "", "Z", 190, 130, 80, 30, CallbackLog::Record, 0, 0);
+    lastGroup->Hide();
+    // A hidden window of the same collection keeps its buttons to itself.
+    MWinWindow *other = MakeWindow("Screen", "Other", 420, 100, 200, 200);
+    AddPush(other, "W", 10, 10);
+    other->Hide();
+
+    struct Row
+    {
+        bool fromNowhere; // the pointer first moved where no button is
+        bool shift;
+        MWinButton *focused;
+    };
+    const Row rows[] = {
+        {true, false, a},  {false, false, b}, {false, false, c}, {false, false, a}, {false, true, c},
+        {false, true, b},  {false, true, a},  {false, true, c},  {true, true, c},   {false, true, b},
+        {true, false, a},
+    };
+    Move(5, 5); // no window under the mouse: Tab needs the window active
+    int step = 0;
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE("step " + std::to_string(step++));
+        if (row.fromNowhere)
+            Move(390, 290);
+        EngKeyStates[16] = row.shift ? 2 : 0;
+        EXPECT_TRUE(Key(9));
+        Up(9);
+        EXPECT_EQ(row.focused, window->GetActiveButton())
+            << (window->GetActiveButton() ? window->GetActiveButton()->GetID() : "none");
+    }
+    EngKeyStates[16] = 0;
+}
+
 TEST_F(MWinInputTest, TabWithNothingFocusableGivesUpAfterItsWalk)
 {
     MWinWindow *window = MakeWindow();

@@ -2,6 +2,7 @@
 // scrollbar, each by mouse and by keys, with its bound variable and its callback.
 #include "GuiFixture.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "EngTexture.h"
@@ -532,5 +533,34 @@ TEST_F(MWinKindsTest, ColourPickerWorksInAControllerWindowAndFillsTheBarTextures
     Release();
     window->ClearController();
 }
+TEST_F(MWinKindsTest, APictureLayerIsDrawnOverEveryDefaultBackground)
+{
+    EngTexture picture;
+    ASSERT_TRUE(picture.LoadFromFile(sheetPath.c_str(), 1, ENG_ALPHA_FROM_FILE, 0));
+    const _MWinButtonType kinds[] = {MWIN_BUTTON_PLAIN, MWIN_BUTTON_PUSH, MWIN_BUTTON_STATIC, MWIN_BUTTON_TEXT_EDIT,
+                                     MWIN_BUTTON_CHECKBOX, MWIN_BUTTON_RING, MWIN_BUTTON_RANGE_SLIDER};
+    for (_MWinButtonType kind : kinds)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        MWinButton *button = Add("Pictured", kind, 10, 10, 200, 100);
+        if (kind == MWIN_BUTTON_TEXT_EDIT)
+            button->TextEditSetLength(10);
+        ASSERT_TRUE(button->PictureAttachTextureToButton(&picture, 0));
+        // 10 % in from each side of a 200 x 100 button: 160 x 80, 20 and 10 units in.
+        button->PictureSetAreaPercent(10, 10, 10, 10);
+        recorder->Clear();
+        mwin->RenderMain();
+        const _Dimension *screen = button->GetScreenAreaP();
+        bool drawn = false;
+        for (const guitest::Quad &quad : guitest::Quads(recorder))
+            drawn = drawn || (std::abs(quad.left - (screen->x + 20)) < 0.01f &&
+                              std::abs(quad.top - (screen->y + 10)) < 0.01f &&
+                              std::abs(quad.right - (screen->x + 180)) < 0.01f &&
+                              std::abs(quad.bottom - (screen->y + 90)) < 0.01f);
+        EXPECT_TRUE(drawn) << "no quad in the picture's area";
+        window->GetDefaultGroup()->RemoveButton(button);
+    }
+}
+
 } // namespace
 

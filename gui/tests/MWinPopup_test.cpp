@@ -172,6 +172,37 @@ TEST_F(MWinPopupTest, TextEntryEditsTheCallersBufferWithinItsSize)
     EXPECT_FALSE(mwin->PopupGetText("T", "", name, 0, Results::Record, nullptr));
 }
 
+TEST_F(MWinPopupTest, TheTextEntryShowsABlinkingCaretWhileTyping)
+{
+    char name[16] = "Ann";
+    mwin->PopupSetSettings("", "", "Main", "", "Main", 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0);
+    ASSERT_TRUE(mwin->PopupGetText("New player", "Your name:", name, sizeof(name), Results::Record, nullptr));
+    MWinButton *edit = mwin->PopupGetButton("TEXTEDIT");
+    ASSERT_NE(nullptr, edit);
+    mwin->HandleInput(MWIN_INPUT_CHARACTER, 'e', 0);
+    ASSERT_TRUE(edit->TextEditIsEditing());
+    // Frames of 0.1 s: the caret is drawn in one phase of its blink (0.3 s) and not in the
+    // other, so the frames alternate between two counts of draws, the larger by the caret.
+    std::vector<size_t> counts;
+    for (int frame = 0; frame < 16; frame++)
+    {
+        s_now += 0.1;
+        mwin->Tick();
+        recorder->Clear();
+        ASSERT_TRUE(mwin->RenderPopups());
+        counts.push_back(rendertest::Draws(recorder).size());
+    }
+    size_t fewest = *std::min_element(counts.begin(), counts.end());
+    size_t most = *std::max_element(counts.begin(), counts.end());
+    EXPECT_EQ(fewest + 1, most) << "the caret is never drawn";
+    int changes = 0;
+    for (size_t i = 1; i < counts.size(); i++)
+        changes += counts[i] != counts[i - 1];
+    EXPECT_GE(changes, 3) << "the caret does not blink";
+    EXPECT_TRUE(edit->TextEditIsEditing());
+    EXPECT_STREQ("Anne", edit->TextEditGetTextP());
+}
+
 TEST_F(MWinPopupTest, OneClickOnABoxButtonEndsTheEditAndAnswers)
 {
     // Each box button answers the first click made while the name is still being typed.

@@ -7,6 +7,11 @@
 #include <string>
 
 #include "EngClipboard.h"
+#include "EngDevice.h"
+#include "EngProgram.h"
+#include "EngWindow.h"
+#include "TestkitProgram.h"
+#include "VariousClipboard.h"
 
 namespace
 {
@@ -252,6 +257,82 @@ TEST_F(MWinTextEditTest, MouseStartsAndEndsAnEditAndAFieldWithoutLengthIsDeaf)
     EXPECT_FALSE(deaf->TextEditIsEditing());
     EXPECT_FALSE(Key(13));
     Up(13);
+}
+
+TEST_F(MWinTextEditTest, CopyFromOneFieldAndPasteIntoAnotherThroughTheProgramsClipboard)
+{
+    testkit::ClipboardRecorder clipboard;
+    MWinButton *other = window->AddButton("Other", MWIN_BUTTON_TEXT_EDIT, "", "", 10, 60, 200, 30);
+    other->SetFont("Main");
+    other->TextEditSetLength(6);
+    Edit("Marigold");
+    mwin->HandleInput(MWIN_INPUT_CHARACTER, 3, 0);
+    EXPECT_EQ(std::vector<std::string>{"Marigold"}, clipboard.copies);
+    // What the field copied is what any part of the program reads back.
+    char read[16];
+    ASSERT_TRUE(VariousPasteClipboardToString(read, sizeof(read)));
+    EXPECT_STREQ("Marigold", read);
+    edit->TextEditTurnOffEditing(true);
+
+    // The other field holds 6 characters: the paste asks for room for them and no more.
+    Click(210, 175);
+    ASSERT_TRUE(other->TextEditIsEditing());
+    mwin->HandleInput(MWIN_INPUT_CHARACTER, 22, 0);
+    EXPECT_EQ("Marigo", std::string(other->TextEditGetTextOrEmpty()));
+    EXPECT_EQ((std::vector<int32_t>{16, 7}), clipboard.pasteSizes);
+    // A text another part of the program copied (the log viewer's road) pastes alike.
+    other->TextEditTurnOffEditing(false);
+    other->TextEditSetText("");
+    ASSERT_TRUE(VariousCopyClipboardFromString("Ann"));
+    Click(210, 175);
+    mwin->HandleInput(MWIN_INPUT_CHARACTER, 22, 0);
+    EXPECT_EQ("Ann", std::string(other->TextEditGetTextOrEmpty()));
+}
+
+TEST_F(MWinTextEditTest, StartingFromThePopupMovesThePointerAndForgetsTheMouse)
+{
+    static std::vector<std::pair<float, float>> moves;
+    moves.clear();
+    _MWinHost host = {};
+    host.setMouseCursorVirtual = [](float x, float y) { moves.push_back({x, y}); };
+    MWinSetHost(&host);
+    uint8_t savedWindowed = EngScreenSettings.windowed;
+    struct Row
+    {
+        bool mainWindow, windowed;
+        float pointerY; // where the system cursor goes (-1: it does not move)
+    } rows[] = {{true, true, 135}, {true, false, 125}, {false, true, -1}};
+    // A program whose main window is never opened: it is only there to be found.
+    EngProgram program;
+    EngWindow mainWindow(&program, "Plinx!");
+    EngDeviceSetWindowHost(nullptr);
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "main window " << row.mainWindow << ", windowed " << row.windowed);
+        moves.clear();
+        EngScreenSettings.windowed = row.windowed ? 1 : 0;
+        program.SetMainWindow(row.mainWindow ? &mainWindow : nullptr);
+        Move(5, 5);
+        rendertest::LogMark();
+        ASSERT_TRUE(edit->TextEditMoveCursorToButtonAndTurnOnEditing());
+        program.SetMainWindow(nullptr);
+        // The field's centre is (210, 125).
+        if (row.pointerY < 0)
+            EXPECT_TRUE(moves.empty());
+        else
+            EXPECT_EQ((std::vector<std::pair<float, float>>{{210.0f, row.pointerY}}), moves);
+        EXPECT_EQ(row.mainWindow ? 0 : 1, rendertest::CountLog("No window."));
+        EXPECT_FLOAT_EQ(-1, mwin->GetDesignMouseX());
+        EXPECT_FLOAT_EQ(-1, mwin->GetDesignMouseY());
+        EXPECT_FLOAT_EQ(-1, mwin->GetMouseX());
+        EXPECT_FLOAT_EQ(-1, mwin->GetMouseY());
+        EXPECT_TRUE(edit->TextEditIsEditing());
+        EXPECT_EQ(1, edit->TextEditGetEditMode());
+        EXPECT_TRUE(edit->HasHoverOrFocus());
+        edit->TextEditTurnOffEditing(false);
+    }
+    EngScreenSettings.windowed = savedWindowed;
+    MWinSetHost(nullptr);
 }
 
 } // namespace
