@@ -188,6 +188,16 @@ void AppViewRenderMenuBackground(bool withTitle, bool withLogo)
     PlinxMenuRender(withTitle ? 1.0f : 0.0f, withLogo);
 }
 
+void AppViewTickMenuBackground()
+{
+    PlinxMenuTick();
+}
+
+bool AppViewMenuBackgroundChanged(bool withTitle, bool withLogo)
+{
+    return PlinxMenuLooksChanged(withTitle ? 1.0f : 0.0f, withLogo);
+}
+
 const _Dimension *AppViewGetMenuLogoBox()
 {
     return PlinxMenuGetLogoBox();

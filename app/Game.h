@@ -99,6 +99,19 @@ void GameTick();
 void GameMenuTick();
 void GameRender();
 void GameMenuRender();
+// What the menus draw behind the current screen: the background pictures (the title and
+// the logo as asked) or a black screen, and the menu sparkles over it or not.
+struct _GameMenuBack
+{
+    bool pictures;
+    bool withTitle;
+    bool withLogo;
+    bool effect;
+};
+// The rule, for a screen and whether its widgets cover the logo's place.
+_GameMenuBack GameGetMenuBackFor(ScreenId screen, bool logoCovered);
+// Over the GUI's current screen and widgets.
+_GameMenuBack GameGetMenuBack();
 // Input with the GUI off: mouse moves aim, buttons shoot.
 bool GameMouseMove(float x, float y);
 bool GameMouseButton(int button, bool pressed);

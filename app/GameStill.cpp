@@ -31,7 +31,7 @@ bool GameStillIsScreenStillKind(ScreenId screen)
 bool GameStillIsPictureStill(const _GameStillInputs *inputs)
 {
     if (!inputs || !inputs->guiOn || inputs->splashOn || inputs->fading || inputs->menuEffectRunning ||
-        inputs->popupOn)
+        inputs->backgroundMoving || inputs->popupOn)
         return false;
     if (!GameStillIsScreenStillKind(inputs->screen))
         return false;
@@ -50,6 +50,11 @@ bool GameStillQueryCB()
     inputs.splashOn = SplashIsOn() != 0;
     inputs.fading = GameFadeIsFading();
     inputs.menuEffectRunning = AppViewIsMenuEffectRunning();
+    if (inputs.guiOn)
+    {
+        const _GameMenuBack back = GameGetMenuBack();
+        inputs.backgroundMoving = back.pictures && AppViewMenuBackgroundChanged(back.withTitle, back.withLogo);
+    }
     inputs.popupOn = mwin_object.IsPopupOn();
     inputs.screen = mwin_object.GetCurrentScreen();
     inputs.now = EngMainGetTime();

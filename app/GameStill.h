@@ -1,7 +1,8 @@
 // Whether the next frame would show the picture already on the screen: the menus on a
 // screen without moving parts, with nothing done and nothing redrawn for a moment. The
 // main loop then skips drawing and presenting that frame (EngProgram's still-frame
-// query); play, fades, the splash and screens with effects always draw.
+// query); play, fades, the splash and screens with effects always draw, and so does a
+// menu whose background's title or logo has changed colour since the frame last drawn.
 #pragma once
 #include "EngTypes.h"
 
@@ -16,6 +17,7 @@ struct _GameStillInputs
     bool splashOn;
     bool fading;
     bool menuEffectRunning;
+    bool backgroundMoving; // the menu background's title or logo would be drawn otherwise
     bool popupOn;
     ScreenId screen;
     double now;          // seconds

@@ -378,6 +378,7 @@ void GameMenuTick()
     if (GameFadeIsFading())
         GameFadeTick(EngFrameTiming.currentTime);
     AppViewTickMenuEffect();
+    AppViewTickMenuBackground();
     AppViewTickMusic();
     GameShowPendingNotice();
 }
@@ -432,16 +433,41 @@ bool Program::TickCB()
     return true;
 }
 
-void GameMenuRender()
+_GameMenuBack GameGetMenuBackFor(ScreenId screen, bool logoCovered)
 {
+    _GameMenuBack back = {};
+    // The puzzle's properties, the puzzle's sending and the other games stand on black
+    // alone; the log's lines on black with the sparkles.
+    if (screen == plinx_screen_cp_props || screen == plinx_screen_send_puzzle || screen == EngFourCC("GADS"))
+        return back;
+    back.effect = true;
+    if (screen == plinx_screen_logs)
+        return back;
+    back.pictures = true;
     // The country list fills the screen from the top: the background's title would show
     // through its rows. The logo at the foot stays out from behind the screen's buttons.
-    AppViewRenderMenuBackground(mwin_object.GetCurrentScreen() != country_screen,
-                                !GameMenuLogoIsCovered(&mwin_object, AppViewGetMenuLogoBox()));
-    ScreenId current = mwin_object.GetCurrentScreen();
-    if (current == EngFourCC("CPPR") || current == EngFourCC("SPUZ") || current == EngFourCC("GADS"))
-        EngMainDevice->ClearScreen();
+    back.withTitle = screen != country_screen;
+    back.withLogo = !logoCovered;
+    return back;
+}
+
+_GameMenuBack GameGetMenuBack()
+{
+    return GameGetMenuBackFor(mwin_object.GetCurrentScreen(),
+                              GameMenuLogoIsCovered(&mwin_object, AppViewGetMenuLogoBox()));
+}
+
+void GameMenuRender()
+{
+    // A black screen is cleared instead of drawing the pictures and clearing over them:
+    // the same frame, without a moving title under the clear for the frame's comparison
+    // with the one before to find.
+    const _GameMenuBack back = GameGetMenuBack();
+    if (back.pictures)
+        AppViewRenderMenuBackground(back.withTitle, back.withLogo);
     else
+        EngMainDevice->ClearScreen();
+    if (back.effect)
         AppViewRenderMenuEffect();
 }
 

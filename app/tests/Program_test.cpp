@@ -1,12 +1,16 @@
-// What the program does with the sound effects when its window goes out of sight and back.
+// What the program does with the sound effects when its window goes out of sight and back,
+// and what it draws behind each menu screen.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "Game.h"
 #include "PlatSound.h"
+#include "PlinxScreens.h"
 #include "Program.h"
 #include "TestkitSound.h"
+#include "UserScreens.h"
 
 namespace
 {
@@ -47,6 +51,37 @@ TEST(ProgramTest, AMinimisedWindowSilencesTheSoundEffectsUntilItIsBack)
     PlatSoundSetBuffersMuted(0);
     PlatSoundDestroy();
     PlatSoundPauseOutput(0);
+}
+
+// Behind the menus: the background pictures with the sparkles over them, the log viewer's
+// lines on black with the sparkles, and black alone behind the screens that fill it with
+// pictures of their own.
+TEST(ProgramTest, EachMenuScreenStandsOnTheBackgroundOrOnBlack)
+{
+    const struct
+    {
+        const char *what;
+        ScreenId screen;
+        bool logoCovered;
+        _GameMenuBack back; // pictures, title, logo, sparkles
+    } cases[] = {
+        {"the main menu", plinx_screen_select, false, {true, true, true, true}},
+        {"the players screen, Continue over the logo", user_screen_users, true, {true, true, false, true}},
+        {"the country list, which the title would show through", country_screen, false, {true, false, true, true}},
+        {"the log viewer", plinx_screen_logs, false, {false, false, false, true}},
+        {"the puzzle's properties", plinx_screen_cp_props, false, {false, false, false, false}},
+        {"the puzzle's sending", plinx_screen_send_puzzle, false, {false, false, false, false}},
+        {"the other games", EngFourCC("GADS"), false, {false, false, false, false}},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const _GameMenuBack back = GameGetMenuBackFor(c.screen, c.logoCovered);
+        EXPECT_EQ(back.pictures, c.back.pictures);
+        EXPECT_EQ(back.withTitle, c.back.withTitle);
+        EXPECT_EQ(back.withLogo, c.back.withLogo);
+        EXPECT_EQ(back.effect, c.back.effect);
+    }
 }
 
 } // namespace

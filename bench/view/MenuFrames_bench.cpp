@@ -1,7 +1,7 @@
 // The players screen's moving parts drawn by OpenGL, or by the processor's executor
 // (processor:1), the same frames (needs a display: run under Xvfb),
-// frame by frame as a player sees them at rest: the menu background with its title and
-// logo, the menu sparkles drifting over it, and the splash picture in the middle (the
+// frame by frame as a player sees them at rest: the menu background with its title (its
+// tint drifting) and logo (glowing), the menu sparkles drifting over it, and the splash picture in the middle (the
 // glow turning and throbbing behind the emblem that pulses, the maker's name) with the
 // splash's dimming of nothing over the whole screen; 10 s of game time (600 frames). The
 // screen's buttons are left out. The frames go through the executor that draws only
@@ -73,6 +73,7 @@ struct GLMenu
     {
         EngFrameTiming.currentTime += kFrame;
         game_effects.TickMenuEffect();
+        PlinxMenuTick();
         picture.Tick(1.0f);
         device->BeginRendering();
         PlinxMenuRender(1.0f, true);

@@ -17,6 +17,7 @@
 #include "EngFont.h"
 #include "EngGlobals.h"
 #include "EngMath.h"
+#include "EngMisc.h"
 #include "EngPrefFolder.h"
 #include "EngTexture.h"
 #include "GameState.h"
@@ -680,6 +681,45 @@ void RenderPlayScreen()
 
 // ---- Menu background ------------------------------------------------------------------------------
 
+namespace
+{
+// The menu pictures' moving looks (set up on first use, kept for the program's life).
+struct _MenuLooks
+{
+    bool setup;
+    _EngMiscChangeVarFloat2 tint[3]; // the title's red, green and blue channels, 0.1-1
+    float glowAngle;                 // radians, of the logo's throb
+    float tintLevel[3];              // the title's colour: 0.5 + 0.5 x channel
+    float glow;                      // the logo's alpha: 0.2-0.5
+    bool drawn;
+    uint64_t drawnLevels;            // MenuLooksLevels of the last frame drawn
+};
+const _MenuLooks kMenuLooksStart = {false, {}, 0.0f, {1.0f, 1.0f, 1.0f}, 0.2f, false, 0};
+_MenuLooks s_menuLooks = kMenuLooksStart;
+
+// A colour channel as a frame's 8 bits keep it (as a vertex colour is packed).
+uint32_t MenuLevel(float value)
+{
+    float scaled = value * 255.0f;
+    if (!(scaled >= 1.0f))
+        return 0;
+    return scaled >= 255.0f ? 255u : (uint32_t)scaled;
+}
+
+// The title's and logo's colours as a frame draws them with these looks, in 8-bit
+// levels: two frames with the same levels show the same pixels. A picture not drawn, or
+// drawn fully transparent, is 0 whatever its looks.
+uint64_t MenuLooksLevels(const _MenuLooks &looks, float alpha, bool withLogo)
+{
+    uint64_t title = MenuLevel(alpha);
+    if (title)
+        title = title << 24 | MenuLevel(looks.tintLevel[0]) << 16 | MenuLevel(looks.tintLevel[1]) << 8 |
+                MenuLevel(looks.tintLevel[2]);
+    uint64_t logo = withLogo ? MenuLevel(alpha * looks.glow) : 0;
+    return title << 32 | logo;
+}
+} // namespace
+
 char PlinxMenuCreateGraphics()
 {
     struct
@@ -751,10 +791,54 @@ const _Dimension *PlinxMenuGetLogoBox()
     return &s_play.menuLogoBox;
 }
 
+// The title's tint and the logo's glow move with the menus' clock, not with the frames
+// drawn: a frame the main loop leaves undrawn (a menu at rest) does not slow them.
+void PlinxMenuTick()
+{
+    _MenuLooks &looks = s_menuLooks;
+    if (!looks.setup)
+    {
+        // Each channel starts at full brightness (the title as drawn untinted), rests 2 to
+        // 2.9 s, then drifts at 0.1 a second to another level in [0.1, 1].
+        for (_EngMiscChangeVarFloat2 &channel : looks.tint)
+        {
+            channel = {};
+            channel.value = 1.0f;
+            EngMiscSetupChangeVarFloat(2.0, 2.9, 0.1f, 1.0f, false, false, 0.0f, 0.1f, 0.1f, false, &channel);
+        }
+        looks.glowAngle = 0.0f;
+        looks.setup = true;
+    }
+    for (int i = 0; i < 3; i++)
+        looks.tintLevel[i] = 0.5f + 0.5f * EngMiscChangeVarFloatTick(&looks.tint[i]);
+    // One rise and fall of the glow takes about a minute.
+    looks.glow = 0.2f + 0.3f * EngMiscThrobTick(&looks.glowAngle, EngFrameTiming.frameTime * 0.05f, nullptr);
+}
+
+bool PlinxMenuLooksChanged(float alpha, bool withLogo)
+{
+    const _MenuLooks &looks = s_menuLooks;
+    return !looks.drawn || MenuLooksLevels(looks, alpha, withLogo) != looks.drawnLevels;
+}
+
+void PlinxMenuGetLooks(float tint[3], float *glow)
+{
+    const _MenuLooks &looks = s_menuLooks;
+    for (int i = 0; i < 3; i++)
+        tint[i] = looks.tintLevel[i];
+    *glow = looks.glow;
+}
+
+void PlinxMenuResetLooks()
+{
+    s_menuLooks = kMenuLooksStart;
+}
+
 void PlinxMenuRender(float alpha, bool withLogo)
 {
     if (!EngMainDevice || !s_play.menuBg || !s_play.menuBg->IsLoaded())
         return;
+    _MenuLooks &looks = s_menuLooks;
     bool prepared = EngMainDevice->PrepareFor2DIfNotPrepared(true);
     EngMainDevice->EnableBlendingType(ENG_BLEND_ALPHA);
     EngMainDevice->EnsureAlphaModulateDiffuse(nullptr);
@@ -762,21 +846,25 @@ void PlinxMenuRender(float alpha, bool withLogo)
     {
         EngTexture *texture;
         const _Dimension *box;
-        float alpha;
-    } pictures[] = {{s_play.menuBg, &s_play.menuBgBox, 1.0f},
-                    {s_play.menuTitle, &s_play.menuTitleBox, alpha},
-                    {withLogo ? s_play.menuLogo : nullptr, &s_play.menuLogoBox, alpha}};
+        float r, g, b, a;
+    } pictures[] = {
+        {s_play.menuBg, &s_play.menuBgBox, 1.0f, 1.0f, 1.0f, 1.0f},
+        {s_play.menuTitle, &s_play.menuTitleBox, looks.tintLevel[0], looks.tintLevel[1], looks.tintLevel[2], alpha},
+        {withLogo ? s_play.menuLogo : nullptr, &s_play.menuLogoBox, 1.0f, 1.0f, 1.0f, alpha * looks.glow}};
     for (const auto &picture : pictures)
     {
         if (!picture.texture || !picture.texture->IsLoaded() || picture.box->w <= 0.0f)
             continue;
         picture.texture->PositionRatioedFromDimension(picture.box);
-        picture.texture->SetColour(1.0f, 1.0f, 1.0f, picture.alpha);
+        picture.texture->SetColour(picture.r, picture.g, picture.b, picture.a);
         picture.texture->Draw();
         picture.texture->SetColour(1.0f, 1.0f, 1.0f, 1.0f);
     }
+    EngMainDevice->DisableBlending();
     if (prepared)
         EngMainDevice->RestoreAfter2D();
+    looks.drawnLevels = MenuLooksLevels(looks, alpha, withLogo);
+    looks.drawn = true;
 }
 
 // ---- Place box --------------------------------------------------------------------------------------

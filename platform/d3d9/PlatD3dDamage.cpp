@@ -17,7 +17,9 @@
 // leave are kept aside as a layer, and the changed areas start from a copy of it instead
 // of drawing those calls again; a layer of one colour (a clear alone) is filled in
 // again, which costs less than a copy. When more of the first calls than the layer holds
-// stay the same for half a second or so, a deeper layer takes its place.
+// stay the same for half a second or so, a deeper layer takes its place. A call that
+// changes now and then (a title whose colour steps every few frames) keeps the layers
+// short of it once it has changed soon after a layer was kept past it.
 //
 // Damage under an opaque draw that follows it unchanged (a button over the sparkles
 // drifting behind it) changes no pixel on the screen: it is dropped there.
@@ -57,6 +59,8 @@ const double kMaxShare = 0.5;
 // Comparisons running that must find more calls the same than the kept layer holds before
 // a deeper layer is kept in its place (each keeping draws a frame whole).
 const uint32_t kDeeperLayerAfter = 30;
+// At most this many times as many, after layers changed soon after they were kept.
+const uint32_t kLongestWaitFactor = 8;
 // The least pixels an opaque draw must hide of one drawn before it for that one to be sent
 // round them, in four parts instead of one.
 const int64_t kLeastCover = 64 * 64;
@@ -444,6 +448,9 @@ public:
         layerKept = false;
         lastStill = 0;
         stillFrames = 0;
+        layerAge = 0;
+        deeperAfter = kDeeperLayerAfter;
+        changesNowAndThen = SIZE_MAX;
         current.Clear();
         return inner->Open(parameters);
     }
@@ -2451,22 +2458,45 @@ private:
         // drew something and matched the frame before in as many calls in two
         // comparisons running is drawn whole, and the layer kept after those calls.
         still = std::min(still, current.commands.size());
+        if (layerKept && compared)
+            layerAge++;
         if (!compared || still < layerCommands)
+        {
+            // A layer whose calls changed again before a deeper one would have been kept
+            // (a title whose colour steps now and then while the sparkles after it move
+            // every frame, a caret that blinks): they change now and then, not once. The
+            // next layer is kept short of the call that changed, and a deeper one waits
+            // twice as long each time that happens, so that such a call does not have
+            // the frame drawn whole to keep a layer again at each of its steps.
+            if (layerKept && compared && layerAge <= deeperAfter)
+            {
+                changesNowAndThen = std::min(changesNowAndThen, still);
+                deeperAfter = std::min(deeperAfter * 2, kDeeperLayerAfter * kLongestWaitFactor);
+            }
             layerKept = false;
+        }
+        if (!compared)
+        {
+            changesNowAndThen = SIZE_MAX;
+            deeperAfter = kDeeperLayerAfter;
+        }
         // A frame the same as the one before throughout keeps no layer: nothing of it is
         // drawn again.
         size_t keepAt = SIZE_MAX;
         stillFrames = compared && still == lastStill ? stillFrames + 1 : 0;
-        if (compared && !layerKept && !layerRefused && still == lastStill && still < current.commands.size() &&
-            DrawsBefore(current, still) && inner->CanKeepLayer())
-            keepAt = still;
+        const size_t layerAt = std::min(still, changesNowAndThen);
+        if (compared && !layerKept && !layerRefused && still == lastStill && layerAt < current.commands.size() &&
+            DrawsBefore(current, layerAt) && inner->CanKeepLayer())
+            keepAt = layerAt;
         // A kept layer gives way to a deeper one once the calls after it have stayed the
         // same too, for long enough that they are not about to change again (the borders
         // of a game that has ended, where they moved in play, under the balls still
         // spinning): those calls are drawn no more in the areas either.
-        if (compared && layerKept && still > layerCommands && stillFrames >= kDeeperLayerAfter &&
+        if (compared && layerKept && still > layerCommands && stillFrames >= deeperAfter &&
             still < current.commands.size() && DrawsBefore(current, still, layerCommands) && inner->CanKeepLayer())
             keepAt = still;
+        if (keepAt != SIZE_MAX)
+            layerAge = 0;
         lastStill = compared ? still : 0;
 
         if (whole || keepAt != SIZE_MAX)
@@ -2838,6 +2868,12 @@ private:
     size_t layerCommands = 0, lastStill = 0;
     // Comparisons running that found as many calls the same.
     uint32_t stillFrames = 0;
+    // Comparisons since the layer was kept; those running that must find more calls the
+    // same than it holds before a deeper one is kept (longer after a layer changed soon
+    // after it was kept); the first call of such a change, short of which layers are
+    // kept (none: SIZE_MAX). Frames that do not compare start these again.
+    uint32_t layerAge = 0, deeperAfter = kDeeperLayerAfter;
+    size_t changesNowAndThen = SIZE_MAX;
     std::vector<Rect> reached;
     std::vector<PlatD3dRect> restores, clips;
     // What the next present has to show: everything, or the areas sent since the last.

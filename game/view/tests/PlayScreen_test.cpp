@@ -2,6 +2,7 @@
 // texts, the online place box, and a whole frame drawn over the recorder.
 #include "ViewTestkit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -544,6 +545,140 @@ TEST_F(PlayScreenTest, TheMenuTitleAndLogoKeepTheirShapeOnEveryScreenShape)
     }
     EngScreenSettings = saved;
     PlinxMenuLayout();
+}
+
+using viewtest::FRAME;
+
+// The colour a recorded picture's quad was drawn with, 0xAARRGGBB: its first vertex's
+// diffuse colour (after a position of three floats, or four when pre-transformed); a quad
+// without colours draws its picture as it is.
+uint32_t QuadColour(const PlatD3dRecord *draw)
+{
+    if (!(draw->b & PLAT_FVF_DIFFUSE))
+        return 0xFFFFFFFF;
+    return rendertest::VertexColour(draw, 0, (draw->b & PLAT_FVF_XYZRHW) == PLAT_FVF_XYZRHW ? 16 : 12);
+}
+
+// One frame of the menu background as the menus draw it: the pictures' draws in order.
+std::vector<uint32_t> MenuFrameColours(PlatD3dRecorder *recorder, float alpha = 1.0f, bool withLogo = true)
+{
+    recorder->Clear();
+    PlinxMenuRender(alpha, withLogo);
+    std::vector<uint32_t> colours;
+    for (const PlatD3dRecord *draw : rendertest::Draws(recorder))
+        colours.push_back(QuadColour(draw));
+    return colours;
+}
+
+TEST_F(PlayScreenTest, TheMenuTitleRestsThenDriftsThroughTintsWhileTheLogoGlows)
+{
+    ASSERT_TRUE(PlinxMenuCreateGraphics()) << LogText();
+    PlinxMenuResetLooks();
+    srand(77);
+    const uint32_t background = 0xFFFFFFFF;
+    // At first the title is as its picture is and the logo at its faintest glow (alpha 0.2).
+    PlinxMenuTick();
+    std::vector<uint32_t> first = MenuFrameColours(recorder);
+    ASSERT_EQ(3u, first.size());
+    EXPECT_EQ(background, first[0]);
+    EXPECT_EQ(0xFFFFFFFFu, first[1]) << "the title untinted";
+    EXPECT_EQ(0x33FFFFFFu, first[2]) << "the logo at alpha 0.2";
+
+    // Each channel rests at least two seconds before it moves.
+    float tint[3], glow = 0.0f;
+    Advance(1.9, FRAME, [] { PlinxMenuTick(); });
+    PlinxMenuGetLooks(tint, &glow);
+    EXPECT_EQ(0xFFFFFFFFu, MenuFrameColours(recorder)[1]) << "still untinted after 1.9 s";
+
+    // Then the channels drift at 0.1 a second (the colour at half that) between 0.1 and 1
+    // (a last step may pass its target), so the title's colour stays within 0.55 and 1 in
+    // each; the logo's alpha rises from 0.2 toward 0.5 over about half a minute.
+    const float step = 0.05f * FRAME + 1e-6f;
+    float lowest[3] = {1.0f, 1.0f, 1.0f};
+    float previous[3] = {tint[0], tint[1], tint[2]};
+    float previousGlow = glow;
+    bool steady = true, inRange = true, glowRises = true;
+    Advance(29.0, FRAME, [&] {
+        PlinxMenuTick();
+        float now[3], nowGlow;
+        PlinxMenuGetLooks(now, &nowGlow);
+        for (int i = 0; i < 3; i++)
+        {
+            steady = steady && std::fabs(now[i] - previous[i]) <= step;
+            inRange = inRange && now[i] >= 0.55f - step && now[i] <= 1.0f + step;
+            lowest[i] = std::min(lowest[i], now[i]);
+            previous[i] = now[i];
+        }
+        glowRises = glowRises && nowGlow >= previousGlow && nowGlow <= 0.5f + 1e-6f;
+        previousGlow = nowGlow;
+    });
+    EXPECT_TRUE(steady) << "no channel jumps";
+    EXPECT_TRUE(inRange);
+    EXPECT_TRUE(glowRises);
+    for (int i = 0; i < 3; i++)
+        EXPECT_LT(lowest[i], 0.9f) << "channel " << i << " has moved";
+    PlinxMenuGetLooks(tint, &glow);
+    EXPECT_GT(glow, 0.49f) << "near its brightest after 31 s";
+
+    std::vector<uint32_t> later = MenuFrameColours(recorder);
+    ASSERT_EQ(3u, later.size());
+    EXPECT_EQ(background, later[0]) << "the background is drawn as it is";
+    EXPECT_NE(first[1], later[1]) << "the title is tinted";
+    EXPECT_EQ(0xFFu, later[1] >> 24) << "the title stays opaque";
+    auto level = [](float value) { return (uint32_t)std::clamp(value * 255.0f, 0.0f, 255.0f); };
+    const uint32_t levels[3] = {later[1] >> 16 & 0xFF, later[1] >> 8 & 0xFF, later[1] & 0xFF};
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(levels[i], level(tint[i])) << "channel " << i;
+    EXPECT_EQ(0x00FFFFFFu, later[2] & 0x00FFFFFFu) << "the logo is not tinted";
+    EXPECT_EQ(later[2] >> 24, level(glow)) << "the logo glows";
+
+    // A screen that hides the title and logo draws them fully transparent whatever their looks.
+    std::vector<uint32_t> hidden = MenuFrameColours(recorder, 0.0f);
+    ASSERT_EQ(3u, hidden.size());
+    EXPECT_EQ(0u, hidden[1] >> 24);
+    EXPECT_EQ(0u, hidden[2] >> 24);
+    PlinxMenuReleaseGraphics();
+    PlinxMenuResetLooks();
+}
+
+TEST_F(PlayScreenTest, TheMenuBackgroundTellsWhenAFrameWouldDrawOtherColours)
+{
+    ASSERT_TRUE(PlinxMenuCreateGraphics()) << LogText();
+    PlinxMenuResetLooks();
+    srand(78);
+    EXPECT_TRUE(PlinxMenuLooksChanged(1.0f)) << "nothing drawn yet";
+    PlinxMenuTick();
+    std::vector<uint32_t> drawn = MenuFrameColours(recorder);
+    EXPECT_FALSE(PlinxMenuLooksChanged(1.0f));
+    // Frame by frame, the answer is whether the frame's draws carry other colours than
+    // the last frame's: while the channels rest none do, while one drifts some do.
+    int changed = 0, frames = 0, wrong = 0;
+    Advance(10.0, FRAME, [&] {
+        PlinxMenuTick();
+        const bool said = PlinxMenuLooksChanged(1.0f);
+        std::vector<uint32_t> colours = MenuFrameColours(recorder);
+        wrong += said != (colours != drawn);
+        changed += said;
+        frames++;
+        drawn = colours;
+    });
+    EXPECT_EQ(0, wrong);
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, frames * 3 / 4);
+    // Another frame than the last one drawn (the logo left out) differs.
+    EXPECT_TRUE(PlinxMenuLooksChanged(1.0f, false));
+    PlinxMenuRender(0.0f, false);
+    // With the title hidden and the logo left out nothing of the moving looks shows: the
+    // picture never changes.
+    bool hiddenChanged = false;
+    Advance(20.0, FRAME, [&] {
+        PlinxMenuTick();
+        hiddenChanged = hiddenChanged || PlinxMenuLooksChanged(0.0f, false);
+    });
+    EXPECT_FALSE(hiddenChanged);
+    EXPECT_TRUE(PlinxMenuLooksChanged(1.0f, false)) << "the title shown again";
+    PlinxMenuReleaseGraphics();
+    PlinxMenuResetLooks();
 }
 
 TEST_F(PlayScreenTest, TheMenuBackgroundDrawsItsThreePictures)

@@ -456,27 +456,34 @@ protected:
         });
     }
 
-    // A menu's title, dimmed while a popup shows over the menu.
-    static constexpr float kTitle[4] = {150, 30, 340, 80};
+    // Beside a menu's title, in the top corners: the background, dimmed while a popup shows
+    // over the menu (the title itself drifts through tints). Below the set-up screen's
+    // debug button, above every menu's boxes.
+    static constexpr float kBesideTitle[2][4] = {{10, 32, 100, 60}, {530, 32, 100, 60}};
 
-    // Waits for a popup over the menu of `before` (its title dims); whether one came.
+    static double BesideTitle(const Shot &shot)
+    {
+        double sum = 0.0;
+        for (const auto &rect : kBesideTitle)
+            sum += MeanDesign(shot, rect[0], rect[1], rect[2], rect[3]);
+        return sum / 2.0;
+    }
+
+    // Waits for a popup over the menu of `before` (the screen round it dims); whether one
+    // came.
     bool PopupOpened(const std::string &name, const Shot &before, double seconds = 10)
     {
-        const double bright = MeanDesign(before, kTitle[0], kTitle[1], kTitle[2], kTitle[3]);
-        auto dim = [&](const Shot &shot) {
-            return MeanDesign(shot, kTitle[0], kTitle[1], kTitle[2], kTitle[3]) < bright - 10.0;
-        };
+        const double bright = BesideTitle(before);
+        auto dim = [&](const Shot &shot) { return BesideTitle(shot) < bright - 10.0; };
         return dim(WaitForShot(name, seconds, dim));
     }
 
-    // Waits until the popup over the menu of `before` has closed (the title is as bright
+    // Waits until the popup over the menu of `before` has closed (the screen is as bright
     // as before it opened); whether it did.
     bool PopupClosed(const std::string &name, const Shot &before, double seconds = 10)
     {
-        const double bright = MeanDesign(before, kTitle[0], kTitle[1], kTitle[2], kTitle[3]);
-        auto closed = [&](const Shot &shot) {
-            return MeanDesign(shot, kTitle[0], kTitle[1], kTitle[2], kTitle[3]) > bright - 4.0;
-        };
+        const double bright = BesideTitle(before);
+        auto closed = [&](const Shot &shot) { return BesideTitle(shot) > bright - 4.0; };
         return closed(WaitForShot(name, seconds, closed));
     }
 

@@ -1338,6 +1338,49 @@ TEST(PlatD3dDamageShowTest, AKeptLayerGivesWayToADeeperOneOnceTheCallsAfterItSta
     EXPECT_GT(kept[2], 100);
 }
 
+// A band whose tint steps every fourth frame (a menu title drifting through colours one
+// level at a time) over a clear, and a ball after it moving every frame: once the band
+// has changed soon after a layer was kept past it, the layers are kept short of it and
+// its steps are areas like the ball's, not frames drawn whole to keep a layer again;
+// every frame looks as drawn whole.
+TEST(PlatD3dDamageShowTest, ACallThatChangesNowAndThenKeepsTheLayersShortOfIt)
+{
+    WholeAndDamaged pair;
+    PlatD3dExecutor *whole = pair.whole, *damaged = pair.damaged;
+    const std::vector<uint32_t> busy = WholeAndDamaged::Busy(32, 5);
+    uint32_t textures[2];
+    for (int k = 0; k < 2; k++)
+    {
+        ASSERT_TRUE(pair.Open(k));
+        textures[k] = pair.Texture(k, 32, 32, busy);
+    }
+    const uint32_t fvf = PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1;
+    auto frame = [&](int k, int index) {
+        PlatD3dExecutor *executor = k ? damaged : whole;
+        executor->BeginScene();
+        executor->Clear({0, 0, 320, 240}, PLAT_CLEAR_TARGET, 0xFF000000u, 1.0f);
+        executor->SetTexture(0, textures[k]);
+        const uint32_t tint = 0xFF000000u | (uint32_t)(0x80 + index / 4) << 16 | 0xC0FFu;
+        std::vector<TexturedVertex> quad = TexturedQuad(0, 0, 320, 30.5f, tint);
+        executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad.data(), (uint32_t)quad.size());
+        quad = TexturedQuad(20.25f + 2.0f * (float)(index % 120), 100.5f, 24, 24, ~0u);
+        executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad.data(), (uint32_t)quad.size());
+        return WholeAndDamaged::Shown(executor);
+    };
+    for (int index = 0; index < 240; index++)
+    {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(WholeAndDamaged::PixelsApart(frame(0, index), frame(1, index)), 0u);
+    }
+    PlatD3dDamageStats stats = {};
+    ASSERT_TRUE(PlatD3dGetDamageStats(damaged, &stats));
+    // The clear's layer early on, the one past the band between two of its steps, the
+    // clear's again: no more.
+    EXPECT_LE(stats.wholeForLayer, 3u);
+    EXPECT_EQ(stats.wholeForDamage, 0u);
+    EXPECT_GE(stats.partialFrames, 230u);
+}
+
 // The same screen through the recorder: once the deeper layer is kept, a frame's areas
 // start from a copy of it and draw only the ball.
 TEST_F(PlatD3dDamageTest, ADeeperLayerLeavesOnlyTheMovingDrawInTheAreas)
