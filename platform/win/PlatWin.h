@@ -261,9 +261,12 @@ bool PlatWinWaitMessage(uint32_t milliseconds);
 // the first window PLAT_WM_POWERBROADCAST with PLAT_POWER_SUSPEND before the machine
 // sleeps and PLAT_POWER_RESUME after it woke. False with the reason in
 // PlatWinGetErrorText when there is no bus to listen on; a second start while listening
-// answers true.
+// answers true. While listening, the login manager's delay lock holds its sleep back
+// until the suspend message was dispatched (the window procedure returned), and is taken
+// again once the resume message was; without a login manager that gives one, sleep is
+// simply not held back.
 bool PlatWinStartPowerNotices();
-// Stops listening; notices not yet delivered are dropped.
+// Stops listening and lets go of the delay lock; notices not yet delivered are dropped.
 void PlatWinStopPowerNotices();
 
 // ---- Posted input ----------------------------------------------------------------------

@@ -85,6 +85,8 @@ void PlatWinDropMessagesOf(PlatWindow *window)
         PlatMessage message = *PlatWinQueueAt(i);
         if (message.window != window || !window)
             *PlatWinQueueAt(kept++) = message;
+        else if (message.message == PLAT_WM_POWERBROADCAST)
+            PlatWinPowerMessageHandled(message.wParam);
     }
     s_events.count = kept;
     if (s_events.lastLeftWindow == window)
@@ -413,9 +415,15 @@ bool PlatWinPeekMessage(PlatMessage *message, bool remove)
 
 int32_t PlatWinDispatchMessage(const PlatMessage *message)
 {
-    if (!message || !message->window || message->window->closed || !message->window->proc)
+    if (!message)
         return 0;
-    return message->window->proc(message->window, message, message->window->user);
+    int32_t result = 0;
+    if (message->window && !message->window->closed && message->window->proc)
+        result = message->window->proc(message->window, message, message->window->user);
+    // The machine's sleep waits until the window has handled its suspend message.
+    if (message->message == PLAT_WM_POWERBROADCAST)
+        PlatWinPowerMessageHandled(message->wParam);
+    return result;
 }
 
 int32_t PlatWinSendMessage(PlatWindow *window, int32_t message, int32_t wParam)
