@@ -127,6 +127,9 @@ const char *PlatWinWantedRenderer();
 // Destroys a window the program no longer wants. Unlike a close by the player, this
 // never delivers a close or destroy message; queued messages of the window are dropped.
 void PlatWinDestroyWindow(PlatWindow *window);
+// Whether another client destroyed the window (the server then refuses everything about
+// it). The pump then asks it to close once, with PLAT_WM_CLOSE, as its close button would.
+bool PlatWinWindowGone(PlatWindow *window);
 // The window system's own handle (the SDL_Window) for the graphics stand-in.
 void *PlatWinGetNativeWindow(PlatWindow *window);
 // The window-system id of the window (the SDL window id), used by the event seam.

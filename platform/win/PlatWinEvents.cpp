@@ -393,6 +393,13 @@ static void PlatWinPumpEvents()
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             PlatWinFeedSdlEvent(&event);
     }
+    // A window destroyed by another client (a tool's "close window", a window manager
+    // that drops it) is closed as its close button would close it. What SDL still
+    // reported of it (hidden, minimised, the focus lost) was dropped on the way: the
+    // program closes down as it was.
+    while (PlatWindow *window = PlatWinTakeWindowGone())
+        if (!window->closed)
+            PlatWinQueueAdd(window, PLAT_WM_CLOSE, 0, 0, 0, SDL_GetTicks());
     PlatWinTakePowerNotices();
     PlatWinEndSizeMoveWhenSettled();
 }
@@ -448,7 +455,7 @@ int32_t PlatWinDefWindowProc(const PlatMessage *message)
         // Closing destroys the window: it disappears, gets its destroy message, and
         // receives nothing more; the handle stays valid until PlatWinDestroyWindow. (A
         // window on a lost display would be waited for in vain.)
-        if (!PlatWinDisplayLost())
+        if (!PlatWinDisplayLost() && !window->gone)
             SDL_HideWindow(window->sdl);
         PlatWinSendMessage(window, PLAT_WM_DESTROY, 0);
         window->closed = true;

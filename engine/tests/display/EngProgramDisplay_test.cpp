@@ -433,6 +433,27 @@ TEST_F(EngProgramDisplayTest, CloseButtonEndsTheProgramInOrder)
     EXPECT_TRUE(LogHas("Exiting."));
 }
 
+static int CountIn(const std::string &text, const std::string &part);
+
+// Another client destroys the window (a tool's "close window"): the program closes down
+// in order as on the close button, once, and hears nothing of the window's going (no
+// minimising, no giving up of the device) before.
+TEST_F(EngProgramDisplayTest, AWindowDestroyedFromOutsideEndsTheProgramInOrder)
+{
+    int result = Run([](RecordingProgram &program, int tick) {
+        if (tick != 3)
+            return;
+        void *sdlWindow = PlatWinGetNativeWindow(program.GetMainWindow()->GetOSWindow());
+        ASSERT_TRUE(testkit::DestroyWindowFromOutside(testkit::X11WindowOfSdlWindow(sdlWindow)));
+    });
+    EXPECT_EQ(result, 0) << LogText();
+    EXPECT_EQ(Lifecycle(), Concat(s_startUp, s_shutDown));
+    EXPECT_GE(s_app.ticks, 3);
+    EXPECT_LT(s_app.ticks, 100);
+    EXPECT_EQ(CountIn(LogText(), "The window was destroyed from outside: closing down."), 1) << LogText();
+    EXPECT_TRUE(LogHas("Exiting."));
+}
+
 TEST_F(EngProgramDisplayTest, SigtermEndsTheLoopAndShutsDownInOrder)
 {
     int result = Run([](RecordingProgram &program, int tick) {
