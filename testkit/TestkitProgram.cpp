@@ -106,6 +106,8 @@ void RecordingProgram::ModeChangedCB(int orientation)
 void RecordingProgram::SuspendResumeCB(int suspend)
 {
     calls.push_back("SuspendResumeCB");
+    if (onSuspendResume)
+        onSuspendResume(*this, suspend);
 }
 
 bool RecordingProgram::ActivationChangedCB(bool active)

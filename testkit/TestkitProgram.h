@@ -38,6 +38,8 @@ public:
     int ticks = 0;
     // Run at every PreDestroyDeviceCB (where a program saves what it keeps).
     std::function<void(RecordingProgram &)> onPreDestroyDevice;
+    // Run at every SuspendResumeCB with its argument (1 going to sleep, 0 woken).
+    std::function<void(RecordingProgram &, int)> onSuspendResume;
 
     signed char InitCB(const char *commandLine) override;
     signed char PreCreateWindowCB(_EngCreateWindowParms *parms) override;

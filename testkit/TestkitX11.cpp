@@ -37,4 +37,29 @@ bool SendCloseRequest(unsigned long x11Window)
     return sent;
 }
 
+static int s_destroyErrors = 0;
+static int CountDestroyErrorCB(Display *, XErrorEvent *)
+{
+    s_destroyErrors++;
+    return 0;
+}
+
+bool DestroyWindowFromOutside(unsigned long x11Window)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display || !x11Window)
+    {
+        if (display)
+            XCloseDisplay(display);
+        return false;
+    }
+    s_destroyErrors = 0;
+    int (*before)(Display *, XErrorEvent *) = XSetErrorHandler(CountDestroyErrorCB);
+    XDestroyWindow(display, x11Window);
+    XSync(display, False);
+    XSetErrorHandler(before);
+    XCloseDisplay(display);
+    return s_destroyErrors == 0;
+}
+
 } // namespace testkit

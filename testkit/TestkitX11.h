@@ -9,5 +9,8 @@ namespace testkit
 unsigned long X11WindowOfSdlWindow(void *sdlWindow);
 // Sends the close request a click on the window's close button sends.
 bool SendCloseRequest(unsigned long x11Window);
+// Destroys the window from another connection, as a tool's "close window" does; true once
+// the server has done it.
+bool DestroyWindowFromOutside(unsigned long x11Window);
 
 } // namespace testkit

@@ -365,6 +365,8 @@ int32_t EngWindow::HandleMessage(const PlatMessage *message)
     case PLAT_WM_CLOSE:
         if (PlatWinDisplayLost())
             DebugInfo("The display has gone: closing down.");
+        else if (PlatWinWindowGone(osWindow))
+            DebugInfo("The window was destroyed from outside: closing down.");
         program->SetQuitFlag();
         return PlatWinDefWindowProc(message);
     case PLAT_WM_DESTROY:

@@ -127,6 +127,9 @@ const char *PlatWinWantedRenderer();
 // Destroys a window the program no longer wants. Unlike a close by the player, this
 // never delivers a close or destroy message; queued messages of the window are dropped.
 void PlatWinDestroyWindow(PlatWindow *window);
+// Whether another client destroyed the window (the server then refuses everything about
+// it). The pump then asks it to close once, with PLAT_WM_CLOSE, as its close button would.
+bool PlatWinWindowGone(PlatWindow *window);
 // The window system's own handle (the SDL_Window) for the graphics stand-in.
 void *PlatWinGetNativeWindow(PlatWindow *window);
 // The window-system id of the window (the SDL window id), used by the event seam.
@@ -261,9 +264,12 @@ bool PlatWinWaitMessage(uint32_t milliseconds);
 // the first window PLAT_WM_POWERBROADCAST with PLAT_POWER_SUSPEND before the machine
 // sleeps and PLAT_POWER_RESUME after it woke. False with the reason in
 // PlatWinGetErrorText when there is no bus to listen on; a second start while listening
-// answers true.
+// answers true. While listening, the login manager's delay lock holds its sleep back
+// until the suspend message was dispatched (the window procedure returned), and is taken
+// again once the resume message was; without a login manager that gives one, sleep is
+// simply not held back.
 bool PlatWinStartPowerNotices();
-// Stops listening; notices not yet delivered are dropped.
+// Stops listening and lets go of the delay lock; notices not yet delivered are dropped.
 void PlatWinStopPowerNotices();
 
 // ---- Posted input ----------------------------------------------------------------------

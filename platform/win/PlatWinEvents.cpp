@@ -85,6 +85,8 @@ void PlatWinDropMessagesOf(PlatWindow *window)
         PlatMessage message = *PlatWinQueueAt(i);
         if (message.window != window || !window)
             *PlatWinQueueAt(kept++) = message;
+        else if (message.message == PLAT_WM_POWERBROADCAST)
+            PlatWinPowerMessageHandled(message.wParam);
     }
     s_events.count = kept;
     if (s_events.lastLeftWindow == window)
@@ -391,6 +393,13 @@ static void PlatWinPumpEvents()
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             PlatWinFeedSdlEvent(&event);
     }
+    // A window destroyed by another client (a tool's "close window", a window manager
+    // that drops it) is closed as its close button would close it. What SDL still
+    // reported of it (hidden, minimised, the focus lost) was dropped on the way: the
+    // program closes down as it was.
+    while (PlatWindow *window = PlatWinTakeWindowGone())
+        if (!window->closed)
+            PlatWinQueueAdd(window, PLAT_WM_CLOSE, 0, 0, 0, SDL_GetTicks());
     PlatWinTakePowerNotices();
     PlatWinEndSizeMoveWhenSettled();
 }
@@ -413,9 +422,15 @@ bool PlatWinPeekMessage(PlatMessage *message, bool remove)
 
 int32_t PlatWinDispatchMessage(const PlatMessage *message)
 {
-    if (!message || !message->window || message->window->closed || !message->window->proc)
+    if (!message)
         return 0;
-    return message->window->proc(message->window, message, message->window->user);
+    int32_t result = 0;
+    if (message->window && !message->window->closed && message->window->proc)
+        result = message->window->proc(message->window, message, message->window->user);
+    // The machine's sleep waits until the window has handled its suspend message.
+    if (message->message == PLAT_WM_POWERBROADCAST)
+        PlatWinPowerMessageHandled(message->wParam);
+    return result;
 }
 
 int32_t PlatWinSendMessage(PlatWindow *window, int32_t message, int32_t wParam)
@@ -440,7 +455,7 @@ int32_t PlatWinDefWindowProc(const PlatMessage *message)
         // Closing destroys the window: it disappears, gets its destroy message, and
         // receives nothing more; the handle stays valid until PlatWinDestroyWindow. (A
         // window on a lost display would be waited for in vain.)
-        if (!PlatWinDisplayLost())
+        if (!PlatWinDisplayLost() && !window->gone)
             SDL_HideWindow(window->sdl);
         PlatWinSendMessage(window, PLAT_WM_DESTROY, 0);
         window->closed = true;

@@ -1,9 +1,10 @@
 // Pixels shown from memory: a shared-memory image of the window's size, into which the
 // renderer reads the changed rectangles and from which the X server takes them (see
 // PlatWin.h).
-// Also the watch on the X connection breaking, the handler of the errors the X server
-// answers with, the keyboard's own word on a held key and the sleep on the connection
-// while waiting for events: the other places that talk to X themselves.
+// Also the watch on the X connection breaking and on our windows being destroyed by
+// another client, the handler of the errors the X server answers with, the keyboard's
+// own word on a held key and the sleep on the connection while waiting for events: the
+// other places that talk to X themselves.
 #include "PlatWinInternal.h"
 
 #include <SDL_syswm.h>
@@ -81,8 +82,37 @@ int CountXError(Display *display, XErrorEvent *error)
 // handler of a toolkit that was there before (the dialogs') keeps the errors of its
 // own display, and those of displays not its own it lets pass.
 int (*s_xErrorsBefore)(Display *, XErrorEvent *) = nullptr;
+// The last X window of ours found destroyed by another client: what is still asked of it
+// (up to its own destruction on the way out) is refused harmlessly, and quietly.
+unsigned long s_goneXWindow = 0;
+bool NoteWindowGone(unsigned long xWindow)
+{
+    if (xWindow != 0 && xWindow == s_goneXWindow)
+        return true;
+    if (!PlatWinMarkWindowGone(xWindow))
+        return false;
+    s_goneXWindow = xWindow;
+    return true;
+}
+
+// Sees the window system's events as SDL reads them, before it drops those it has no
+// use for: a window of ours destroyed by another client is one, and SDL's pump would
+// simply go on without it. The events themselves are not wanted as SDL's.
+int WatchWindowsCB(void *, SDL_Event *event)
+{
+    if (event->type != SDL_SYSWMEVENT)
+        return 1;
+    const SDL_SysWMmsg *message = event->syswm.msg;
+    if (message && message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == DestroyNotify)
+        NoteWindowGone(message->msg.x11.event.xdestroywindow.window);
+    return 0;
+}
+
 int KeepGoingAfterXError(Display *display, XErrorEvent *error)
 {
+    // About a window of ours that another client destroyed: the pump closes it.
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) && NoteWindowGone(error->resourceid))
+        return 0;
     if (s_xErrorsBefore)
         return s_xErrorsBefore(display, error);
     char text[96] = "";
@@ -281,6 +311,10 @@ void PlatWinWatchDisplay(PlatWindow *window)
     Window xWindow = 0;
     if (!XWindowOf(window, &display, &xWindow))
         return;
+    window->xWindow = xWindow;
+    // SDL starts each session of its video with these events off.
+    SDL_SetEventFilter(WatchWindowsCB, nullptr);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     XSetIOErrorHandler(ReturnFromBrokenDisplay);
     XSetIOErrorExitHandler(display, MarkDisplayLost, nullptr);
 }

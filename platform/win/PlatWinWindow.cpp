@@ -165,7 +165,7 @@ bool PlatWinIsVideoUp()
 PlatWindow *PlatWinFindWindow(uint32_t id)
 {
     for (PlatWindow *window : s_video.windows)
-        if (window && window->id == id && !window->closed)
+        if (window && window->id == id && !window->closed && !window->gone)
             return window;
     return nullptr;
 }
@@ -176,6 +176,33 @@ PlatWindow *PlatWinFirstWindow()
         if (window && !window->closed)
             return window;
     return nullptr;
+}
+
+bool PlatWinMarkWindowGone(unsigned long xWindow)
+{
+    for (PlatWindow *window : s_video.windows)
+        if (window && xWindow != 0 && window->xWindow == xWindow)
+        {
+            window->gone = true;
+            return true;
+        }
+    return false;
+}
+
+PlatWindow *PlatWinTakeWindowGone()
+{
+    for (PlatWindow *window : s_video.windows)
+        if (window && window->gone && !window->goneTold)
+        {
+            window->goneTold = true;
+            return window;
+        }
+    return nullptr;
+}
+
+bool PlatWinWindowGone(PlatWindow *window)
+{
+    return window && window->gone;
 }
 
 static bool PlatWinScaledPlace(PlatWindow *window, bool drawable, PlatPicturePlace *place);
@@ -354,9 +381,15 @@ void PlatWinDestroyWindow(PlatWindow *window)
     // wait for good, spinning. A full-screen window is first put back in a window (SDL's
     // own step of a tenth of a second, where a break is found), and a round trip before
     // the window goes finds a break since: what is left is the moment of the wait itself.
-    if (!PlatWinDisplayLost() && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN))
+    if (!PlatWinDisplayLost() && !window->gone && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN))
         SDL_SetWindowFullscreen(window->sdl, 0);
     PlatWinAskDisplay(window);
+    // A window another client destroyed was unmapped first: once SDL has read that, it
+    // asks nothing more of the window on its way out but its destruction, which the
+    // server refuses harmlessly. (A wait for the unmapping of a window that is no more
+    // would never end.)
+    if (window->gone && !PlatWinDisplayLost())
+        SDL_PumpEvents();
     if (!PlatWinDisplayLost())
         SDL_DestroyWindow(window->sdl);
     // Events SDL still holds for the old window are dropped by the pump, which finds no

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -25,7 +26,9 @@
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
+#include <fcntl.h>
 #include <gio/gio.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -427,6 +430,27 @@ TEST_F(EngProgramDisplayTest, CloseButtonEndsTheProgramInOrder)
     EXPECT_EQ(Lifecycle(), Concat(s_startUp, s_shutDown));
     EXPECT_GE(s_app.ticks, 3);
     EXPECT_LT(s_app.ticks, 100);
+    EXPECT_TRUE(LogHas("Exiting."));
+}
+
+static int CountIn(const std::string &text, const std::string &part);
+
+// Another client destroys the window (a tool's "close window"): the program closes down
+// in order as on the close button, once, and hears nothing of the window's going (no
+// minimising, no giving up of the device) before.
+TEST_F(EngProgramDisplayTest, AWindowDestroyedFromOutsideEndsTheProgramInOrder)
+{
+    int result = Run([](RecordingProgram &program, int tick) {
+        if (tick != 3)
+            return;
+        void *sdlWindow = PlatWinGetNativeWindow(program.GetMainWindow()->GetOSWindow());
+        ASSERT_TRUE(testkit::DestroyWindowFromOutside(testkit::X11WindowOfSdlWindow(sdlWindow)));
+    });
+    EXPECT_EQ(result, 0) << LogText();
+    EXPECT_EQ(Lifecycle(), Concat(s_startUp, s_shutDown));
+    EXPECT_GE(s_app.ticks, 3);
+    EXPECT_LT(s_app.ticks, 100);
+    EXPECT_EQ(CountIn(LogText(), "The window was destroyed from outside: closing down."), 1) << LogText();
     EXPECT_TRUE(LogHas("Exiting."));
 }
 
@@ -949,6 +973,8 @@ public:
         }
     }
 
+    const std::string &Address() const { return address; }
+
 private:
     pid_t pid = -1;
     std::string address;
@@ -956,6 +982,197 @@ private:
     std::string oldAddress;
     std::vector<GDBusConnection *> connections;
 };
+
+// The login manager as far as its delay locks go: it owns the name on the test's bus and
+// answers Inhibit with the write end of a pipe, keeping the read end, so that a lock is
+// held while the end it handed out is open anywhere. It answers on a thread of its own:
+// the program's main thread sleeps through its suspend.
+class FakeLoginManager
+{
+public:
+    bool Start(PrivateSystemBus &bus)
+    {
+        connection = bus.ConnectAsLoginManager();
+        if (!connection)
+            return false;
+        static const char *const xml = "<node><interface name='org.freedesktop.login1.Manager'>"
+                                       "<method name='Inhibit'><arg type='s' direction='in'/>"
+                                       "<arg type='s' direction='in'/><arg type='s' direction='in'/>"
+                                       "<arg type='s' direction='in'/><arg type='h' direction='out'/></method>"
+                                       "</interface></node>";
+        GError *error = nullptr;
+        node = g_dbus_node_info_new_for_xml(xml, &error);
+        if (!node)
+        {
+            ADD_FAILURE() << error->message;
+            g_error_free(error);
+            return false;
+        }
+        static const GDBusInterfaceVTable vtable = {HandleCallCB, nullptr, nullptr, {}};
+        context = g_main_context_new();
+        loop = g_main_loop_new(context, FALSE);
+        // Calls are handed to the context that is the thread's own at registration.
+        g_main_context_push_thread_default(context);
+        registration = g_dbus_connection_register_object(connection, "/org/freedesktop/login1",
+                                                         node->interfaces[0], &vtable, this, nullptr, &error);
+        g_main_context_pop_thread_default(context);
+        if (!registration)
+        {
+            ADD_FAILURE() << error->message;
+            g_error_free(error);
+            return false;
+        }
+        server = std::thread([this] { g_main_loop_run(loop); });
+        return true;
+    }
+
+    ~FakeLoginManager()
+    {
+        if (server.joinable())
+        {
+            g_main_context_invoke(
+                context, [](gpointer loop) -> gboolean {
+                    g_main_loop_quit((GMainLoop *)loop);
+                    return G_SOURCE_REMOVE;
+                },
+                loop);
+            server.join();
+        }
+        if (registration)
+            g_dbus_connection_unregister_object(connection, registration);
+        if (loop)
+            g_main_loop_unref(loop);
+        if (context)
+            g_main_context_unref(context);
+        if (node)
+            g_dbus_node_info_unref(node);
+        for (const Lock &lock : locks)
+            close(lock.readEnd);
+    }
+
+    void AnnounceSleep(bool sleeping) { PrivateSystemBus::AnnounceSleep(connection, sleeping); }
+
+    // The locks handed out so far.
+    int Locks()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return (int)locks.size();
+    }
+
+    // Whether the program still holds lock `index`: its end of the pipe is open.
+    bool Held(int index)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (index < 0 || index >= (int)locks.size())
+            return false;
+        pollfd watch = {locks[index].readEnd, POLLIN, 0};
+        return poll(&watch, 1, 0) == 0;
+    }
+
+    // What lock `index` was asked for ("what/who/mode"), or "".
+    std::string Asked(int index)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return index >= 0 && index < (int)locks.size() ? locks[index].asked : "";
+    }
+
+private:
+    struct Lock
+    {
+        int readEnd;
+        std::string asked;
+    };
+
+    static void HandleCallCB(GDBusConnection *, const gchar *, const gchar *, const gchar *, const gchar *method,
+                             GVariant *parameters, GDBusMethodInvocation *invocation, gpointer user)
+    {
+        FakeLoginManager *self = (FakeLoginManager *)user;
+        const gchar *what = "", *who = "", *why = "", *mode = "";
+        g_variant_get(parameters, "(&s&s&s&s)", &what, &who, &why, &mode);
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0)
+        {
+            g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.Failed", "no pipe");
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> guard(self->mutex);
+            self->locks.push_back({ends[0], std::string(what) + "/" + who + "/" + mode});
+        }
+        // The list takes the write end and closes it once the answer is sent.
+        GUnixFDList *handed = g_unix_fd_list_new_from_array(&ends[1], 1);
+        g_dbus_method_invocation_return_value_with_unix_fd_list(invocation, g_variant_new("(h)", 0), handed);
+        g_object_unref(handed);
+    }
+
+    GDBusConnection *connection = nullptr;
+    GDBusNodeInfo *node = nullptr;
+    GMainContext *context = nullptr;
+    GMainLoop *loop = nullptr;
+    guint registration = 0;
+    std::thread server;
+    std::mutex mutex;
+    std::vector<Lock> locks;
+};
+
+// The machine does not sleep before the program let go of its graphics objects: the
+// program holds the login manager's delay lock while it runs, lets go of it once it has
+// handled the sleep notice, and takes a new one when it woke.
+TEST_F(EngProgramDisplayTest, SleepWaitsUntilTheProgramHasHandledItsNotice)
+{
+    PrivateSystemBus bus;
+    ASSERT_TRUE(bus.Start()) << "dbus-daemon is needed (tools/install-deps.sh)";
+    FakeLoginManager loginManager;
+    ASSERT_TRUE(loginManager.Start(bus));
+    bool heldWhileSuspending = false;
+    std::atomic<int> locksWhileAsleep{-1};
+    // No frame runs while the program is paused for the sleep: the machine wakes once the
+    // lock was let go, or after a deadline that fails the test.
+    std::thread waker;
+    auto wakeOnceLetGo = [&] {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (loginManager.Held(0) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        locksWhileAsleep = loginManager.Held(0) ? -1 : loginManager.Locks();
+        loginManager.AnnounceSleep(false);
+    };
+    enum { AWAKE, SLEEPING, DONE } stage = AWAKE;
+    int result = Run(
+        [&](RecordingProgram &program, int) {
+            if (stage == AWAKE && loginManager.Locks() == 1 && loginManager.Held(0))
+            {
+                stage = SLEEPING;
+                loginManager.AnnounceSleep(true);
+                waker = std::thread(wakeOnceLetGo);
+            }
+            else if (stage == SLEEPING && program.CountOf("SuspendResumeCB") == 2 && loginManager.Locks() == 2 &&
+                     loginManager.Held(1))
+            {
+                stage = DONE;
+                program.QuitMainLoop();
+            }
+        },
+        [&](RecordingProgram &program) {
+            program.onSuspendResume = [&](RecordingProgram &, int suspend) {
+                if (suspend)
+                    heldWhileSuspending = loginManager.Held(0);
+            };
+        });
+    if (waker.joinable())
+        waker.join();
+    EXPECT_EQ(result, 0) << LogText();
+    ASSERT_EQ(stage, DONE) << "locks handed out: " << loginManager.Locks() << "\n" << LogText();
+    EXPECT_TRUE(heldWhileSuspending) << "the lock is held until the notice is handled";
+    EXPECT_EQ(locksWhileAsleep, 1) << "the lock is let go, and no other taken, while going to sleep";
+    EXPECT_EQ(loginManager.Asked(0), "sleep/Plinx!/delay");
+    EXPECT_EQ(loginManager.Asked(1), "sleep/Plinx!/delay");
+    // The program that ended holds nothing back.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (loginManager.Held(1) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(loginManager.Held(1));
+    EXPECT_EQ(loginManager.Locks(), 2);
+}
 
 TEST_F(EngProgramDisplayTest, SleepReleasesTheGraphicsObjectsAndWakingMakesThemAgain)
 {

@@ -1,8 +1,9 @@
 // Plinx_DX9 itself on the display: it opens its window, runs its main loop and closes
-// cleanly on SIGTERM, SIGHUP, the window's close button and the loss of its display,
-// logging the shut-down in order.
+// cleanly on SIGTERM, SIGHUP, the window's close button, the destruction of its window by
+// another client and the loss of its display, logging the shut-down in order.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +91,27 @@ TEST_F(PlinxDX9Test, ADisplayThatGoesAwayClosesDownInOrder)
     server.Stop(SIGKILL);
     EXPECT_EQ(WaitForExit(20), 0);
     ExpectShutDownInOrder("The display has gone: closing down.");
+}
+
+// Another client destroys the game's window (a tool's "close window", a window manager
+// that drops it): the game closes down in order and saves the player on its way out, as
+// on the close button, instead of running on with no window until it is killed.
+TEST_F(PlinxDX9Test, AWindowDestroyedFromOutsideClosesDownInOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(NewPlayerToMainMenu("window_gone_"));
+    const std::string playerPath = userFolder + "/Users/Tester.usr";
+    struct stat before = {};
+    ASSERT_EQ(stat(playerPath.c_str(), &before), 0);
+    const std::string window = testkit::FindWindow("--name '^Plinx!$'", 20);
+    ASSERT_FALSE(window.empty());
+    testkit::Shell("xdotool windowclose " + window + " 2>&1");
+    EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
+    ExpectShutDownInOrder("The window was destroyed from outside: closing down.");
+    // Saved whole to a new file that took the old one's place.
+    struct stat after = {};
+    ASSERT_EQ(stat(playerPath.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "the player file is saved on the way out";
+    EXPECT_EQ(after.st_size, before.st_size);
 }
 
 // A later start finds its ball frames stored and loads them behind the splash: frames

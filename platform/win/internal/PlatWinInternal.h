@@ -12,6 +12,11 @@ struct PlatWindow
     PlatWindowProc proc;
     void *user;
     bool closed;     // a close destroyed it; the handle lives until PlatWinDestroyWindow
+    // Its X window (0 when not on X), and whether another client destroyed that: the
+    // server then answers everything about it with an error, and the window is closed
+    // as its close button would (once: goneTold).
+    unsigned long xWindow;
+    bool gone, goneTold;
     bool trackLeave; // one PLAT_WM_MOUSELEAVE is wanted
     bool withoutGL;  // made processor first, without GL
     int32_t iconWidth, iconHeight; // the icon it was given; 0 without one
@@ -33,10 +38,18 @@ struct PlatGLContext
 bool PlatWinGLWanted();
 // Records the reason of a failure for PlatWinGetErrorText.
 void PlatWinSetError(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// The live window with this SDL id, or NULL.
+// The live window with this SDL id; NULL when there is none (closed, or destroyed from
+// outside).
 PlatWindow *PlatWinFindWindow(uint32_t id);
 // The first live window (the main window), or NULL.
 PlatWindow *PlatWinFirstWindow();
+// Marks the window of ours whose X window this is as destroyed from outside; false when
+// none is ours. Called from the X error handler and SDL's event filter: it only looks
+// at memory.
+bool PlatWinMarkWindowGone(unsigned long xWindow);
+// A window destroyed from outside whose close has not been asked for yet, marked as
+// asked now; NULL when there is none.
+PlatWindow *PlatWinTakeWindowGone();
 // Sleeps up to `milliseconds` on the display's connection until it brings something in,
 // without reading it: the next pump does. 1 when it did (or events wait already read),
 // 0 when the time ran out, -1 when there is no X display to sleep on (or the sleep
@@ -60,8 +73,9 @@ int32_t PlatWinDecodeUtf8(const unsigned char *text, uint32_t *codePoint);
 void PlatWinFeedSdlEvent(const SDL_Event *event);
 // Queues a message for a window, as the window system's events are.
 void PlatWinQueueMessage(PlatWindow *window, int32_t message, int32_t wParam);
-// Keeps watch on the window system's connection of a new window (PlatWinDisplayLost;
-// in PlatWinPixels.cpp, with the other direct X calls).
+// Keeps watch on the window system's connection of a new window (PlatWinDisplayLost),
+// and on the window's destruction by another client (PlatWinWindowGone); in
+// PlatWinPixels.cpp, with the other direct X calls.
 void PlatWinWatchDisplay(PlatWindow *window);
 // A round trip to the window's display, where a connection broken since its last word is
 // found (PlatWinDisplayLost then answers true).
@@ -72,3 +86,7 @@ void PlatWinKeepGoingAfterXErrors();
 // Delivers the sleep notices that came since the last call (PlatWinPower.cpp); the pump
 // calls it.
 void PlatWinTakePowerNotices();
+// A PLAT_WM_POWERBROADCAST message of the queue was handled by its window (or dropped
+// with it): after a suspend the hold on the sleep is let go, after a resume it is taken
+// again (PlatWinPower.cpp).
+void PlatWinPowerMessageHandled(int32_t power);
