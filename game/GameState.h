@@ -184,6 +184,7 @@ struct _GameState
     uint8_t gameOver;
     uint8_t checkGameOverScore; // the game set-up screen enters the finished game's score
     int32_t gameType;   // _GameType
+    int32_t notArcade;  // the game was started as another type than ARCADE
     int32_t moveMode;   // _MoveMode
 
     // ---- Level tuning

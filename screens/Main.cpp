@@ -239,18 +239,23 @@ void FillOwnPuzzleChoice()
         choice->ChoiceSetSel(s_main.selectedOwnPuzzle, 0);
     }
     if (const _PuzzleListEntry *entry = PuzzlesGetListEntry(GAME_TYPE_MY_PUZZLES, s_main.selectedOwnPuzzle))
-        EngSafeStrcpy(GameState.puzzle.name, entry->name, sizeof(GameState.puzzle.name));
+        MainSetCurrentOwnPuzzleName(entry->name);
 }
 
-// The current own puzzle's name, when it is in the list, becomes the selection.
+// The current own puzzle of the player's options, when it is in the list, becomes the
+// selection: the screen opens on the puzzle chosen last, also after a restart.
 void SelectCurrentOwnPuzzle()
 {
+    // A player file from elsewhere may hold no terminator.
+    char current[sizeof(_UserOptions::ownPuzzleName)];
+    memcpy(current, Options().ownPuzzleName, sizeof(current));
+    current[sizeof(current) - 1] = 0;
     const int count = PuzzlesGetNumPuzzles(GAME_TYPE_MY_PUZZLES);
     int found = -1;
     for (int i = 0; i < count; i++)
     {
         const _PuzzleListEntry *entry = PuzzlesGetListEntry(GAME_TYPE_MY_PUZZLES, i);
-        if (entry && strcmp(entry->name, GameState.puzzle.name) == 0)
+        if (entry && strcmp(entry->name, current) == 0)
             found = i;
     }
     if (found >= 0 && found != s_main.selectedOwnPuzzle)
@@ -389,6 +394,14 @@ void MainUpdateGameSetupButtons()
     MainSetupScoresTable(true);
 }
 
+void MainSetCurrentOwnPuzzleName(const char *name)
+{
+    char *current = Options().ownPuzzleName;
+    memset(current, 0, sizeof(Options().ownPuzzleName));
+    if (name)
+        EngSafeStrcpy(current, name, sizeof(Options().ownPuzzleName));
+}
+
 void MainRefreshGameSetupScreen()
 {
     MainUpdateGameSetupButtons();
@@ -416,6 +429,7 @@ void NewPuzzleNameEntered(MWin *mwin, char button, void *user)
         return;
     if (!PuzzlesReset(GAME_TYPE_MY_PUZZLES, name))
         return;
+    MainSetCurrentOwnPuzzleName(name);
     PuzzlesPrepareToStart();
     Goto(plinx_screen_cp_props);
 }
@@ -490,6 +504,8 @@ void StartGame()
     else
         PuzzlesClearCurrentPuzzle();
     gs.gameType = gameType;
+    gs.notArcade = gameType != GAME_TYPE_ARCADE;
+    gs.userOptions.notArcade = (int8_t)gs.notArcade;
     // A new game replaces the type's saved one: it must not come back later.
     SaveGameRemoveAnyCurrentSavedGame();
     LevelDoneNewGameStarted();
@@ -561,8 +577,9 @@ void MainCC::TickCB()
 
 void MainCC::RenderCB(int pass)
 {
-    // The online rows' flags and platform icons are drawn by the table's own cell hook,
-    // inside its clipping.
+    // Over the windows, under the popups.
+    if (pass == 1)
+        MainScoresRender();
 }
 
 bool MainCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)

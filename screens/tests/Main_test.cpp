@@ -4,6 +4,7 @@
 // puzzles. Presses are mouse clicks delivered on the stack's next tick.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,10 +16,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Country.h"
 #include "EngMemory.h"
 #include "EngWindow.h"
 #include "GameState.h"
 #include "PlatInet.h"
+#include "PlatformGraphics.h"
 #include "ScoresMain.h"
 #include "ScoresSubmit.h"
 #include "TestkitHttp.h"
@@ -139,6 +142,9 @@ protected:
 
     void TearDown() override
     {
+        // The flags and platform icons go with this case's device.
+        CountryReleaseGraphics();
+        PlatformReleaseGraphics();
         OnlineScoresSetHooks(nullptr);
         MainScoresReset();
         // A case that opened the editor leaves it.
@@ -504,6 +510,60 @@ TEST_F(MainTest, OnlineRowsComeFromTheServiceOnceItsFetchEnds)
     EXPECT_EQ(fake.submissions, 2);
 }
 
+// The flags and platform icons are drawn over the online table for every row shown,
+// also the one below the last whole row that a drag of the table shows in part.
+TEST_F(MainTest, TheRowShownInPartWhileTheTableIsDraggedHasItsFlagAndIcon)
+{
+    InstallFakeOnline();
+    // Made again on this case's device when the online table shows.
+    CountryReleaseGraphics();
+    PlatformReleaseGraphics();
+    for (int i = 0; i < 20; i++)
+    {
+        _ScoresScore row;
+        FillOnlineRow(row, 9000 - 100 * i, 0, (uint16_t)(60 + i), ("ROW" + std::to_string(i)).c_str(), "AT");
+        fake.rows.push_back(row);
+    }
+    ShowSetUp(GAME_TYPE_ARCADE);
+    Press(MAIN_ONLINE_SCORES);
+    registry->Tick();
+    MWinTabPanel *panel = MainGetScoresTable();
+    ASSERT_EQ(panel->GetNumRows(), 20);
+    const int perPage = panel->GetRowsPerPage();
+    ASSERT_GT(perPage, 1);
+    ASSERT_LT(perPage + 3, 20);
+
+    // Each drawn row gives a flag and an icon; their tops tell the rows.
+    auto drawnTops = [&] {
+        recorder->Clear();
+        registry->Render(1);
+        std::vector<float> tops;
+        for (const guitest::Quad &quad : guitest::Quads(recorder))
+            tops.push_back(std::min(quad.top, quad.bottom));
+        return tops;
+    };
+    auto hasTop = [](const std::vector<float> &tops, float y) {
+        return std::any_of(tops.begin(), tops.end(), [y](float top) { return std::fabs(top - y) < 0.25f; });
+    };
+    const int flagColumn = 3, platformColumn = 2;
+    for (float scroll : {0.0f, 2.5f})
+    {
+        SCOPED_TRACE(scroll);
+        panel->SetScrollPos(scroll);
+        const std::vector<float> tops = drawnTops();
+        const int first = panel->GetFirstVisibleRow(), partRow = panel->GetLastVisibleRow() + 1;
+        EXPECT_EQ((int)tops.size(), 2 * (partRow - first + 1)) << LogText();
+        float flag[4], icon[4];
+        ASSERT_TRUE(panel->GetCellArea(partRow, flagColumn, flag));
+        ASSERT_TRUE(panel->GetCellArea(partRow, platformColumn, icon));
+        EXPECT_TRUE(hasTop(tops, flag[1])) << "the flag of row " << partRow;
+        EXPECT_TRUE(hasTop(tops, icon[1] + 1.0f)) << "the icon of row " << partRow;
+    }
+    // The local table draws none.
+    Press(MAIN_ONLINE_SCORES);
+    EXPECT_TRUE(drawnTops().empty());
+}
+
 // The online service itself, its base address on a loopback server.
 TEST_F(MainTest, OnlineTableOverTheServiceOnALoopbackServer)
 {
@@ -729,6 +789,29 @@ TEST_F(MainTest, StartBeginsANewGameOfTheTypeAndDropsItsSavedGame)
     EXPECT_STREQ(gs.puzzle.name, PuzzlesGetPuzzleNameOfDifficulty(1, 1));
 }
 
+// A started game records, in the rules' state and in the player's options, whether it is
+// another type than ARCADE.
+TEST_F(MainTest, StartRecordsWhetherTheGameIsNotArcade)
+{
+    _GameState &gs = GameState;
+    struct
+    {
+        int gameType;
+        int notArcade;
+    } cases[] = {{GAME_TYPE_STRATEGIC, 1}, {GAME_TYPE_ARCADE, 0}, {GAME_TYPE_PUZZLE, 1}, {GAME_TYPE_ARCADE, 0}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.gameType);
+        gs.notArcade = 1 - c.notArcade;
+        gs.userOptions.notArcade = (int8_t)(1 - c.notArcade);
+        ShowSetUp(c.gameType);
+        Press(MAIN_START_GAME);
+        EXPECT_EQ(gs.gameType, c.gameType);
+        EXPECT_EQ(gs.notArcade, c.notArcade);
+        EXPECT_EQ(gs.userOptions.notArcade, c.notArcade);
+    }
+}
+
 TEST_F(MainTest, APendingSavedGameResumesOnThePauseScreenAndADamagedOneSaysSo)
 {
     _GameState &gs = GameState;
@@ -779,7 +862,7 @@ TEST_F(MainTest, OwnPuzzlesListStartAndDelete)
         ASSERT_TRUE(PuzzlesReset(GAME_TYPE_MY_PUZZLES, name));
         ASSERT_TRUE(PuzzlesSaveToFile()) << LogText();
     }
-    EngSafeStrcpy(GameState.puzzle.name, "BETA", sizeof(GameState.puzzle.name));
+    MainSetCurrentOwnPuzzleName("BETA");
     ShowSetUp(GAME_TYPE_MY_PUZZLES);
     EXPECT_EQ(Choice(MAIN_MY_PUZZLE), "BETA");
     EXPECT_TRUE(On(MAIN_START_GAME));
@@ -817,6 +900,42 @@ TEST_F(MainTest, OwnPuzzlesListStartAndDelete)
     registry->Tick();
     EXPECT_EQ(registry->GetCurrentScreen(), plinx_screen_cp_props) << LogText();
     EXPECT_STREQ(GameState.puzzle.name, "GAMMA");
+}
+
+// The own puzzle chosen last is kept in the player's file: the screen opens on it again
+// once the player is loaded anew (as after a restart), whatever it showed meanwhile.
+TEST_F(MainTest, TheOwnPuzzleChosenLastIsShownAgainAfterThePlayerIsLoaded)
+{
+    for (const char *name : {"ALPHA", "BETA"})
+    {
+        ASSERT_TRUE(PuzzlesReset(GAME_TYPE_MY_PUZZLES, name));
+        ASSERT_TRUE(PuzzlesSaveToFile()) << LogText();
+    }
+    ShowSetUp(GAME_TYPE_MY_PUZZLES);
+    ASSERT_EQ(Choice(MAIN_MY_PUZZLE), "ALPHA");
+    NextItem(MAIN_MY_PUZZLE);
+    ASSERT_EQ(Choice(MAIN_MY_PUZZLE), "BETA");
+    EXPECT_STREQ(GameState.userOptions.ownPuzzleName, "BETA");
+    ProgramDouble::SaveUser(0);
+
+    // Back to the first one on the screen, then the player's file loaded again.
+    ShowSetUp(GAME_TYPE_MY_PUZZLES);
+    Click(MainGetWidget(MAIN_MY_PUZZLE)->GetAreaP()->x + 3,
+          MainGetWidget(MAIN_MY_PUZZLE)->GetAreaP()->y + MainGetWidget(MAIN_MY_PUZZLE)->GetAreaP()->h * 0.5f);
+    registry->Tick();
+    ASSERT_EQ(Choice(MAIN_MY_PUZZLE), "ALPHA");
+    ASSERT_TRUE(user->LoadUser("Tester", 0, nullptr, nullptr)) << LogText();
+    UserInfoAfterUserCreatedOrLoaded(user);
+    ShowSetUp(GAME_TYPE_MY_PUZZLES);
+    EXPECT_EQ(Choice(MAIN_MY_PUZZLE), "BETA");
+    Press(MAIN_START_GAME);
+    EXPECT_STREQ(GameState.puzzle.name, "BETA");
+
+    // A name that fills the field without a terminator (a damaged file) matches nothing.
+    memset(GameState.userOptions.ownPuzzleName, 'A', sizeof(GameState.userOptions.ownPuzzleName));
+    ShowSetUp(GAME_TYPE_MY_PUZZLES);
+    EXPECT_EQ(Choice(MAIN_MY_PUZZLE), "BETA");
+    EXPECT_STREQ(GameState.userOptions.ownPuzzleName, "BETA");
 }
 
 // DELETE of a file the disk refuses to remove keeps the puzzle listed and tells the player;
