@@ -22,6 +22,7 @@
 #include "GameState.h"
 #include "PlatInet.h"
 #include "PlatformGraphics.h"
+#include "RenderTestkit.h"
 #include "ScoresMain.h"
 #include "ScoresSubmit.h"
 #include "TestkitHttp.h"
@@ -29,6 +30,7 @@
 #include "MWinTabPanel.h"
 #include "OnlineScores.h"
 #include "Pause.h"
+#include "PlinxMWinSetup.h"
 #include "Puzzles.h"
 #include "SaveGame.h"
 #include "Scores.h"
@@ -111,6 +113,54 @@ EngResultCode FakeSubmit(int, int, int, const _ScoresScore *, int32_t *)
 bool FakeIsSubmission(EngResultCode code)
 {
     return code == EngFourCC("SUBM");
+}
+
+// The area (design units) of each draw the recorder saw: its vertices through the world,
+// view and projection transforms it was drawn with.
+std::vector<_Dimension> DrawnBoxes(const PlatD3dRecorder *recorder)
+{
+    PlatMatrix identity = {};
+    identity.m[0] = identity.m[5] = identity.m[10] = identity.m[15] = 1.0f;
+    PlatMatrix world = identity, view = identity, projection = identity;
+    // A row vector times the matrix, as the device transforms.
+    auto apply = [](const PlatMatrix &m, float *p) {
+        float out[4];
+        for (int c = 0; c < 4; c++)
+            out[c] = p[0] * m.m[c] + p[1] * m.m[4 + c] + p[2] * m.m[8 + c] + p[3] * m.m[12 + c];
+        memcpy(p, out, sizeof(out));
+    };
+    std::vector<_Dimension> boxes;
+    for (const PlatD3dRecord &record : recorder->records)
+    {
+        if (record.kind == PLAT_REC_TRANSFORM)
+        {
+            if (record.a == PLAT_TS_WORLD)
+                world = record.matrix;
+            else if (record.a == PLAT_TS_VIEW)
+                view = record.matrix;
+            else if (record.a == PLAT_TS_PROJECTION)
+                projection = record.matrix;
+            continue;
+        }
+        if (record.kind != PLAT_REC_DRAW || record.vertexCount < 1)
+            continue;
+        float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+        for (int v = 0; v < (int)record.vertexCount; v++)
+        {
+            std::vector<float> at = rendertest::VertexFloats(&record, v, (int)record.c / 4);
+            float p[4] = {at[0], at[1], at[2], 1.0f};
+            apply(world, p);
+            apply(view, p);
+            apply(projection, p);
+            const float x = (p[0] / p[3] + 1) * 320, y = (1 - p[1] / p[3]) * 240;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        boxes.push_back({left, top, right - left, bottom - top});
+    }
+    return boxes;
 }
 
 class MainTest : public screenstest::ScreensFixture
@@ -345,6 +395,50 @@ TEST_F(MainTest, DamagedStoredChoicesAreClampedWhenTheScreenStarts)
     ShowSetUp(9);
     EXPECT_EQ(options.gameType, GAME_TYPE_ARCADE);
     EXPECT_EQ(Text(MAIN_GAME_TYPE), "ARCADE GAMES");
+}
+
+// Every system puzzle's level text, in the game's font and GUI metrics, is drawn clear of
+// the level choice's arrows.
+TEST_F(MainTest, EverySystemPuzzleLevelNameKeepsClearOfTheChoicesArrows)
+{
+    ASSERT_TRUE(PlinxMWinSetupLayoutParameters(mwin));
+    font.Destroy();
+    ASSERT_TRUE(PlinxMWinCreateFontApart(0, rendertest::VeraBoldPath().c_str(), &font)) << LogText();
+    // The arrows' inset from the choice's ends and their width (the layout's fields 30, 24).
+    const _MWinLayoutSettings *layout = mwin->GetCurrentLayoutSettings();
+    const float arrowSide = layout->kind20[10] + layout->kind20[4];
+    ASSERT_GT(arrowSide, 10.0f);
+    int names = 0;
+    for (int difficulty = 0; difficulty < PUZZLE_NUM_DIFFICULTIES; difficulty++)
+    {
+        GameState.userOptions.difficulty[GAME_TYPE_PUZZLE] = (int8_t)difficulty;
+        GameState.userOptions.puzzleLevel[difficulty] = 0;
+        ShowSetUp(GAME_TYPE_PUZZLE);
+        MWinButton *choice = MainGetWidget(MAIN_STARTING_LEVEL);
+        const _Dimension area = *choice->GetScreenAreaP();
+        const float leftArrow = area.x + arrowSide, rightArrow = area.x + area.w - arrowSide;
+        for (int level = 0; level < PuzzlesGetNumPuzzlesOfDifficulty(difficulty); level++, names++)
+        {
+            ASSERT_EQ(choice->ChoiceGetSel(), level);
+            SCOPED_TRACE(Choice(MAIN_STARTING_LEVEL));
+            // The glyphs drawn in the choice's row, against where the GUI puts the arrows.
+            recorder->Clear();
+            mwin->RenderMain();
+            float textLeft = 1e9f, textRight = -1e9f;
+            for (const _Dimension &box : DrawnBoxes(recorder))
+                if (box.y >= area.y - 8 && box.y + box.h <= area.y + area.h + 8 && box.x >= area.x - 1 &&
+                    box.x + box.w <= area.x + area.w + 1)
+                {
+                    textLeft = std::min(textLeft, box.x);
+                    textRight = std::max(textRight, box.x + box.w);
+                }
+            ASSERT_LT(textLeft, textRight) << "the text is drawn";
+            EXPECT_GE(textLeft - leftArrow, 3.0f) << textLeft << " " << leftArrow;
+            EXPECT_GE(rightArrow - textRight, 3.0f) << textRight << " " << rightArrow;
+            NextItem(MAIN_STARTING_LEVEL);
+        }
+    }
+    EXPECT_EQ(names, 30);
 }
 
 TEST_F(MainTest, LocalTableShowsExactlyTheRowsThatExist)
