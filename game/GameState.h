@@ -183,6 +183,7 @@ struct _GameState
     uint8_t levelState; // _LevelState
     uint8_t gameOver;
     uint8_t checkGameOverScore; // the game set-up screen enters the finished game's score
+    int8_t notArcade;   // the game was started as another type than ARCADE
     int32_t gameType;   // _GameType
     int32_t moveMode;   // _MoveMode
 
@@ -229,6 +230,9 @@ struct _GameState
     float stepLimitX, stepLimitY; // the longest step of a moving ball per tick
 };
 static_assert(offsetof(_GameState, turretBallZ) - offsetof(_GameState, turretBallX) == 8);
+// The flag takes the byte that the game type's alignment leaves free: the state's layout
+// stays as it was.
+static_assert(offsetof(_GameState, gameType) == offsetof(_GameState, notArcade) + 1);
 
 extern _GameState GameState;
 

@@ -83,7 +83,7 @@ struct _UserOptions
 {
     int32_t version;              // 2200
     int8_t gameType;              // current game type
-    int8_t reserved5;
+    int8_t notArcade;             // the last game started was not ARCADE
     int8_t difficulty[3];         // per game type ARCADE, STRATEGIC, PUZZLE
     int8_t reserved9;
     int8_t arcadeStartLevel;      // in groups of three levels
@@ -109,7 +109,7 @@ struct _UserOptions
     int8_t autoSubmitOn;          // 1 on, 0 off, -1 not decided
     int8_t menuOption194778;      // menu screens' option, 1
     int8_t menuOption194779;      // menu screens' option, 1
-    char menuText194780[50];      // menu screens' text, empty
+    char ownPuzzleName[50];       // the current own puzzle, zero-terminated
     char menuText194830[50];      // menu screens' text, empty
     uint8_t alwaysLoad;           // always load this player
     uint8_t reserved194881;
@@ -124,6 +124,7 @@ struct _UserOptions
 };
 static_assert(sizeof(_UserOptions) == 195012);
 static_assert(offsetof(_UserOptions, gameType) == 4);
+static_assert(offsetof(_UserOptions, notArcade) == 5);
 static_assert(offsetof(_UserOptions, difficulty) == 6);
 static_assert(offsetof(_UserOptions, arcadeStartLevel) == 10);
 static_assert(offsetof(_UserOptions, puzzleLevel) == 11);
@@ -144,7 +145,7 @@ static_assert(offsetof(_UserOptions, autoSubmitAsked) == 194776);
 static_assert(offsetof(_UserOptions, autoSubmitOn) == 194777);
 static_assert(offsetof(_UserOptions, menuOption194778) == 194778);
 static_assert(offsetof(_UserOptions, menuOption194779) == 194779);
-static_assert(offsetof(_UserOptions, menuText194780) == 194780);
+static_assert(offsetof(_UserOptions, ownPuzzleName) == 194780);
 static_assert(offsetof(_UserOptions, menuText194830) == 194830);
 static_assert(offsetof(_UserOptions, alwaysLoad) == 194880);
 static_assert(offsetof(_UserOptions, processingPower) == 194882);

@@ -295,6 +295,9 @@ bool CpPropsApplyName(MWin *mwin, const char *typed)
         Popup(mwin, "COULD NOT SAVE PUZZLE FILE");
         return false;
     }
+    // The set-up screen opens on the puzzle under its new name.
+    if (puzzle.type == GAME_TYPE_MY_PUZZLES)
+        MainSetCurrentOwnPuzzleName(puzzle.name);
     PuzzlesLoadPuzzlesType(puzzle.type);
     DebugInfo("Puzzle <%s> renamed <%s>", oldName, name);
     return true;
@@ -367,8 +370,8 @@ void CpPropsCC::StartingCB(void *data)
             W(widget)->ChoiceSetShowArrows(true);
     if (MWinButton *name = W(CPPROPS_NAME))
     {
-        // The one limit of puzzle names everywhere: what the puzzle files and lists hold.
-        name->TextEditSetLength(PUZZLE_MAX_NAME_LENGTH);
+        // As many characters as a listed puzzle's name keeps: none typed is dropped.
+        name->TextEditSetLength(PUZZLE_MAX_LISTED_NAME_LENGTH);
         name->TextEditSetText(puzzle.name);
     }
     if (puzzle.width < PUZZLE_MIN_WIDTH || puzzle.width > PUZZLE_MAX_WIDTH)

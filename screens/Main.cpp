@@ -13,6 +13,7 @@
 #include "CpProps.h"
 #include "EngDebug.h"
 #include "EngFile.h"
+#include "EngFont.h"
 #include "EngMemory.h"
 #include "GameState.h"
 #include "LevelDone.h"
@@ -78,6 +79,12 @@ const char *const kPuzzleWords[3] = {"EASY", "MEDIUM", "HARD"};
 const char *const kLevelWords[10] = {"LEVEL 1", "LEVEL 2", "LEVEL 3", "LEVEL 4", "LEVEL 5",
                                      "LEVEL 6", "LEVEL 7", "LEVEL 8", "LEVEL 9", "LEVEL 10"};
 const int kStartingLevels = 10;
+// The level choice's text keeps this far (design units) from each arrow: a long system
+// puzzle name is narrowed to the room between them instead of running up to the arrows.
+const float kLevelTextClearance = 6.0f;
+// The GUI layout's fields of the choices' arrows (width and inset from the edge), which
+// the game's GUI set-up fills.
+const int kLayoutArrowWidthField = 24, kLayoutArrowInsetField = 30;
 
 struct MainScreen
 {
@@ -239,23 +246,60 @@ void FillOwnPuzzleChoice()
         choice->ChoiceSetSel(s_main.selectedOwnPuzzle, 0);
     }
     if (const _PuzzleListEntry *entry = PuzzlesGetListEntry(GAME_TYPE_MY_PUZZLES, s_main.selectedOwnPuzzle))
-        EngSafeStrcpy(GameState.puzzle.name, entry->name, sizeof(GameState.puzzle.name));
+        MainSetCurrentOwnPuzzleName(entry->name);
 }
 
-// The current own puzzle's name, when it is in the list, becomes the selection.
+// The current own puzzle of the player's options, when it is in the list, becomes the
+// selection: the screen opens on the puzzle chosen last, also after a restart.
 void SelectCurrentOwnPuzzle()
 {
+    // A player file from elsewhere may hold no terminator.
+    char current[sizeof(_UserOptions::ownPuzzleName)];
+    memcpy(current, Options().ownPuzzleName, sizeof(current));
+    current[sizeof(current) - 1] = 0;
     const int count = PuzzlesGetNumPuzzles(GAME_TYPE_MY_PUZZLES);
     int found = -1;
     for (int i = 0; i < count; i++)
     {
         const _PuzzleListEntry *entry = PuzzlesGetListEntry(GAME_TYPE_MY_PUZZLES, i);
-        if (entry && strcmp(entry->name, GameState.puzzle.name) == 0)
+        if (entry && strcmp(entry->name, current) == 0)
             found = i;
     }
     if (found >= 0 && found != s_main.selectedOwnPuzzle)
         s_main.selectedOwnPuzzle = found;
     FillOwnPuzzleChoice();
+}
+
+float LayoutField(const _MWinLayoutSettings *layout, int field)
+{
+    float value = 0.0f;
+    memcpy(&value, reinterpret_cast<const char *>(layout) + field * sizeof(float), sizeof(value));
+    return value;
+}
+
+// The level choice's text at its built scale, narrowed where the chosen item is wider
+// than the room between the arrows.
+void FitLevelChoiceText()
+{
+    MWinButton *choice = W(MAIN_STARTING_LEVEL);
+    if (!choice)
+        return;
+    const _MWinBuildWidget &built = kNormal[MAIN_STARTING_LEVEL];
+    choice->SetTextScale(built.scaleX, built.scaleY);
+    EngFont *font = choice->GetEngFont();
+    const _MWinLayoutSettings *layout = MainGetMWin()->GetCurrentLayoutSettings();
+    const char *text = choice->ChoiceGetSel() >= 0 ? choice->ChoiceGetString(choice->ChoiceGetSel()) : nullptr;
+    if (!font || !font->IsCreated() || !layout || !text || !text[0])
+        return;
+    const float arrowSide = LayoutField(layout, kLayoutArrowInsetField) + LayoutField(layout, kLayoutArrowWidthField);
+    const float room = choice->GetAreaP()->w - 2.0f * (arrowSide + kLevelTextClearance);
+    float savedX, savedY;
+    font->GetScale(&savedX, &savedY);
+    font->SetScale(built.scaleX, built.scaleY);
+    const float width = font->GetStringWidth(text);
+    font->SetScale(savedX, savedY);
+    if (room > 0.0f && width > room)
+        choice->SetTextScale(built.scaleX * room / width, built.scaleY);
 }
 
 // Places the shown rows (difficulty, starting level, own puzzle) under the title.
@@ -386,7 +430,16 @@ void MainUpdateGameSetupButtons()
         SetShown(widget, true);
     if (gameType == GAME_TYPE_PUZZLE)
         FillPuzzleLevel();
+    FitLevelChoiceText();
     MainSetupScoresTable(true);
+}
+
+void MainSetCurrentOwnPuzzleName(const char *name)
+{
+    char *current = Options().ownPuzzleName;
+    memset(current, 0, sizeof(Options().ownPuzzleName));
+    if (name)
+        EngSafeStrcpy(current, name, sizeof(Options().ownPuzzleName));
 }
 
 void MainRefreshGameSetupScreen()
@@ -416,6 +469,7 @@ void NewPuzzleNameEntered(MWin *mwin, char button, void *user)
         return;
     if (!PuzzlesReset(GAME_TYPE_MY_PUZZLES, name))
         return;
+    MainSetCurrentOwnPuzzleName(name);
     PuzzlesPrepareToStart();
     Goto(plinx_screen_cp_props);
 }
@@ -490,6 +544,8 @@ void StartGame()
     else
         PuzzlesClearCurrentPuzzle();
     gs.gameType = gameType;
+    gs.notArcade = gameType != GAME_TYPE_ARCADE;
+    gs.userOptions.notArcade = gs.notArcade;
     // A new game replaces the type's saved one: it must not come back later.
     SaveGameRemoveAnyCurrentSavedGame();
     LevelDoneNewGameStarted();
@@ -561,8 +617,9 @@ void MainCC::TickCB()
 
 void MainCC::RenderCB(int pass)
 {
-    // The online rows' flags and platform icons are drawn by the table's own cell hook,
-    // inside its clipping.
+    // Over the windows, under the popups.
+    if (pass == 1)
+        MainScoresRender();
 }
 
 bool MainCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)
@@ -598,6 +655,12 @@ bool MainCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)
         Goto(plinx_screen_select);
     else if (button == W(MAIN_GAME_TYPE))
         MainUpdateGameSetupButtons();
+    else if (button == W(MAIN_STARTING_LEVEL))
+    {
+        // The choice has written the option already; its new item's text is fitted.
+        FitLevelChoiceText();
+        return false;
+    }
     else
         return false;
     return true;

@@ -71,6 +71,8 @@ MWin *MainGetMWin();
 // The rules call it when a finished game's score went into the table.
 void MainUpdateGameSetupButtons();
 void MainRefreshGameSetupScreen();
+// The current own puzzle, kept in the player's working options: MY PUZZLES opens on it.
+void MainSetCurrentOwnPuzzleName(const char *name);
 // The next tick without a popup submits the last score online.
 void MainRequestAutoSubmitScore();
 
@@ -115,6 +117,9 @@ void MainNextScoresRange();
 // the cached lists of the table first.
 void MainRefreshOnlineScores(bool now, bool dropCache);
 void MainSubmitScore();
+// Draws the online rows' flags and platform icons over the table, the partly shown row
+// below the last whole one included.
+void MainScoresRender();
 // The table's per-frame work: the end of a fetch and the highlight's pulse.
 void MainScoresTick(bool popupOn);
 // Back to local scores with no online list (tests start each case from here).

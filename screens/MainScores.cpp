@@ -316,9 +316,9 @@ const char *Number(uint32_t value)
     return s_scores.text;
 }
 
-// The flags and platform icons of the online rows, drawn in their cells inside the
-// table's clipping, each 20 design units wide (times the aspect factor) and centred.
-void DrawCell(int row, int column, const _Dimension *cell, MWinTabPanel *panel)
+// The flag or platform icon of an online row in its cell, 20 design units wide (times
+// the aspect factor) and centred.
+void DrawCell(int row, int column, const _Dimension *cell)
 {
     const int kind = KindOfColumn(column);
     if (!s_scores.online || (kind != COLUMN_FLAG && kind != COLUMN_PLATFORM))
@@ -468,7 +468,6 @@ void MainSetupScoresTable(bool fetch)
         if (s_scores.column[kind] >= 0)
             panel->SetColumnWidthPercentage(s_scores.column[kind], percent[kind]);
     panel->SetRowColourCallback(RowColour);
-    panel->SetCellDrawHook(DrawCell);
     panel->SetRowSpanCallback(StatusRowSpan);
 }
 
@@ -552,6 +551,35 @@ const char *MainGetScoresCellText(int row, int column, MWinTabPanel *panel)
     default:
         return "";
     }
+}
+
+void MainScoresRender()
+{
+    MWinTabPanel *panel = MainGetScoresTable();
+    const int flagColumn = s_scores.column[COLUMN_FLAG], platformColumn = s_scores.column[COLUMN_PLATFORM];
+    if (!panel || !EngMainDevice || !s_scores.online || s_scores.status || !panel->IsVisible() ||
+        GameState.userOptions.gameType == GAME_TYPE_MY_PUZZLES)
+        return;
+    const bool prepared = EngMainDevice->PrepareFor2DIfNotPrepared(true);
+    EngMainDevice->EnableBlendingType(ENG_BLEND_ALPHA);
+    if (panel->CropToTableRowsArea(false))
+    {
+        // While the table is dragged the row below the last whole one shows in part.
+        const int last = panel->GetLastVisibleRow() + 1;
+        for (int row = panel->GetFirstVisibleRow(); row <= last && row < s_scores.numRows; row++)
+            for (int column : {flagColumn, platformColumn})
+            {
+                float area[4];
+                if (column < 0 || !panel->GetCellArea(row, column, area))
+                    continue;
+                const _Dimension cell = {area[0], area[1], area[2], area[3]};
+                DrawCell(row, column, &cell);
+            }
+        panel->EndClipping();
+    }
+    EngMainDevice->DisableBlending();
+    if (prepared)
+        EngMainDevice->RestoreAfter2D();
 }
 
 void MainToggleOnlineScores()

@@ -118,9 +118,9 @@ bool PlinxScreens::SetupScreens()
         ok = false;
     if (!AddScreen(plinx_screen_cp_props, cpPropsCC))
         ok = false;
-    if (!AddScreen(plinx_screen_credits, creditsCC))
-        ok = false;
     if (!AddScreen(plinx_screen_send_puzzle, sendPuzzleCC))
+        ok = false;
+    if (!AddScreen(plinx_screen_credits, creditsCC))
         ok = false;
     if (!AddScreen(plinx_screen_help, helpCC))
         ok = false;
@@ -186,6 +186,8 @@ void PlinxScreens::ClearAllButtonPointers()
         levelDoneCC->ClearButtonPointers();
     if (cpPropsCC)
         cpPropsCC->ClearButtonPointers();
+    if (sendPuzzleCC)
+        sendPuzzleCC->ClearButtonPointers();
     if (creditsCC)
         creditsCC->ClearButtonPointers();
     if (helpCC)

@@ -14,6 +14,7 @@
 #include "EngProgram.h"
 #include "EngWindow.h"
 #include "GameState.h"
+#include "Main.h"
 #include "Plinx.h"
 #include "Puzzles.h"
 #include "SaveGame.h"
@@ -186,7 +187,7 @@ TEST_F(CpPropsTest, RenamingSavesUnderTheNewNameThenRemovesTheOldAndRefusesBadNa
 {
     ShowNew("OTHER");
     ShowNew("FIRST");
-    EXPECT_EQ(Widget(CPPROPS_NAME)->TextEditGetLength(), PUZZLE_MAX_NAME_LENGTH);
+    EXPECT_EQ(Widget(CPPROPS_NAME)->TextEditGetLength(), PUZZLE_MAX_LISTED_NAME_LENGTH);
     // Refused: empty, and the name another own puzzle has (in any case); the screen stays.
     for (const char *typed : {"", " . ", "other"})
     {
@@ -212,6 +213,29 @@ TEST_F(CpPropsTest, RenamingSavesUnderTheNewNameThenRemovesTheOldAndRefusesBadNa
     EXPECT_TRUE(Exists(Own("SECOND")));
     EXPECT_STREQ(GameState.puzzle.name, "SECOND");
     EXPECT_EQ(registry->GetCurrentScreen(), plinx_screen_main) << "back to the set-up screen";
+}
+
+// The name field takes as many characters as a puzzle's name keeps: what is typed is the
+// name the puzzle gets, and the set-up screen opens on it.
+TEST_F(CpPropsTest, TheNameFieldTakesTheCharactersANameKeeps)
+{
+    ShowNew("SHORT");
+    MWinButton *name = Widget(CPPROPS_NAME);
+    name->TextEditSetText("");
+    name->TextEditTurnOnEditing(0);
+    for (char c : std::string("abcdefghijklmno"))
+        mwin->HandleInput(MWIN_INPUT_CHARACTER, c, 0);
+    EXPECT_STREQ(name->TextEditGetTextP(), "abcdefghijklmn") << "the 15th character is not taken";
+    name->TextEditTurnOffEditing(false);
+    GameState.userOptions.gameType = GAME_TYPE_MY_PUZZLES;
+    Press(CPPROPS_QUIT);
+    EXPECT_STREQ(GameState.puzzle.name, "ABCDEFGHIJKLMN");
+    EXPECT_TRUE(Exists(Own("ABCDEFGHIJKLMN")));
+    EXPECT_STREQ(GameState.userOptions.ownPuzzleName, "ABCDEFGHIJKLMN");
+    ASSERT_EQ(registry->GetCurrentScreen(), plinx_screen_main);
+    MWinButton *choice = MainGetWidget(MAIN_MY_PUZZLE);
+    ASSERT_NE(choice, nullptr);
+    EXPECT_STREQ(choice->ChoiceGetString(choice->ChoiceGetSel()), "ABCDEFGHIJKLMN");
 }
 
 TEST_F(CpPropsTest, ARenameWhoseSaveFailsKeepsTheOldPuzzle)

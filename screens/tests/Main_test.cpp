@@ -4,6 +4,7 @@
 // puzzles. Presses are mouse clicks delivered on the stack's next tick.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,10 +16,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Country.h"
 #include "EngMemory.h"
 #include "EngWindow.h"
 #include "GameState.h"
 #include "PlatInet.h"
+#include "PlatformGraphics.h"
+#include "RenderTestkit.h"
 #include "ScoresMain.h"
 #include "ScoresSubmit.h"
 #include "TestkitHttp.h"
@@ -26,6 +30,7 @@
 #include "MWinTabPanel.h"
 #include "OnlineScores.h"
 #include "Pause.h"
+#include "PlinxMWinSetup.h"
 #include "Puzzles.h"
 #include "SaveGame.h"
 #include "Scores.h"
@@ -110,6 +115,54 @@ bool FakeIsSubmission(EngResultCode code)
     return code == EngFourCC("SUBM");
 }
 
+// The area (design units) of each draw the recorder saw: its vertices through the world,
+// view and projection transforms it was drawn with.
+std::vector<_Dimension> DrawnBoxes(const PlatD3dRecorder *recorder)
+{
+    PlatMatrix identity = {};
+    identity.m[0] = identity.m[5] = identity.m[10] = identity.m[15] = 1.0f;
+    PlatMatrix world = identity, view = identity, projection = identity;
+    // A row vector times the matrix, as the device transforms.
+    auto apply = [](const PlatMatrix &m, float *p) {
+        float out[4];
+        for (int c = 0; c < 4; c++)
+            out[c] = p[0] * m.m[c] + p[1] * m.m[4 + c] + p[2] * m.m[8 + c] + p[3] * m.m[12 + c];
+        memcpy(p, out, sizeof(out));
+    };
+    std::vector<_Dimension> boxes;
+    for (const PlatD3dRecord &record : recorder->records)
+    {
+        if (record.kind == PLAT_REC_TRANSFORM)
+        {
+            if (record.a == PLAT_TS_WORLD)
+                world = record.matrix;
+            else if (record.a == PLAT_TS_VIEW)
+                view = record.matrix;
+            else if (record.a == PLAT_TS_PROJECTION)
+                projection = record.matrix;
+            continue;
+        }
+        if (record.kind != PLAT_REC_DRAW || record.vertexCount < 1)
+            continue;
+        float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+        for (int v = 0; v < (int)record.vertexCount; v++)
+        {
+            std::vector<float> at = rendertest::VertexFloats(&record, v, (int)record.c / 4);
+            float p[4] = {at[0], at[1], at[2], 1.0f};
+            apply(world, p);
+            apply(view, p);
+            apply(projection, p);
+            const float x = (p[0] / p[3] + 1) * 320, y = (1 - p[1] / p[3]) * 240;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        boxes.push_back({left, top, right - left, bottom - top});
+    }
+    return boxes;
+}
+
 class MainTest : public screenstest::ScreensFixture
 {
 protected:
@@ -139,6 +192,9 @@ protected:
 
     void TearDown() override
     {
+        // The flags and platform icons go with this case's device.
+        CountryReleaseGraphics();
+        PlatformReleaseGraphics();
         OnlineScoresSetHooks(nullptr);
         MainScoresReset();
         // A case that opened the editor leaves it.
@@ -341,6 +397,50 @@ TEST_F(MainTest, DamagedStoredChoicesAreClampedWhenTheScreenStarts)
     EXPECT_EQ(Text(MAIN_GAME_TYPE), "ARCADE GAMES");
 }
 
+// Every system puzzle's level text, in the game's font and GUI metrics, is drawn clear of
+// the level choice's arrows.
+TEST_F(MainTest, EverySystemPuzzleLevelNameKeepsClearOfTheChoicesArrows)
+{
+    ASSERT_TRUE(PlinxMWinSetupLayoutParameters(mwin));
+    font.Destroy();
+    ASSERT_TRUE(PlinxMWinCreateFontApart(0, rendertest::VeraBoldPath().c_str(), &font)) << LogText();
+    // The arrows' inset from the choice's ends and their width (the layout's fields 30, 24).
+    const _MWinLayoutSettings *layout = mwin->GetCurrentLayoutSettings();
+    const float arrowSide = layout->kind20[10] + layout->kind20[4];
+    ASSERT_GT(arrowSide, 10.0f);
+    int names = 0;
+    for (int difficulty = 0; difficulty < PUZZLE_NUM_DIFFICULTIES; difficulty++)
+    {
+        GameState.userOptions.difficulty[GAME_TYPE_PUZZLE] = (int8_t)difficulty;
+        GameState.userOptions.puzzleLevel[difficulty] = 0;
+        ShowSetUp(GAME_TYPE_PUZZLE);
+        MWinButton *choice = MainGetWidget(MAIN_STARTING_LEVEL);
+        const _Dimension area = *choice->GetScreenAreaP();
+        const float leftArrow = area.x + arrowSide, rightArrow = area.x + area.w - arrowSide;
+        for (int level = 0; level < PuzzlesGetNumPuzzlesOfDifficulty(difficulty); level++, names++)
+        {
+            ASSERT_EQ(choice->ChoiceGetSel(), level);
+            SCOPED_TRACE(Choice(MAIN_STARTING_LEVEL));
+            // The glyphs drawn in the choice's row, against where the GUI puts the arrows.
+            recorder->Clear();
+            mwin->RenderMain();
+            float textLeft = 1e9f, textRight = -1e9f;
+            for (const _Dimension &box : DrawnBoxes(recorder))
+                if (box.y >= area.y - 8 && box.y + box.h <= area.y + area.h + 8 && box.x >= area.x - 1 &&
+                    box.x + box.w <= area.x + area.w + 1)
+                {
+                    textLeft = std::min(textLeft, box.x);
+                    textRight = std::max(textRight, box.x + box.w);
+                }
+            ASSERT_LT(textLeft, textRight) << "the text is drawn";
+            EXPECT_GE(textLeft - leftArrow, 3.0f) << textLeft << " " << leftArrow;
+            EXPECT_GE(rightArrow - textRight, 3.0f) << textRight << " " << rightArrow;
+            NextItem(MAIN_STARTING_LEVEL);
+        }
+    }
+    EXPECT_EQ(names, 30);
+}
+
 TEST_F(MainTest, LocalTableShowsExactlyTheRowsThatExist)
 {
     struct
@@ -502,6 +602,60 @@ TEST_F(MainTest, OnlineRowsComeFromTheServiceOnceItsFetchEnds)
     mwin->PopupClose();
     registry->Tick();
     EXPECT_EQ(fake.submissions, 2);
+}
+
+// The flags and platform icons are drawn over the online table for every row shown,
+// also the one below the last whole row that a drag of the table shows in part.
+TEST_F(MainTest, TheRowShownInPartWhileTheTableIsDraggedHasItsFlagAndIcon)
+{
+    InstallFakeOnline();
+    // Made again on this case's device when the online table shows.
+    CountryReleaseGraphics();
+    PlatformReleaseGraphics();
+    for (int i = 0; i < 20; i++)
+    {
+        _ScoresScore row;
+        FillOnlineRow(row, 9000 - 100 * i, 0, (uint16_t)(60 + i), ("ROW" + std::to_string(i)).c_str(), "AT");
+        fake.rows.push_back(row);
+    }
+    ShowSetUp(GAME_TYPE_ARCADE);
+    Press(MAIN_ONLINE_SCORES);
+    registry->Tick();
+    MWinTabPanel *panel = MainGetScoresTable();
+    ASSERT_EQ(panel->GetNumRows(), 20);
+    const int perPage = panel->GetRowsPerPage();
+    ASSERT_GT(perPage, 1);
+    ASSERT_LT(perPage + 3, 20);
+
+    // Each drawn row gives a flag and an icon; their tops tell the rows.
+    auto drawnTops = [&] {
+        recorder->Clear();
+        registry->Render(1);
+        std::vector<float> tops;
+        for (const guitest::Quad &quad : guitest::Quads(recorder))
+            tops.push_back(std::min(quad.top, quad.bottom));
+        return tops;
+    };
+    auto hasTop = [](const std::vector<float> &tops, float y) {
+        return std::any_of(tops.begin(), tops.end(), [y](float top) { return std::fabs(top - y) < 0.25f; });
+    };
+    const int flagColumn = 3, platformColumn = 2;
+    for (float scroll : {0.0f, 2.5f})
+    {
+        SCOPED_TRACE(scroll);
+        panel->SetScrollPos(scroll);
+        const std::vector<float> tops = drawnTops();
+        const int first = panel->GetFirstVisibleRow(), partRow = panel->GetLastVisibleRow() + 1;
+        EXPECT_EQ((int)tops.size(), 2 * (partRow - first + 1)) << LogText();
+        float flag[4], icon[4];
+        ASSERT_TRUE(panel->GetCellArea(partRow, flagColumn, flag));
+        ASSERT_TRUE(panel->GetCellArea(partRow, platformColumn, icon));
+        EXPECT_TRUE(hasTop(tops, flag[1])) << "the flag of row " << partRow;
+        EXPECT_TRUE(hasTop(tops, icon[1] + 1.0f)) << "the icon of row " << partRow;
+    }
+    // The local table draws none.
+    Press(MAIN_ONLINE_SCORES);
+    EXPECT_TRUE(drawnTops().empty());
 }
 
 // The online service itself, its base address on a loopback server.
@@ -729,6 +883,29 @@ TEST_F(MainTest, StartBeginsANewGameOfTheTypeAndDropsItsSavedGame)
     EXPECT_STREQ(gs.puzzle.name, PuzzlesGetPuzzleNameOfDifficulty(1, 1));
 }
 
+// A started game records, in the rules' state and in the player's options, whether it is
+// another type than ARCADE.
+TEST_F(MainTest, StartRecordsWhetherTheGameIsNotArcade)
+{
+    _GameState &gs = GameState;
+    struct
+    {
+        int gameType;
+        int notArcade;
+    } cases[] = {{GAME_TYPE_STRATEGIC, 1}, {GAME_TYPE_ARCADE, 0}, {GAME_TYPE_PUZZLE, 1}, {GAME_TYPE_ARCADE, 0}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.gameType);
+        gs.notArcade = 1 - c.notArcade;
+        gs.userOptions.notArcade = (int8_t)(1 - c.notArcade);
+        ShowSetUp(c.gameType);
+        Press(MAIN_START_GAME);
+        EXPECT_EQ(gs.gameType, c.gameType);
+        EXPECT_EQ(gs.notArcade, c.notArcade);
+        EXPECT_EQ(gs.userOptions.notArcade, c.notArcade);
+    }
+}
+
 TEST_F(MainTest, APendingSavedGameResumesOnThePauseScreenAndADamagedOneSaysSo)
 {
     _GameState &gs = GameState;
@@ -779,7 +956,7 @@ TEST_F(MainTest, OwnPuzzlesListStartAndDelete)
         ASSERT_TRUE(PuzzlesReset(GAME_TYPE_MY_PUZZLES, name));
         ASSERT_TRUE(PuzzlesSaveToFile()) << LogText();
     }
-    EngSafeStrcpy(GameState.puzzle.name, "BETA", sizeof(GameState.puzzle.name));
+    MainSetCurrentOwnPuzzleName("BETA");
     ShowSetUp(GAME_TYPE_MY_PUZZLES);
     EXPECT_EQ(Choice(MAIN_MY_PUZZLE), "BETA");
     EXPECT_TRUE(On(MAIN_START_GAME));
@@ -817,6 +994,42 @@ TEST_F(MainTest, OwnPuzzlesListStartAndDelete)
     registry->Tick();
     EXPECT_EQ(registry->GetCurrentScreen(), plinx_screen_cp_props) << LogText();
     EXPECT_STREQ(GameState.puzzle.name, "GAMMA");
+}
+
+// The own puzzle chosen last is kept in the player's file: the screen opens on it again
+// once the player is loaded anew (as after a restart), whatever it showed meanwhile.
+TEST_F(MainTest, TheOwnPuzzleChosenLastIsShownAgainAfterThePlayerIsLoaded)
+{
+    for (const char *name : {"ALPHA", "BETA"})
+    {
+        ASSERT_TRUE(PuzzlesReset(GAME_TYPE_MY_PUZZLES, name));
+        ASSERT_TRUE(PuzzlesSaveToFile()) << LogText();
+    }
+    ShowSetUp(GAME_TYPE_MY_PUZZLES);
+    ASSERT_EQ(Choice(MAIN_MY_PUZZLE), "ALPHA");
+    NextItem(MAIN_MY_PUZZLE);
+    ASSERT_EQ(Choice(MAIN_MY_PUZZLE), "BETA");
+    EXPECT_STREQ(GameState.userOptions.ownPuzzleName, "BETA");
+    ProgramDouble::SaveUser(0);
+
+    // Back to the first one on the screen, then the player's file loaded again.
+    ShowSetUp(GAME_TYPE_MY_PUZZLES);
+    Click(MainGetWidget(MAIN_MY_PUZZLE)->GetAreaP()->x + 3,
+          MainGetWidget(MAIN_MY_PUZZLE)->GetAreaP()->y + MainGetWidget(MAIN_MY_PUZZLE)->GetAreaP()->h * 0.5f);
+    registry->Tick();
+    ASSERT_EQ(Choice(MAIN_MY_PUZZLE), "ALPHA");
+    ASSERT_TRUE(user->LoadUser("Tester", 0, nullptr, nullptr)) << LogText();
+    UserInfoAfterUserCreatedOrLoaded(user);
+    ShowSetUp(GAME_TYPE_MY_PUZZLES);
+    EXPECT_EQ(Choice(MAIN_MY_PUZZLE), "BETA");
+    Press(MAIN_START_GAME);
+    EXPECT_STREQ(GameState.puzzle.name, "BETA");
+
+    // A name that fills the field without a terminator (a damaged file) matches nothing.
+    memset(GameState.userOptions.ownPuzzleName, 'A', sizeof(GameState.userOptions.ownPuzzleName));
+    ShowSetUp(GAME_TYPE_MY_PUZZLES);
+    EXPECT_EQ(Choice(MAIN_MY_PUZZLE), "BETA");
+    EXPECT_STREQ(GameState.userOptions.ownPuzzleName, "BETA");
 }
 
 // DELETE of a file the disk refuses to remove keeps the puzzle listed and tells the player;

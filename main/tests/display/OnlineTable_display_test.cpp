@@ -66,6 +66,14 @@ TEST_F(OnlineTableTest, EachRowOfTheOnlineTableShowsItsFlagAndPlatformIcon)
     EXPECT_GT(ColoursDesign(online, 190, 262, 45, 140), ColoursDesign(local, 190, 262, 45, 140) + 8)
         << "the platform icons are drawn";
     EXPECT_GT(ColoursDesign(online, 235, 262, 40, 140), 8) << "the flags are drawn";
+    // Below the first row, which the fetching line fills alone, every row of the list shows
+    // its icon and its flag once the list has come.
+    auto lowerRows = [&](const Shot &shot, float x, float w) {
+        return ColoursDesign(shot, x, 300, w, 100) > ColoursDesign(local, x, 300, w, 100) + 8;
+    };
+    Shot rows = WaitForShot("table_online_rows", 15, [&](const Shot &shot) { return lowerRows(shot, 40, 150); });
+    EXPECT_TRUE(lowerRows(rows, 198, 36)) << "the platform icons of the lower rows are drawn";
+    EXPECT_TRUE(lowerRows(rows, 238, 34)) << "the flags of the lower rows are drawn";
     EXPECT_EQ(LogCount("Unknown platform"), 0) << testkit::ReadFile(logPath);
 
     // RANGE to MONTHLY: the message reads across the whole table, over several rows,
