@@ -112,8 +112,7 @@ bool MWinBuildAddWidgets(MWinWindow *window, const _MWinBuildWidget *rows, int c
         widgets[i] = button;
     }
     if (!ok)
-        DebugError(ENG_FUNC, "Could not add button(s) to window <%s>",
-                   window->GetCollection() ? window->GetCollection()->GetID() : window->GetID());
+        DebugError(ENG_FUNC, "Could not add button(s) to window");
     return ok;
 }
 
@@ -130,7 +129,9 @@ MWinCollection *MWinBuildScreen(MWin *mwin, MWinDesktop *desktop, const char *co
     MWinWindow *win = MWinBuildAddMainWindow(collection, windowInfo);
     if (!win)
         return collection;
-    MWinBuildAddWidgets(win, rows, count, widgets);
+    // A window short of some of its widgets still stands: the screen shows what it has.
+    if (!MWinBuildAddWidgets(win, rows, count, widgets))
+        DebugError(ENG_FUNC, "Could not add buttons to window");
     win->SetController(controller);
     *window = win;
     return collection;

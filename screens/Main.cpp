@@ -477,8 +477,9 @@ void NewPuzzleNameEntered(MWin *mwin, char button, void *user)
 void NewOwnPuzzle()
 {
     memset(s_main.newPuzzleName, 0, sizeof(s_main.newPuzzleName));
-    MainGetMWin()->PopupGetText(nullptr, "ENTER A NAME FOR YOUR NEW PUZZLE", s_main.newPuzzleName, PUZZLE_NAME_SIZE,
-                             NewPuzzleNameEntered, nullptr);
+    // As many characters as a listed puzzle's name keeps: none typed is dropped later.
+    MainGetMWin()->PopupGetText(nullptr, "ENTER A NAME FOR YOUR NEW PUZZLE", s_main.newPuzzleName,
+                             PUZZLE_MAX_LISTED_NAME_LENGTH + 1, NewPuzzleNameEntered, nullptr);
 }
 
 const char *SelectedOwnPuzzleName()

@@ -3,6 +3,7 @@
 // with and without the online service, starting, resuming and ending games, and the own
 // puzzles. Presses are mouse clicks delivered on the stack's next tick.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -1096,6 +1097,8 @@ TEST_F(MainTest, CreateRefusesAnEmptyOrTakenName)
         {"alpha", "A puzzle named <ALPHA> exists", true},
         {"Alpha.", "A puzzle named <ALPHA> exists", true},
         {"delta", nullptr, false},
+        // The popup takes no more characters than a listed puzzle's name keeps.
+        {"abcdefghijklmnopq", nullptr, false},
     };
     for (const auto &row : cases)
     {
@@ -1105,6 +1108,10 @@ TEST_F(MainTest, CreateRefusesAnEmptyOrTakenName)
         ASSERT_TRUE(mwin->IsPopupOn());
         for (const char *c = row.typed; *c; c++)
             mwin->HandleInput(MWIN_INPUT_CHARACTER, *c, 0);
+        MWinButton *field = mwin->PopupGetButton("TEXTEDIT");
+        ASSERT_NE(field, nullptr);
+        const std::string shown = std::string(row.typed).substr(0, PUZZLE_MAX_LISTED_NAME_LENGTH);
+        EXPECT_EQ(field->TextEditGetTextP(), shown) << "the field shows every character it keeps, and takes no more";
         Key(ENG_VK_RETURN);
         registry->Tick();
         registry->Tick();
@@ -1118,7 +1125,10 @@ TEST_F(MainTest, CreateRefusesAnEmptyOrTakenName)
         else
         {
             EXPECT_EQ(registry->GetCurrentScreen(), plinx_screen_cp_props) << LogText();
-            EXPECT_STREQ(GameState.puzzle.name, "DELTA");
+            std::string kept = shown;
+            for (char &c : kept)
+                c = (char)toupper((unsigned char)c);
+            EXPECT_EQ(GameState.puzzle.name, kept);
         }
     }
     PuzzlesLoadPuzzlesType(GAME_TYPE_MY_PUZZLES);
