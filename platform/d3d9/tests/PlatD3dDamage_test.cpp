@@ -1110,6 +1110,21 @@ struct WholeAndDamaged
         EXPECT_TRUE(executor->ReadBackBuffer(pixels.data(), 320, 240));
         return pixels;
     }
+    // A frame of a screen with a band of `texture` along the top in `bandTint` over a clear,
+    // and a ball of it at (`ballX`, `ballY`) after it: shown and read back.
+    static std::vector<uint32_t> BandAndBall(PlatD3dExecutor *executor, uint32_t texture, uint32_t bandTint,
+                                             float ballX, float ballY)
+    {
+        const uint32_t fvf = PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1;
+        executor->BeginScene();
+        executor->Clear({0, 0, 320, 240}, PLAT_CLEAR_TARGET, 0xFF000000u, 1.0f);
+        executor->SetTexture(0, texture);
+        std::vector<TexturedVertex> quad = TexturedQuad(0, 0, 320, 30.5f, bandTint);
+        executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad.data(), (uint32_t)quad.size());
+        quad = TexturedQuad(ballX, ballY, 24, 24, ~0u);
+        executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad.data(), (uint32_t)quad.size());
+        return Shown(executor);
+    }
     // A square of texels of random colours (from `seed`), of alpha `alpha`.
     static std::vector<uint32_t> Busy(uint32_t size, uint32_t seed, uint32_t alpha = 0xFF000000u)
     {
@@ -1299,17 +1314,9 @@ TEST(PlatD3dDamageShowTest, AKeptLayerGivesWayToADeeperOneOnceTheCallsAfterItSta
         ASSERT_TRUE(pair.Open(k));
         textures[k] = pair.Texture(k, 32, 32, busy);
     }
-    const uint32_t fvf = PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1;
     auto frame = [&](int k, int index, uint32_t tint) {
-        PlatD3dExecutor *executor = k ? damaged : whole;
-        executor->BeginScene();
-        executor->Clear({0, 0, 320, 240}, PLAT_CLEAR_TARGET, 0xFF000000u, 1.0f);
-        executor->SetTexture(0, textures[k]);
-        std::vector<TexturedVertex> quad = TexturedQuad(0, 0, 320, 30.5f, tint);
-        executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad.data(), (uint32_t)quad.size());
-        quad = TexturedQuad(20.25f + 3.0f * (float)(index % 60), 12.5f, 24, 24, ~0u);
-        executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad.data(), (uint32_t)quad.size());
-        return WholeAndDamaged::Shown(executor);
+        return WholeAndDamaged::BandAndBall(k ? damaged : whole, textures[k], tint,
+                                            20.25f + 3.0f * (float)(index % 60), 12.5f);
     };
     // The band's tint moving for 40 frames, still for 60, moving again for 10.
     auto tintOf = [](int index) {
@@ -1354,18 +1361,10 @@ TEST(PlatD3dDamageShowTest, ACallThatChangesNowAndThenKeepsTheLayersShortOfIt)
         ASSERT_TRUE(pair.Open(k));
         textures[k] = pair.Texture(k, 32, 32, busy);
     }
-    const uint32_t fvf = PLAT_FVF_XYZRHW | PLAT_FVF_DIFFUSE | PLAT_FVF_TEX1;
     auto frame = [&](int k, int index) {
-        PlatD3dExecutor *executor = k ? damaged : whole;
-        executor->BeginScene();
-        executor->Clear({0, 0, 320, 240}, PLAT_CLEAR_TARGET, 0xFF000000u, 1.0f);
-        executor->SetTexture(0, textures[k]);
         const uint32_t tint = 0xFF000000u | (uint32_t)(0x80 + index / 4) << 16 | 0xC0FFu;
-        std::vector<TexturedVertex> quad = TexturedQuad(0, 0, 320, 30.5f, tint);
-        executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad.data(), (uint32_t)quad.size());
-        quad = TexturedQuad(20.25f + 2.0f * (float)(index % 120), 100.5f, 24, 24, ~0u);
-        executor->Draw(PLAT_PT_TRIANGLELIST, fvf, sizeof(TexturedVertex), quad.data(), (uint32_t)quad.size());
-        return WholeAndDamaged::Shown(executor);
+        return WholeAndDamaged::BandAndBall(k ? damaged : whole, textures[k], tint,
+                                            20.25f + 2.0f * (float)(index % 120), 100.5f);
     };
     for (int index = 0; index < 240; index++)
     {
