@@ -600,7 +600,15 @@ void EngDeviceDX9::Destroy3DEnvironment()
 void EngDeviceDX9::Cleanup3DEnvironment(bool freeSettings)
 {
     if (!s_dx9.device)
+    {
+        // A creation that failed keeps the settings it tried, and no device.
+        if (freeSettings)
+        {
+            EngFree(settings, false, ENG_FUNC);
+            settings = nullptr;
+        }
         return;
+    }
     DebugInfo("[DxDevices] Cleanup - START");
     // How the device's frames were drawn, when only what changed is drawn.
     PlatD3dDamageStats frames = {};
