@@ -60,22 +60,6 @@ protected:
         testkit::WriteFile(path, bytes);
     }
 
-    // How many pixels of a design rectangle are in the yellow of the set-up screens'
-    // chosen values (where "( NO PUZZLES CREATED )" is grey).
-    static int YellowPixels(const Shot &shot, const float *rect)
-    {
-        int r[4];
-        ToShot(shot, rect[0], rect[1], rect[2], rect[3], r);
-        int count = 0;
-        for (int j = r[1]; j < r[1] + r[3] && j < shot.height; j++)
-            for (int i = r[0]; i < r[0] + r[2] && i < shot.width; i++)
-            {
-                const unsigned char *p = &shot.rgb[((size_t)j * shot.width + i) * 3];
-                count += p[0] > 120 && p[1] > 100 && p[2] < p[0] / 2;
-            }
-        return count;
-    }
-
     // From the main menu: MY PUZZLES names the own puzzle, then back to the main menu.
     // Whether it did.
     bool OwnPuzzleListed(const std::string &name)

@@ -395,6 +395,22 @@ protected:
         out[3] = (int)(h * shot.height / 480.0f);
     }
 
+    // How many pixels of a design rectangle are in the yellow of the set-up screens'
+    // chosen values (where "( NO PUZZLES CREATED )" is grey).
+    static int YellowPixels(const Shot &shot, const float *rect)
+    {
+        int r[4];
+        ToShot(shot, rect[0], rect[1], rect[2], rect[3], r);
+        int count = 0;
+        for (int j = r[1]; j < r[1] + r[3] && j < shot.height; j++)
+            for (int i = r[0]; i < r[0] + r[2] && i < shot.width; i++)
+            {
+                const unsigned char *p = &shot.rgb[((size_t)j * shot.width + i) * 3];
+                count += p[0] > 120 && p[1] > 100 && p[2] < p[0] / 2;
+            }
+        return count;
+    }
+
     static double MeanDesign(const Shot &shot, float x, float y, float w, float h)
     {
         int r[4];

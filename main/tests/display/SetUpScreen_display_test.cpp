@@ -24,22 +24,8 @@ const float kLevelRow[4] = {215, 185, 210, 24};
 class SetUpScreenTest : public displaytest::GameDriverTest
 {
 protected:
-    // The pixels of the choices' yellow text in a rectangle.
-    static int YellowPixels(const Shot &shot, const float *rect)
-    {
-        int r[4];
-        ToShot(shot, rect[0], rect[1], rect[2], rect[3], r);
-        int count = 0;
-        for (int j = r[1]; j < r[1] + r[3] && j < shot.height; j++)
-            for (int i = r[0]; i < r[0] + r[2] && i < shot.width; i++)
-            {
-                const unsigned char *p = &shot.rgb[((size_t)j * shot.width + i) * 3];
-                count += p[0] > 120 && p[1] > 100 && p[2] < p[0] / 2;
-            }
-        return count;
-    }
-
-    // The same, as many as a shot of 640 x 480 would have.
+    // The yellow pixels of the chosen values in a rectangle, as many as a shot of 640 x 480
+    // would have.
     static double DesignYellowPixels(const Shot &shot, const float *rect)
     {
         return shot.width > 0 && shot.height > 0
