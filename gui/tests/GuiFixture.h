@@ -174,47 +174,12 @@ inline std::vector<Quad> Quads(const PlatD3dRecorder *recorder)
 // vertex through the world, view and projection transforms it was drawn with.
 inline void DrawnSpan(const PlatD3dRecorder *recorder, float *left, float *right)
 {
-    auto identity = [] {
-        PlatMatrix m = {};
-        m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
-        return m;
-    };
-    // A row vector times the matrix, as the device transforms.
-    auto apply = [](const PlatMatrix &m, float *p) {
-        float out[4];
-        for (int c = 0; c < 4; c++)
-            out[c] = p[0] * m.m[c] + p[1] * m.m[4 + c] + p[2] * m.m[8 + c] + p[3] * m.m[12 + c];
-        memcpy(p, out, sizeof(out));
-    };
     *left = 1e9f;
     *right = -1e9f;
-    PlatMatrix world = identity(), view = identity(), projection = identity();
-    for (const PlatD3dRecord &record : recorder->records)
+    for (const _Dimension &box : rendertest::DrawnBoxes(recorder))
     {
-        if (record.kind == PLAT_REC_TRANSFORM)
-        {
-            if (record.a == PLAT_TS_WORLD)
-                world = record.matrix;
-            else if (record.a == PLAT_TS_VIEW)
-                view = record.matrix;
-            else if (record.a == PLAT_TS_PROJECTION)
-                projection = record.matrix;
-            continue;
-        }
-        if (record.kind != PLAT_REC_DRAW)
-            continue;
-        int floats = (int)record.c / 4;
-        for (int v = 0; v < (int)record.vertexCount; v++)
-        {
-            std::vector<float> at = rendertest::VertexFloats(&record, v, floats);
-            float p[4] = {at[0], at[1], at[2], 1.0f};
-            apply(world, p);
-            apply(view, p);
-            apply(projection, p);
-            float x = (p[0] / p[3] + 1) * 320;
-            *left = std::min(*left, x);
-            *right = std::max(*right, x);
-        }
+        *left = std::min(*left, box.x);
+        *right = std::max(*right, box.x + box.w);
     }
 }
 

@@ -116,54 +116,6 @@ bool FakeIsSubmission(EngResultCode code)
     return code == EngFourCC("SUBM");
 }
 
-// The area (design units) of each draw the recorder saw: its vertices through the world,
-// view and projection transforms it was drawn with.
-std::vector<_Dimension> DrawnBoxes(const PlatD3dRecorder *recorder)
-{
-    PlatMatrix identity = {};
-    identity.m[0] = identity.m[5] = identity.m[10] = identity.m[15] = 1.0f;
-    PlatMatrix world = identity, view = identity, projection = identity;
-    // A row vector times the matrix, as the device transforms.
-    auto apply = [](const PlatMatrix &m, float *p) {
-        float out[4];
-        for (int c = 0; c < 4; c++)
-            out[c] = p[0] * m.m[c] + p[1] * m.m[4 + c] + p[2] * m.m[8 + c] + p[3] * m.m[12 + c];
-        memcpy(p, out, sizeof(out));
-    };
-    std::vector<_Dimension> boxes;
-    for (const PlatD3dRecord &record : recorder->records)
-    {
-        if (record.kind == PLAT_REC_TRANSFORM)
-        {
-            if (record.a == PLAT_TS_WORLD)
-                world = record.matrix;
-            else if (record.a == PLAT_TS_VIEW)
-                view = record.matrix;
-            else if (record.a == PLAT_TS_PROJECTION)
-                projection = record.matrix;
-            continue;
-        }
-        if (record.kind != PLAT_REC_DRAW || record.vertexCount < 1)
-            continue;
-        float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
-        for (int v = 0; v < (int)record.vertexCount; v++)
-        {
-            std::vector<float> at = rendertest::VertexFloats(&record, v, (int)record.c / 4);
-            float p[4] = {at[0], at[1], at[2], 1.0f};
-            apply(world, p);
-            apply(view, p);
-            apply(projection, p);
-            const float x = (p[0] / p[3] + 1) * 320, y = (1 - p[1] / p[3]) * 240;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-        boxes.push_back({left, top, right - left, bottom - top});
-    }
-    return boxes;
-}
-
 class MainTest : public screenstest::ScreensFixture
 {
 protected:
@@ -426,7 +378,7 @@ TEST_F(MainTest, EverySystemPuzzleLevelNameKeepsClearOfTheChoicesArrows)
             recorder->Clear();
             mwin->RenderMain();
             float textLeft = 1e9f, textRight = -1e9f;
-            for (const _Dimension &box : DrawnBoxes(recorder))
+            for (const _Dimension &box : rendertest::DrawnBoxes(recorder))
                 if (box.y >= area.y - 8 && box.y + box.h <= area.y + area.h + 8 && box.x >= area.x - 1 &&
                     box.x + box.w <= area.x + area.w + 1)
                 {

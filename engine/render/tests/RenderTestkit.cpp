@@ -1,6 +1,7 @@
 // Helpers of the rendering tests (see RenderTestkit.h).
 #include "RenderTestkit.h"
 
+#include <algorithm>
 #include <cstring>
 
 #define STB_IMAGE_STATIC
@@ -140,6 +141,52 @@ uint32_t VertexColour(const PlatD3dRecord *draw, int index, int offset)
     uint32_t colour;
     memcpy(&colour, draw->vertices.data() + (size_t)index * draw->c + offset, sizeof(colour));
     return colour;
+}
+
+std::vector<_Dimension> DrawnBoxes(const PlatD3dRecorder *recorder)
+{
+    PlatMatrix identity = {};
+    identity.m[0] = identity.m[5] = identity.m[10] = identity.m[15] = 1.0f;
+    PlatMatrix world = identity, view = identity, projection = identity;
+    // A row vector times the matrix, as the device transforms.
+    auto apply = [](const PlatMatrix &m, float *p) {
+        float out[4];
+        for (int c = 0; c < 4; c++)
+            out[c] = p[0] * m.m[c] + p[1] * m.m[4 + c] + p[2] * m.m[8 + c] + p[3] * m.m[12 + c];
+        memcpy(p, out, sizeof(out));
+    };
+    std::vector<_Dimension> boxes;
+    for (const PlatD3dRecord &record : recorder->records)
+    {
+        if (record.kind == PLAT_REC_TRANSFORM)
+        {
+            if (record.a == PLAT_TS_WORLD)
+                world = record.matrix;
+            else if (record.a == PLAT_TS_VIEW)
+                view = record.matrix;
+            else if (record.a == PLAT_TS_PROJECTION)
+                projection = record.matrix;
+            continue;
+        }
+        if (record.kind != PLAT_REC_DRAW || record.vertexCount < 1)
+            continue;
+        float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+        for (int v = 0; v < (int)record.vertexCount; v++)
+        {
+            std::vector<float> at = rendertest::VertexFloats(&record, v, (int)record.c / 4);
+            float p[4] = {at[0], at[1], at[2], 1.0f};
+            apply(world, p);
+            apply(view, p);
+            apply(projection, p);
+            const float x = (p[0] / p[3] + 1) * 320, y = (1 - p[1] / p[3]) * 240;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        boxes.push_back({left, top, right - left, bottom - top});
+    }
+    return boxes;
 }
 
 int CountLog(const std::string &text)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DeviceFixture.h"
+#include "EngTypes.h"
 #include "PlatD3dExecutor.h"
 #include "TestkitPixels.h"
 
@@ -43,6 +44,9 @@ std::vector<const PlatD3dRecord *> Draws(const PlatD3dRecorder *recorder);
 std::vector<float> VertexFloats(const PlatD3dRecord *draw, int index, int count);
 // The 32-bit colour at byte `offset` of vertex `index`.
 uint32_t VertexColour(const PlatD3dRecord *draw, int index, int offset);
+// The area (design units) of each draw with vertices the recorder saw: its vertices
+// through the world, view and projection transforms it was drawn with.
+std::vector<_Dimension> DrawnBoxes(const PlatD3dRecorder *recorder);
 
 // How many lines of the in-memory log contain `text`.
 int CountLog(const std::string &text);
