@@ -36,7 +36,7 @@ bool LauncherIsDirectX9Installed()
     s_launcher.missing = LauncherLoadD3D9Library();
     // The game shows what it draws on the processor where GL is missing or is software:
     // GL is asked for only where the display cannot show pictures from memory.
-    if (s_launcher.missing == LAUNCHER_MISSING_NOTHING && !LauncherHasDisplay())
+    if (s_launcher.missing == LAUNCHER_MISSING_NOTHING && !LauncherOpenDisplay())
         s_launcher.missing = LAUNCHER_MISSING_DISPLAY;
     else if (s_launcher.missing == LAUNCHER_MISSING_NOTHING && !LauncherCanShowPixels() &&
              !LauncherCanCreateContext())

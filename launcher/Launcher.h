@@ -51,13 +51,15 @@ const char *LauncherGetRemedyText(_LauncherMissing missing);
 // ---- What the back end provides (Launcher_PC.cpp) ------------------------------------------
 // Loads the system's SDL2 library (a copy found only in the launcher's own folder does
 // not count); LAUNCHER_MISSING_NOTHING when it is held. The held library stays held
-// until LauncherFreeD3D9Library.
+// until LauncherFreeD3D9Library, which first lets go of the display it opened.
 _LauncherMissing LauncherLoadD3D9Library();
 void LauncherFreeD3D9Library();
-// With the library held: whether there is a display to open windows on, whether that
+// With the library held: whether there is a display to open windows on (it then stays
+// open, so that the checks after it never leave it without a connection, which a bare X
+// server would answer by starting again and turning the next one away), whether that
 // display shows pictures from memory (what the game draws on the processor), and whether
 // it makes an OpenGL 3.3 context there.
-bool LauncherHasDisplay();
+bool LauncherOpenDisplay();
 bool LauncherCanShowPixels();
 bool LauncherCanCreateContext();
 // Starts the game beside the launcher, from the game's folder; reports a failure in a

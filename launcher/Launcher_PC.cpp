@@ -80,13 +80,14 @@ _LauncherMissing LauncherLoadD3D9Library()
 
 void LauncherFreeD3D9Library()
 {
+    PlatRuntimeCloseDisplay(s_libraries.sdl);
     PlatRuntimeFreeLibrary(s_libraries.sdl);
     s_libraries.sdl = nullptr;
 }
 
-bool LauncherHasDisplay()
+bool LauncherOpenDisplay()
 {
-    if (PlatRuntimeHasDisplay(s_libraries.sdl))
+    if (PlatRuntimeOpenDisplay(s_libraries.sdl))
         return true;
     fprintf(stderr, "Plinx_Launcher: %s\n", PlatRuntimeGetErrorText());
     return false;

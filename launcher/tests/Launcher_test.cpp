@@ -31,6 +31,7 @@ struct System
     bool startWorks = true;
     bool openWorks = true;
     int loaded = 0; // libraries held now
+    bool displayOpen = false;
 
     struct Started
     {
@@ -72,12 +73,14 @@ void *FakeOpen(const char *soname, char *path, size_t size)
 
 void FakeClose(void *handle)
 {
+    EXPECT_FALSE(s_system->displayOpen) << "the display is let go before the library";
     s_system->loaded--;
 }
 
 bool FakeContext(void *handle, char *version, size_t size)
 {
     EXPECT_EQ(s_system->loaded, 1) << "the context is made with SDL held";
+    EXPECT_TRUE(s_system->displayOpen) << "the context is made on the display held open";
     s_system->contextAsked++;
     return s_system->makesContext || PlatRuntimeFail("No OpenGL 3.3 context");
 }
@@ -85,12 +88,19 @@ bool FakeContext(void *handle, char *version, size_t size)
 bool FakeDisplay(void *handle)
 {
     EXPECT_EQ(s_system->loaded, 1) << "the display is asked for with SDL held";
+    s_system->displayOpen = s_system->hasDisplay;
     return s_system->hasDisplay || PlatRuntimeFail("SDL cannot open the display: x11 not available");
+}
+
+void FakeCloseDisplay(void *handle)
+{
+    s_system->displayOpen = false;
 }
 
 bool FakeShowPixels(void *handle)
 {
     EXPECT_EQ(s_system->loaded, 1) << "the display is asked with SDL held";
+    EXPECT_TRUE(s_system->displayOpen) << "the display is asked through the one held open";
     return s_system->showsPixels || PlatRuntimeFail("SDL's wayland display shows no pictures from memory");
 }
 
@@ -125,7 +135,7 @@ protected:
     void SetUp() override
     {
         s_system = &system;
-        PlatRuntimeFunctions runtime = {FakeOpen, FakeClose, FakeContext, FakeDisplay, FakeShowPixels};
+        PlatRuntimeFunctions runtime = {FakeOpen, FakeClose, FakeContext, FakeDisplay, FakeShowPixels, FakeCloseDisplay};
         PlatRuntimeSetFunctions(&runtime);
         PlatShellFunctions shell = {nullptr, RecordOpen, nullptr, RecordStart};
         PlatShellSetFunctions(&shell);

@@ -26,9 +26,10 @@ void RealCloseLibrary(void *handle);
 bool RealCreateGLContext(void *sdlHandle, char *version, size_t size);
 bool RealOpenDisplay(void *sdlHandle);
 bool RealShowPixels(void *sdlHandle);
+void RealCloseDisplay(void *sdlHandle);
 
 const PlatRuntimeFunctions kRealFunctions = {RealOpenLibrary, RealCloseLibrary, RealCreateGLContext,
-                                             RealOpenDisplay, RealShowPixels};
+                                             RealOpenDisplay, RealShowPixels, RealCloseDisplay};
 PlatRuntimeFunctions s_functions = kRealFunctions;
 
 } // namespace
@@ -68,6 +69,8 @@ void PlatRuntimeSetFunctions(const PlatRuntimeFunctions *functions)
         s_functions.openDisplay = functions->openDisplay;
     if (functions->showPixels)
         s_functions.showPixels = functions->showPixels;
+    if (functions->closeDisplay)
+        s_functions.closeDisplay = functions->closeDisplay;
 }
 
 // ---- Libraries -----------------------------------------------------------------------------
@@ -170,7 +173,9 @@ namespace
 // SDL's functions as the loaded library has them; the header gives their types.
 struct SdlFunctions
 {
-    decltype(&SDL_Init) init;
+    decltype(&SDL_InitSubSystem) initSubSystem;
+    decltype(&SDL_QuitSubSystem) quitSubSystem;
+    decltype(&SDL_WasInit) wasInit;
     decltype(&SDL_Quit) quit;
     decltype(&SDL_GetError) getError;
     decltype(&SDL_SetHint) setHint;
@@ -191,8 +196,10 @@ template <typename T> bool Find(void *handle, const char *name, T *out)
 
 bool FindSdlFunctions(void *handle, SdlFunctions *sdl)
 {
-    return Find(handle, "SDL_Init", &sdl->init) && Find(handle, "SDL_Quit", &sdl->quit) &&
-           Find(handle, "SDL_GetError", &sdl->getError) && Find(handle, "SDL_SetHint", &sdl->setHint) &&
+    return Find(handle, "SDL_InitSubSystem", &sdl->initSubSystem) &&
+           Find(handle, "SDL_QuitSubSystem", &sdl->quitSubSystem) && Find(handle, "SDL_WasInit", &sdl->wasInit) &&
+           Find(handle, "SDL_Quit", &sdl->quit) && Find(handle, "SDL_GetError", &sdl->getError) &&
+           Find(handle, "SDL_SetHint", &sdl->setHint) &&
            Find(handle, "SDL_GetCurrentVideoDriver", &sdl->getVideoDriver) && Find(handle, "SDL_GL_SetAttribute", &sdl->setAttribute) &&
            Find(handle, "SDL_CreateWindow", &sdl->createWindow) &&
            Find(handle, "SDL_DestroyWindow", &sdl->destroyWindow) &&
@@ -231,11 +238,24 @@ private:
     XErrorHandler before;
 };
 
-// Starts SDL's video on a display; on success the caller quits SDL again.
+// The SDL whose video PlatRuntimeOpenDisplay holds open; NULL when none is held.
+void *s_heldSdl = nullptr;
+
+// Lets go of one start of SDL's video: SDL counts them, and closes its connection to the
+// display with the last; SDL is then quit whole, as before the first.
+void StopVideo(const SdlFunctions &sdl)
+{
+    sdl.quitSubSystem(SDL_INIT_VIDEO);
+    if (sdl.wasInit(0) == 0)
+        sdl.quit();
+}
+
+// Starts SDL's video on a display, or counts one more start of the video held open; on
+// success the caller stops it again.
 bool StartVideo(const SdlFunctions &sdl)
 {
     sdl.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (sdl.init(SDL_INIT_VIDEO) != 0)
+    if (sdl.initSubSystem(SDL_INIT_VIDEO) != 0)
         return PlatRuntimeFail("SDL cannot open the display: %s", sdl.getError());
     // Without a display SDL falls back to drivers that draw nowhere; as for the game, they
     // count only when asked for by name.
@@ -243,22 +263,35 @@ bool StartVideo(const SdlFunctions &sdl)
     const char *requested = getenv("SDL_VIDEODRIVER");
     if (driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0) && !(requested && requested[0]))
     {
-        sdl.quit();
-        return PlatRuntimeFail("SDL cannot open the display: only its %s driver is there", driver);
+        PlatRuntimeFail("SDL cannot open the display: only its %s driver is there", driver);
+        StopVideo(sdl);
+        return false;
     }
     return true;
 }
 
 bool RealOpenDisplay(void *sdlHandle)
 {
+    if (s_heldSdl)
+        return s_heldSdl == sdlHandle || PlatRuntimeFail("Another SDL holds the display");
     SdlFunctions sdl;
     if (!FindSdlFunctions(sdlHandle, &sdl))
         return false;
     XErrorsLetPass letPass;
     if (!StartVideo(sdl))
         return false;
-    sdl.quit();
+    s_heldSdl = sdlHandle;
     return true;
+}
+
+void RealCloseDisplay(void *sdlHandle)
+{
+    SdlFunctions sdl;
+    if (!sdlHandle || s_heldSdl != sdlHandle || !FindSdlFunctions(sdlHandle, &sdl))
+        return;
+    XErrorsLetPass letPass;
+    StopVideo(sdl);
+    s_heldSdl = nullptr;
 }
 
 // Asks the X display named in DISPLAY (the one SDL's x11 driver opens) for what the
@@ -301,13 +334,15 @@ bool RealShowPixels(void *sdlHandle)
     if (!StartVideo(sdl))
         return false;
     const char *driver = sdl.getVideoDriver();
-    bool onX = driver && strcmp(driver, "x11") == 0;
-    char driverName[32];
-    snprintf(driverName, sizeof(driverName), "%s", driver ? driver : "unknown");
-    sdl.quit();
-    if (!onX)
-        return PlatRuntimeFail("SDL's %s display shows no pictures from memory", driverName);
-    return XDisplayShowsPixels();
+    bool shows = false;
+    // Asked while SDL's connection still holds the display: were SDL's the X server's
+    // last client, a server that starts again as it leaves would turn Xlib's away.
+    if (!driver || strcmp(driver, "x11") != 0)
+        PlatRuntimeFail("SDL's %s display shows no pictures from memory", driver ? driver : "unknown");
+    else
+        shows = XDisplayShowsPixels();
+    StopVideo(sdl);
+    return shows;
 }
 
 bool RealCreateGLContext(void *sdlHandle, char *version, size_t size)
@@ -351,7 +386,7 @@ bool RealCreateGLContext(void *sdlHandle, char *version, size_t size)
         }
         sdl.destroyWindow(window);
     }
-    sdl.quit();
+    StopVideo(sdl);
     return made;
 }
 
@@ -366,11 +401,17 @@ bool PlatRuntimeCanCreateGLContext(PlatLibrary *sdl, char *version, size_t size)
     return s_functions.createGLContext(sdl->handle, version, size);
 }
 
-bool PlatRuntimeHasDisplay(PlatLibrary *sdl)
+bool PlatRuntimeOpenDisplay(PlatLibrary *sdl)
 {
     if (!sdl)
         return PlatRuntimeFail("SDL is not loaded");
     return s_functions.openDisplay(sdl->handle);
+}
+
+void PlatRuntimeCloseDisplay(PlatLibrary *sdl)
+{
+    if (sdl)
+        s_functions.closeDisplay(sdl->handle);
 }
 
 bool PlatRuntimeCanShowPixels(PlatLibrary *sdl)

@@ -27,17 +27,26 @@ bool PlatRuntimeLoadCalls(const char *soname, const char *prefix, const char *co
                           size_t count, char *failure, size_t size);
 
 // ---- Display and OpenGL ------------------------------------------------------------------
+// An X server that starts again whenever its last client leaves (a bare Xvfb, a session
+// that runs the launcher alone) turns away a connection made while it does so. The checks
+// therefore never leave the display without a connection in between: each asks the X
+// server while SDL's own connection still holds the display, and between
+// PlatRuntimeOpenDisplay and PlatRuntimeCloseDisplay they all run on the one opening of
+// SDL's video that stays.
+
 // With SDL2 loaded: whether SDL can open a display to show windows on (its drivers that
-// draw nowhere count only when asked for by name in SDL_VIDEODRIVER). Released again
-// before it returns.
-bool PlatRuntimeHasDisplay(PlatLibrary *sdl);
+// draw nowhere count only when asked for by name in SDL_VIDEODRIVER). On success the
+// display stays open until PlatRuntimeCloseDisplay.
+bool PlatRuntimeOpenDisplay(PlatLibrary *sdl);
+// Lets the display of PlatRuntimeOpenDisplay go; nothing when none is held.
+void PlatRuntimeCloseDisplay(PlatLibrary *sdl);
 // With SDL2 loaded: whether the display SDL opens shows pictures drawn on the processor
 // from memory as the game shows them: an X display with the shared-memory extension and
-// a 24-bit true-colour visual. Released again before it returns.
+// a 24-bit true-colour visual. Released again before it returns (unless held open).
 bool PlatRuntimeCanShowPixels(PlatLibrary *sdl);
 // With SDL2 loaded: whether SDL can open the display and make a hidden window with an
 // OpenGL 3.3 core context there; `version` (may be NULL) receives the GL_VERSION text.
-// Everything made is released again before it returns.
+// Everything made is released again before it returns (the display unless held open).
 bool PlatRuntimeCanCreateGLContext(PlatLibrary *sdl, char *version, size_t size);
 
 // The reason of the last failure of this module ("" when none).
@@ -55,6 +64,7 @@ struct PlatRuntimeFunctions
     bool (*createGLContext)(void *sdlHandle, char *version, size_t size);
     bool (*openDisplay)(void *sdlHandle);
     bool (*showPixels)(void *sdlHandle);
+    void (*closeDisplay)(void *sdlHandle);
 };
 // NULL restores the real functions.
 void PlatRuntimeSetFunctions(const PlatRuntimeFunctions *functions);

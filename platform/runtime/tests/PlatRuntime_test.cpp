@@ -80,7 +80,7 @@ TEST(PlatRuntime, SeamReplacesTheSystem)
     char version[32];
     EXPECT_TRUE(PlatRuntimeCanCreateGLContext(sdl, version, sizeof(version)));
     EXPECT_STREQ(version, "3.3 fake");
-    EXPECT_FALSE(PlatRuntimeHasDisplay(sdl));
+    EXPECT_FALSE(PlatRuntimeOpenDisplay(sdl));
     EXPECT_STREQ(PlatRuntimeGetErrorText(), "No display here");
     EXPECT_TRUE(PlatRuntimeCanShowPixels(sdl));
     PlatRuntimeFreeLibrary(sdl);
@@ -88,7 +88,7 @@ TEST(PlatRuntime, SeamReplacesTheSystem)
     // Without SDL there is nothing to ask.
     EXPECT_FALSE(PlatRuntimeCanCreateGLContext(nullptr, version, sizeof(version)));
     EXPECT_STREQ(version, "");
-    EXPECT_FALSE(PlatRuntimeHasDisplay(nullptr));
+    EXPECT_FALSE(PlatRuntimeOpenDisplay(nullptr));
     EXPECT_FALSE(PlatRuntimeCanShowPixels(nullptr));
     PlatRuntimeSetFunctions(nullptr);
 }
@@ -109,7 +109,7 @@ TEST(PlatRuntime, NoDisplayToOpen)
         kept[i] = value ? value : "";
         unsetenv(names[i]);
     }
-    EXPECT_FALSE(PlatRuntimeHasDisplay(sdl));
+    EXPECT_FALSE(PlatRuntimeOpenDisplay(sdl));
     EXPECT_NE(std::string(PlatRuntimeGetErrorText()).find("SDL cannot open the display"), std::string::npos)
         << PlatRuntimeGetErrorText();
     EXPECT_FALSE(PlatRuntimeCanShowPixels(sdl));

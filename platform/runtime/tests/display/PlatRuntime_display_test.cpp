@@ -1,11 +1,14 @@
 // On the test display (Mesa): the system's SDL makes an OpenGL 3.3 context, and the X
-// display shows pictures from memory; without a display it cannot, and says why.
+// display shows pictures from memory; without a display it cannot, and says why. The
+// checks never leave an X server without a connection while they ask it.
 #include "PlatRuntime.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+
+#include "TestkitXServer.h"
 
 TEST(PlatRuntimeDisplay, MakesAnOpenGL33Context)
 {
@@ -46,5 +49,39 @@ TEST(PlatRuntimeDisplay, ShowsPicturesFromMemoryOnX)
         setenv("SDL_VIDEODRIVER", kept.c_str(), 1);
     else
         unsetenv("SDL_VIDEODRIVER");
+    PlatRuntimeFreeLibrary(sdl);
+}
+
+// A bare X server starts again whenever its last client leaves, and turns away a
+// connection made meanwhile: a check that let SDL's connection go before Xlib asked, or
+// one check's before the next one's, failed there now and then (under load). This server
+// ends at that moment instead of starting again, so such a check fails every time; the
+// checks have it to themselves. Each case leaves the server gone, and gets one of its own.
+TEST(PlatRuntimeDisplay, ChecksLeaveTheDisplayNoMomentWithoutAConnection)
+{
+    PlatLibrary *sdl = PlatRuntimeLoadLibrary("libSDL2-2.0.so.0");
+    ASSERT_NE(sdl, nullptr) << PlatRuntimeGetErrorText();
+    const struct
+    {
+        const char *label;
+        bool (*check)(PlatLibrary *sdl);
+    } cases[] = {
+        {"pictures from memory, asked alone", [](PlatLibrary *sdl) { return PlatRuntimeCanShowPixels(sdl); }},
+        {"the display held open through pictures from memory and OpenGL",
+         [](PlatLibrary *sdl) {
+             char version[128];
+             bool all = PlatRuntimeOpenDisplay(sdl) && PlatRuntimeCanShowPixels(sdl) &&
+                        PlatRuntimeCanCreateGLContext(sdl, version, sizeof(version));
+             PlatRuntimeCloseDisplay(sdl);
+             return all;
+         }},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        testkit::OwnXServer server;
+        ASSERT_TRUE(server.Start(640, 480, {"-terminate"}));
+        EXPECT_TRUE(c.check(sdl)) << PlatRuntimeGetErrorText();
+    }
     PlatRuntimeFreeLibrary(sdl);
 }
