@@ -40,7 +40,11 @@ bool LauncherIsDirectX9Installed()
         s_launcher.missing = LAUNCHER_MISSING_DISPLAY;
     else if (s_launcher.missing == LAUNCHER_MISSING_NOTHING && !LauncherCanShowPixels() &&
              !LauncherCanCreateContext())
+    {
         s_launcher.missing = LAUNCHER_MISSING_GL33;
+        // The dialog that tells it connects while the check still holds the display.
+        LauncherConnectDialog();
+    }
     LauncherFreeD3D9Library();
     return s_launcher.missing == LAUNCHER_MISSING_NOTHING;
 }

@@ -65,6 +65,10 @@ bool LauncherCanCreateContext();
 // Starts the game beside the launcher, from the game's folder; reports a failure in a
 // message box and answers 0.
 bool LauncherStartGame();
+// Connects the dialog to the display ahead of LauncherRunDialog (nothing where there is
+// none): made while the check still holds the display, the connection is not turned away
+// by an X server starting again as the check's own leaves.
+void LauncherConnectDialog();
 // Shows the dialog modally for what is missing (without a display, tells it on stderr) and
 // returns the command that closed it (the page command opens the page before the dialog
 // closes; a page that cannot be opened is reported in a message box).

@@ -241,6 +241,11 @@ static void LauncherDialogProc(PlatDialog *dialog, int id, int event, int value,
         PlatDialogsEndModal(dialog, id);
 }
 
+void LauncherConnectDialog()
+{
+    PlatDialogsHaveDisplay();
+}
+
 int LauncherRunDialog(_LauncherMissing missing)
 {
     if (!PlatDialogsHaveDisplay())

@@ -20,6 +20,7 @@
 
 #include "Testkit.h"
 #include "TestkitProgram.h"
+#include "TestkitXServer.h"
 
 namespace
 {
@@ -64,8 +65,10 @@ protected:
 
     // Starts a launcher from the root folder with the test's HOME; `missing` forces the
     // check to fail ("" runs the real check); `drivers`, when given, is the only folder the
-    // GL library looks for its graphics drivers in.
-    void StartLauncher(const std::string &path, const std::string &missing, const std::string &drivers = "")
+    // GL library looks for its graphics drivers in; `errors`, when given, the file its
+    // stderr goes to.
+    void StartLauncher(const std::string &path, const std::string &missing, const std::string &drivers = "",
+                       const std::string &errors = "")
     {
         testkit::WriteWindowedSettings(home.Path(), false);
         launcher = fork();
@@ -77,6 +80,8 @@ protected:
                 setenv("PLINX_LAUNCHER_TEST_MISSING", missing.c_str(), 1);
             if (!drivers.empty())
                 setenv("LIBGL_DRIVERS_PATH", drivers.c_str(), 1);
+            if (!errors.empty() && !freopen(errors.c_str(), "w", stderr))
+                _exit(126);
             execl(path.c_str(), path.c_str(), (char *)nullptr);
             _exit(127);
         }
@@ -219,6 +224,34 @@ TEST_F(LauncherDisplayTest, AGraphicsDriverThatCannotBeLoadedStillStartsTheGame)
     EXPECT_EQ(WaitForLauncher(), 0);
     ASSERT_TRUE(WaitForGameWindow());
     EXPECT_TRUE(WaitForLog("Splash started")) << testkit::ReadFile(logPath);
+}
+
+// Where the display shows no pictures from memory (no shared memory) and no graphics
+// driver can be loaded, the check finds OpenGL missing, and its dialog shows on that
+// display. A bare X server starts again as its last client leaves and turns away a
+// connection made meanwhile; this one ends there instead, so a dialog that connected
+// only after the check had let go of the display would never show.
+TEST_F(LauncherDisplayTest, TheDialogOfAFailedCheckShowsOnTheDisplayItChecked)
+{
+    // Writing the settings asks the desktop's size and stays connected to the display of
+    // the time: that must not be this server, which nothing but the launcher may hold.
+    testkit::WriteWindowedSettings(home.Path(), false);
+    testkit::OwnXServer server;
+    ASSERT_TRUE(server.Start(1024, 768, {"-terminate", "-extension", "MIT-SHM"}));
+    testkit::TempDir noDrivers, errors;
+    StartLauncher(PLINX_LAUNCHER_EXECUTABLE, "", noDrivers.Path(), errors.File("stderr.txt"));
+    // The test's own looks at the display wait for the check's last failure: a look that
+    // came and went before the launcher connected would end the server.
+    bool told = false;
+    for (int waited = 0; waited < 600 * testkit::Patience() && !told; waited++)
+    {
+        told = testkit::ReadFile(errors.File("stderr.txt")).find("OpenGL") != std::string::npos;
+        if (!told)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(told) << testkit::ReadFile(errors.File("stderr.txt"));
+    EXPECT_TRUE(PressInDialog("^Graphics Check$", "Return", "")) << testkit::ReadFile(errors.File("stderr.txt"));
+    EXPECT_EQ(WaitForLauncher(), 1);
 }
 
 // Started outside the desktop session (no display named) the launcher tells that there
