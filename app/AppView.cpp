@@ -183,9 +183,9 @@ void AppViewReleasePlayGraphics()
     PlinxReleaseGraphics();
 }
 
-void AppViewRenderMenuBackground(bool withTitle, bool withLogo)
+void AppViewRenderMenuBackground()
 {
-    PlinxMenuRender(withTitle ? 1.0f : 0.0f, withLogo);
+    PlinxMenuRender();
 }
 
 void AppViewTickMenuBackground()
@@ -193,14 +193,9 @@ void AppViewTickMenuBackground()
     PlinxMenuTick();
 }
 
-bool AppViewMenuBackgroundChanged(bool withTitle, bool withLogo)
+bool AppViewMenuBackgroundChanged()
 {
-    return PlinxMenuLooksChanged(withTitle ? 1.0f : 0.0f, withLogo);
-}
-
-const _Dimension *AppViewGetMenuLogoBox()
-{
-    return PlinxMenuGetLogoBox();
+    return PlinxMenuLooksChanged();
 }
 
 void AppViewRenderPlayScreen()

@@ -51,16 +51,14 @@ void AppViewReleaseBallGraphics();
 bool AppViewCreateMenuGraphics();
 void AppViewReleaseMenuGraphics();
 void AppViewReleasePlayGraphics();
-// The background with (or without) the title across the top and the maker's logo; the
-// logo also only when asked.
-void AppViewRenderMenuBackground(bool withTitle, bool withLogo);
-// The title's tint and the logo's glow move on; once a tick while the menus show.
+// The background with the title across the top and the maker's logo at its foot.
+void AppViewRenderMenuBackground();
+// The title's tint and the logo's glow move on by the frame time: one run of the
+// background.
 void AppViewTickMenuBackground();
-// Whether the background drawn now as asked would look otherwise than the last one drawn
-// (its title's tint or logo's glow moved by a level a frame shows).
-bool AppViewMenuBackgroundChanged(bool withTitle, bool withLogo);
-// Where the maker's logo goes on the menu background (design units).
-const _Dimension *AppViewGetMenuLogoBox();
+// Whether the background drawn now would look otherwise than the last one drawn (its
+// title's tint or logo's glow moved by a level a frame shows).
+bool AppViewMenuBackgroundChanged();
 void AppViewRenderPlayScreen();
 void AppViewRenderLevelTexts();
 void AppViewAfterCreateLayout();

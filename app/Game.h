@@ -99,19 +99,22 @@ void GameTick();
 void GameMenuTick();
 void GameRender();
 void GameMenuRender();
-// What the menus draw behind the current screen: the background pictures (the title and
-// the logo as asked) or a black screen, and the menu sparkles over it or not.
+// What the menus draw behind the current screen: the background (the picture, the title
+// tinted and the logo glowing) or a black screen, the menu sparkles over it or not, and how
+// many times a frame runs the background: each run moves the title's tint and the logo's
+// glow on by the frame time, drawn or cleared over.
 struct _GameMenuBack
 {
     bool pictures;
-    bool withTitle;
-    bool withLogo;
     bool effect;
+    int backgroundRuns;
 };
-// The rule, for a screen and whether its widgets cover the logo's place.
-_GameMenuBack GameGetMenuBackFor(ScreenId screen, bool logoCovered);
-// Over the GUI's current screen and widgets.
+// The rule for a screen.
+_GameMenuBack GameGetMenuBackFor(ScreenId screen);
+// Over the GUI's current screen.
 _GameMenuBack GameGetMenuBack();
+// Moves the title's tint and the logo's glow on as far as a frame on this screen does.
+void GameTickMenuBackground(ScreenId screen);
 // Input with the GUI off: mouse moves aim, buttons shoot.
 bool GameMouseMove(float x, float y);
 bool GameMouseButton(int button, bool pressed);

@@ -53,7 +53,7 @@ bool GameStillQueryCB()
     if (inputs.guiOn)
     {
         const _GameMenuBack back = GameGetMenuBack();
-        inputs.backgroundMoving = back.pictures && AppViewMenuBackgroundChanged(back.withTitle, back.withLogo);
+        inputs.backgroundMoving = back.pictures && AppViewMenuBackgroundChanged();
     }
     inputs.popupOn = mwin_object.IsPopupOn();
     inputs.screen = mwin_object.GetCurrentScreen();

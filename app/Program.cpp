@@ -18,7 +18,6 @@
 #include "EngWindow.h"
 #include "Game.h"
 #include "GameFade.h"
-#include "GameMenuLogo.h"
 #include "GameStill.h"
 #include "GameState.h"
 #include "MWin.h"
@@ -378,7 +377,7 @@ void GameMenuTick()
     if (GameFadeIsFading())
         GameFadeTick(EngFrameTiming.currentTime);
     AppViewTickMenuEffect();
-    AppViewTickMenuBackground();
+    GameTickMenuBackground(mwin_object.GetCurrentScreen());
     AppViewTickMusic();
     GameShowPendingNotice();
 }
@@ -433,28 +432,34 @@ bool Program::TickCB()
     return true;
 }
 
-_GameMenuBack GameGetMenuBackFor(ScreenId screen, bool logoCovered)
+_GameMenuBack GameGetMenuBackFor(ScreenId screen)
 {
-    _GameMenuBack back = {};
-    // The puzzle's properties, the puzzle's sending and the other games stand on black
-    // alone; the log's lines on black with the sparkles.
-    if (screen == plinx_screen_cp_props || screen == plinx_screen_send_puzzle || screen == EngFourCC("GADS"))
-        return back;
-    back.effect = true;
+    // The log viewer's lines stand on black with the sparkles: its background is a clear,
+    // run twice, with nothing that moves.
     if (screen == plinx_screen_logs)
-        return back;
-    back.pictures = true;
-    // The country list fills the screen from the top: the background's title would show
-    // through its rows. The logo at the foot stays out from behind the screen's buttons.
-    back.withTitle = screen != country_screen;
-    back.withLogo = !logoCovered;
-    return back;
+        return {false, true, 0};
+    // The puzzle's properties, the puzzle's sending and the other games clear the frame
+    // over the background run once: black alone.
+    if (screen == plinx_screen_cp_props || screen == plinx_screen_send_puzzle || screen == EngFourCC("GADS"))
+        return {false, false, 1};
+    // Every other screen runs the background, then the background again under the
+    // sparkles: the second covers the first, so its pixels are painted once, but the
+    // looks move on with each run.
+    return {true, true, 2};
 }
 
 _GameMenuBack GameGetMenuBack()
 {
-    return GameGetMenuBackFor(mwin_object.GetCurrentScreen(),
-                              GameMenuLogoIsCovered(&mwin_object, AppViewGetMenuLogoBox()));
+    return GameGetMenuBackFor(mwin_object.GetCurrentScreen());
+}
+
+// With the menus' tick, not with the frames drawn: a frame the main loop leaves undrawn
+// (a menu at rest) does not slow the title's tint or the logo's glow.
+void GameTickMenuBackground(ScreenId screen)
+{
+    const int runs = GameGetMenuBackFor(screen).backgroundRuns;
+    for (int run = 0; run < runs; run++)
+        AppViewTickMenuBackground();
 }
 
 void GameMenuRender()
@@ -464,7 +469,7 @@ void GameMenuRender()
     // with the one before to find.
     const _GameMenuBack back = GameGetMenuBack();
     if (back.pictures)
-        AppViewRenderMenuBackground(back.withTitle, back.withLogo);
+        AppViewRenderMenuBackground();
     else
         EngMainDevice->ClearScreen();
     if (back.effect)

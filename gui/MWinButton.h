@@ -89,6 +89,10 @@ void MWinRegisterButtonKinds();
 // Live buttons (constructed and not yet destroyed).
 int MWinButtonGetLiveCount();
 
+// How far (design units) a choice between arrows keeps its item's text from each arrow: a
+// longer item is squeezed into the room between.
+constexpr float MWIN_CHOICE_ARROW_CLEARANCE = 6.0f;
+
 class MWinButton
 {
 public:
@@ -299,6 +303,9 @@ public:
     int ChoiceGetNumItems() const;
     const char *ChoiceGetString(int index);
     void ChoiceSetShowArrows(bool arrows);
+    // Between arrows: the width (design units) each arrow takes at its end of the button,
+    // with its inset from the edge (0 without layout settings).
+    float ChoiceGetArrowSide() const;
     void ChoiceSetWideSelected(bool on);
     void ChoiceSetHoverNotify(bool on);
     bool ChoiceRegisterIntVariable(int *variable, char notify);

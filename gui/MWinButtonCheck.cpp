@@ -389,6 +389,11 @@ int MWinButton::ChoiceGetNumItems() const
     return data ? data->count : 0;
 }
 
+float MWinButton::ChoiceGetArrowSide() const
+{
+    return MWinKindLayout(this, MWIN_LF_ARROW_INSET) + MWinKindLayout(this, MWIN_LF_ARROW_W);
+}
+
 void MWinButton::ChoiceSetShowArrows(bool arrows)
 {
     ChoiceData *data = ChoiceDataOf(this);
@@ -522,7 +527,7 @@ static bool ChoiceMousePressed(MWinButton *button, int which, bool down, int fla
         return true;
     }
     const _Dimension *screen = button->GetScreenAreaP();
-    float zone = MWinKindLayout(button, MWIN_LF_ARROW_INSET) + MWinKindLayout(button, MWIN_LF_ARROW_W);
+    float zone = button->ChoiceGetArrowSide();
     float arrowH = MWinKindLayout(button, MWIN_LF_ARROW_H);
     if (arrowH > screen->h)
         arrowH = screen->h;
@@ -653,14 +658,14 @@ static bool ChoiceRenderText(MWinButton *button, int state)
     const _Dimension *screen = button->GetScreenAreaP();
     if (data->arrows)
     {
-        float side = MWinKindLayout(button, MWIN_LF_ARROW_INSET) + MWinKindLayout(button, MWIN_LF_ARROW_W);
+        float side = button->ChoiceGetArrowSide();
         _Dimension box = {screen->x + side, screen->y, screen->w - 2 * side, screen->h};
         const char *text = data->sel >= 0 ? button->ChoiceGetString(data->sel) : "";
-        // A long item is squeezed short of the arrows by the choice text inset, as a row
-        // item is short of its neighbours, so that it never runs into them.
-        float margin = MWinKindLayout(button, MWIN_LF_CHOICE_TEXT_INSET);
+        // A long item is squeezed short of the arrows, so that neither its letters nor
+        // their outline and shadow run into them.
         if (box.w > 0)
-            mwin->DrawFontText(button->GetFontNum(), MWIN_ALIGN_CENTRE, margin, &box, nullptr, text, 0, true, true);
+            mwin->DrawFontText(button->GetFontNum(), MWIN_ALIGN_CENTRE, MWIN_CHOICE_ARROW_CLEARANCE, &box, nullptr,
+                               text, 0, true, true);
         return true;
     }
     EngFont *font = button->GetEngFont();

@@ -13,7 +13,6 @@
 #include "CpProps.h"
 #include "EngDebug.h"
 #include "EngFile.h"
-#include "EngFont.h"
 #include "EngMemory.h"
 #include "GameState.h"
 #include "LevelDone.h"
@@ -79,12 +78,6 @@ const char *const kPuzzleWords[3] = {"EASY", "MEDIUM", "HARD"};
 const char *const kLevelWords[10] = {"LEVEL 1", "LEVEL 2", "LEVEL 3", "LEVEL 4", "LEVEL 5",
                                      "LEVEL 6", "LEVEL 7", "LEVEL 8", "LEVEL 9", "LEVEL 10"};
 const int kStartingLevels = 10;
-// The level choice's text keeps this far (design units) from each arrow: a long system
-// puzzle name is narrowed to the room between them instead of running up to the arrows.
-const float kLevelTextClearance = 6.0f;
-// The GUI layout's fields of the choices' arrows (width and inset from the edge), which
-// the game's GUI set-up fills.
-const int kLayoutArrowWidthField = 24, kLayoutArrowInsetField = 30;
 
 struct MainScreen
 {
@@ -270,38 +263,6 @@ void SelectCurrentOwnPuzzle()
     FillOwnPuzzleChoice();
 }
 
-float LayoutField(const _MWinLayoutSettings *layout, int field)
-{
-    float value = 0.0f;
-    memcpy(&value, reinterpret_cast<const char *>(layout) + field * sizeof(float), sizeof(value));
-    return value;
-}
-
-// The level choice's text at its built scale, narrowed where the chosen item is wider
-// than the room between the arrows.
-void FitLevelChoiceText()
-{
-    MWinButton *choice = W(MAIN_STARTING_LEVEL);
-    if (!choice)
-        return;
-    const _MWinBuildWidget &built = kNormal[MAIN_STARTING_LEVEL];
-    choice->SetTextScale(built.scaleX, built.scaleY);
-    EngFont *font = choice->GetEngFont();
-    const _MWinLayoutSettings *layout = MainGetMWin()->GetCurrentLayoutSettings();
-    const char *text = choice->ChoiceGetSel() >= 0 ? choice->ChoiceGetString(choice->ChoiceGetSel()) : nullptr;
-    if (!font || !font->IsCreated() || !layout || !text || !text[0])
-        return;
-    const float arrowSide = LayoutField(layout, kLayoutArrowInsetField) + LayoutField(layout, kLayoutArrowWidthField);
-    const float room = choice->GetAreaP()->w - 2.0f * (arrowSide + kLevelTextClearance);
-    float savedX, savedY;
-    font->GetScale(&savedX, &savedY);
-    font->SetScale(built.scaleX, built.scaleY);
-    const float width = font->GetStringWidth(text);
-    font->SetScale(savedX, savedY);
-    if (room > 0.0f && width > room)
-        choice->SetTextScale(built.scaleX * room / width, built.scaleY);
-}
-
 // Places the shown rows (difficulty, starting level, own puzzle) under the title.
 void PlaceRows(bool difficultyRow, bool levelRow, bool puzzleRow, int gameType)
 {
@@ -430,7 +391,6 @@ void MainUpdateGameSetupButtons()
         SetShown(widget, true);
     if (gameType == GAME_TYPE_PUZZLE)
         FillPuzzleLevel();
-    FitLevelChoiceText();
     MainSetupScoresTable(true);
 }
 
@@ -656,12 +616,6 @@ bool MainCC::ControlCB(MWinButton *button, _MWinButtonCallbackInfo *info)
         Goto(plinx_screen_select);
     else if (button == W(MAIN_GAME_TYPE))
         MainUpdateGameSetupButtons();
-    else if (button == W(MAIN_STARTING_LEVEL))
-    {
-        // The choice has written the option already; its new item's text is fitted.
-        FitLevelChoiceText();
-        return false;
-    }
     else
         return false;
     return true;

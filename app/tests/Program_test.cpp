@@ -1,14 +1,18 @@
 // What the program does with the sound effects when its window goes out of sight and back,
-// and what it draws behind each menu screen.
+// what it draws behind each menu screen and how fast the background's looks move there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "Game.h"
 #include "PlatSound.h"
+#include "PlayScreen.h"
 #include "PlinxScreens.h"
 #include "Program.h"
+#include "RenderTestkit.h"
 #include "TestkitSound.h"
 #include "UserScreens.h"
 
@@ -53,35 +57,81 @@ TEST(ProgramTest, AMinimisedWindowSilencesTheSoundEffectsUntilItIsBack)
     PlatSoundPauseOutput(0);
 }
 
-// Behind the menus: the background pictures with the sparkles over them, the log viewer's
-// lines on black with the sparkles, and black alone behind the screens that fill it with
-// pictures of their own.
+// Behind the menus: the background with its title and logo and the sparkles over them,
+// the log viewer's lines on black with the sparkles, and black alone behind the screens
+// that fill it with pictures of their own.
 TEST(ProgramTest, EachMenuScreenStandsOnTheBackgroundOrOnBlack)
 {
     const struct
     {
         const char *what;
         ScreenId screen;
-        bool logoCovered;
-        _GameMenuBack back; // pictures, title, logo, sparkles
+        bool pictures, effect;
     } cases[] = {
-        {"the main menu", plinx_screen_select, false, {true, true, true, true}},
-        {"the players screen, Continue over the logo", user_screen_users, true, {true, true, false, true}},
-        {"the country list, which the title would show through", country_screen, false, {true, false, true, true}},
-        {"the log viewer", plinx_screen_logs, false, {false, false, false, true}},
-        {"the puzzle's properties", plinx_screen_cp_props, false, {false, false, false, false}},
-        {"the puzzle's sending", plinx_screen_send_puzzle, false, {false, false, false, false}},
-        {"the other games", EngFourCC("GADS"), false, {false, false, false, false}},
+        {"the main menu", plinx_screen_select, true, true},
+        {"the players screen", user_screen_users, true, true},
+        {"the country list", country_screen, true, true},
+        {"the log viewer", plinx_screen_logs, false, true},
+        {"the puzzle's properties", plinx_screen_cp_props, false, false},
+        {"the puzzle's sending", plinx_screen_send_puzzle, false, false},
+        {"the other games", EngFourCC("GADS"), false, false},
     };
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.what);
-        const _GameMenuBack back = GameGetMenuBackFor(c.screen, c.logoCovered);
-        EXPECT_EQ(back.pictures, c.back.pictures);
-        EXPECT_EQ(back.withTitle, c.back.withTitle);
-        EXPECT_EQ(back.withLogo, c.back.withLogo);
-        EXPECT_EQ(back.effect, c.back.effect);
+        const _GameMenuBack back = GameGetMenuBackFor(c.screen);
+        EXPECT_EQ(back.pictures, c.pictures);
+        EXPECT_EQ(back.effect, c.effect);
     }
+}
+
+class ProgramMenuTest : public rendertest::RenderTest
+{
+};
+
+// The background's looks move on each time a frame runs it: twice a frame behind the
+// sparkles' screens (so its channels drift at 0.1 a second of the colour's 0.5 to 1, and
+// the logo's glow rises and falls in half a minute), once where the frame is cleared over
+// it, never on the log viewer's black.
+TEST_F(ProgramMenuTest, TheTitlesTintAndTheLogosGlowMoveWithEachRunOfTheBackground)
+{
+    const double frame = 1.0 / 60.0, pi = 3.14159265358979;
+    const struct
+    {
+        const char *what;
+        ScreenId screen;
+        int runs;
+    } cases[] = {
+        {"the main menu", plinx_screen_select, 2},
+        {"the country list", country_screen, 2},
+        {"the puzzle's properties", plinx_screen_cp_props, 1},
+        {"the other games", EngFourCC("GADS"), 1},
+        {"the log viewer", plinx_screen_logs, 0},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PlinxMenuResetLooks();
+        srand(41);
+        float previous[3], glow;
+        PlinxMenuGetLooks(previous, &glow);
+        // The fastest a colour channel moved in one frame: its drift speed times the runs.
+        float fastest = 0.0f;
+        // 5 pi seconds: a quarter of the glow's rise and fall for each run a frame.
+        Advance(5.0 * pi, frame, [&] {
+            GameTickMenuBackground(c.screen);
+            float now[3];
+            PlinxMenuGetLooks(now, &glow);
+            for (int i = 0; i < 3; i++)
+            {
+                fastest = std::max(fastest, std::fabs(now[i] - previous[i]));
+                previous[i] = now[i];
+            }
+        });
+        EXPECT_NEAR(fastest, c.runs * 0.05 * frame, 1e-5);
+        EXPECT_NEAR(glow, 0.2 + 0.3 * (1.0 - std::cos(c.runs * pi / 2.0)) / 2.0, 0.005);
+    }
+    PlinxMenuResetLooks();
 }
 
 } // namespace

@@ -73,10 +73,13 @@ struct GLMenu
     {
         EngFrameTiming.currentTime += kFrame;
         game_effects.TickMenuEffect();
+        // The players screen runs the background twice a frame, the second time under the
+        // sparkles: its looks move on twice, its pixels are painted once.
+        PlinxMenuTick();
         PlinxMenuTick();
         picture.Tick(1.0f);
         device->BeginRendering();
-        PlinxMenuRender(1.0f, true);
+        PlinxMenuRender();
         game_effects.RenderMenuEffect();
         bool prepared = device->PrepareFor2DIfNotPrepared(true);
         if (splash)

@@ -707,16 +707,13 @@ uint32_t MenuLevel(float value)
 }
 
 // The title's and logo's colours as a frame draws them with these looks, in 8-bit
-// levels: two frames with the same levels show the same pixels. A picture not drawn, or
-// drawn fully transparent, is 0 whatever its looks.
-uint64_t MenuLooksLevels(const _MenuLooks &looks, float alpha, bool withLogo)
+// levels: two frames with the same levels show the same pixels.
+uint64_t MenuLooksLevels(const _MenuLooks &looks)
 {
-    uint64_t title = MenuLevel(alpha);
-    if (title)
-        title = title << 24 | MenuLevel(looks.tintLevel[0]) << 16 | MenuLevel(looks.tintLevel[1]) << 8 |
-                MenuLevel(looks.tintLevel[2]);
-    uint64_t logo = withLogo ? MenuLevel(alpha * looks.glow) : 0;
-    return title << 32 | logo;
+    return (uint64_t)(MenuLevel(looks.tintLevel[0]) << 16 | MenuLevel(looks.tintLevel[1]) << 8 |
+                      MenuLevel(looks.tintLevel[2]))
+               << 32 |
+           MenuLevel(looks.glow);
 }
 } // namespace
 
@@ -791,8 +788,6 @@ const _Dimension *PlinxMenuGetLogoBox()
     return &s_play.menuLogoBox;
 }
 
-// The title's tint and the logo's glow move with the menus' clock, not with the frames
-// drawn: a frame the main loop leaves undrawn (a menu at rest) does not slow them.
 void PlinxMenuTick()
 {
     _MenuLooks &looks = s_menuLooks;
@@ -811,14 +806,14 @@ void PlinxMenuTick()
     }
     for (int i = 0; i < 3; i++)
         looks.tintLevel[i] = 0.5f + 0.5f * EngMiscChangeVarFloatTick(&looks.tint[i]);
-    // One rise and fall of the glow takes about a minute.
+    // The glow rises and falls once in about a minute of one run a frame.
     looks.glow = 0.2f + 0.3f * EngMiscThrobTick(&looks.glowAngle, EngFrameTiming.frameTime * 0.05f, nullptr);
 }
 
-bool PlinxMenuLooksChanged(float alpha, bool withLogo)
+bool PlinxMenuLooksChanged()
 {
     const _MenuLooks &looks = s_menuLooks;
-    return !looks.drawn || MenuLooksLevels(looks, alpha, withLogo) != looks.drawnLevels;
+    return !looks.drawn || MenuLooksLevels(looks) != looks.drawnLevels;
 }
 
 void PlinxMenuGetLooks(float tint[3], float *glow)
@@ -834,7 +829,7 @@ void PlinxMenuResetLooks()
     s_menuLooks = kMenuLooksStart;
 }
 
-void PlinxMenuRender(float alpha, bool withLogo)
+void PlinxMenuRender()
 {
     if (!EngMainDevice || !s_play.menuBg || !s_play.menuBg->IsLoaded())
         return;
@@ -849,8 +844,8 @@ void PlinxMenuRender(float alpha, bool withLogo)
         float r, g, b, a;
     } pictures[] = {
         {s_play.menuBg, &s_play.menuBgBox, 1.0f, 1.0f, 1.0f, 1.0f},
-        {s_play.menuTitle, &s_play.menuTitleBox, looks.tintLevel[0], looks.tintLevel[1], looks.tintLevel[2], alpha},
-        {withLogo ? s_play.menuLogo : nullptr, &s_play.menuLogoBox, 1.0f, 1.0f, 1.0f, alpha * looks.glow}};
+        {s_play.menuTitle, &s_play.menuTitleBox, looks.tintLevel[0], looks.tintLevel[1], looks.tintLevel[2], 1.0f},
+        {s_play.menuLogo, &s_play.menuLogoBox, 1.0f, 1.0f, 1.0f, looks.glow}};
     for (const auto &picture : pictures)
     {
         if (!picture.texture || !picture.texture->IsLoaded() || picture.box->w <= 0.0f)
@@ -863,7 +858,7 @@ void PlinxMenuRender(float alpha, bool withLogo)
     EngMainDevice->DisableBlending();
     if (prepared)
         EngMainDevice->RestoreAfter2D();
-    looks.drawnLevels = MenuLooksLevels(looks, alpha, withLogo);
+    looks.drawnLevels = MenuLooksLevels(looks);
     looks.drawn = true;
 }
 

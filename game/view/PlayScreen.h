@@ -28,15 +28,14 @@ void PlinxMenuReleaseGraphics();
 // Places the menu pictures for the current screen (after every mode change).
 void PlinxMenuLayout();
 // Moves the title's tint and the logo's glow on by the frame time (set up on the first
-// call): once a tick while the menus show, drawn or not.
+// call): one run of the background, which its caller repeats as often as a frame runs it.
 void PlinxMenuTick();
 // Draws the menu background, then its title tinted and its logo glowing as the last tick
-// left them (alpha of the title and logo); the logo only when asked.
-void PlinxMenuRender(float alpha, bool withLogo = true);
-// Whether a frame drawn now with these arguments would show the title or logo in other
-// colours than the last frame drawn (in the 8-bit levels a frame keeps); true before the
-// first frame.
-bool PlinxMenuLooksChanged(float alpha, bool withLogo = true);
+// left them.
+void PlinxMenuRender();
+// Whether a frame drawn now would show the title or logo in other colours than the last
+// frame drawn (in the 8-bit levels a frame keeps); true before the first frame.
+bool PlinxMenuLooksChanged();
 // The title's colour (red, green, blue, each 0.5-1) and the logo's alpha (0.2-0.5) of the
 // next frame.
 void PlinxMenuGetLooks(float tint[3], float *glow);

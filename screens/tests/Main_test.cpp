@@ -351,23 +351,25 @@ TEST_F(MainTest, DamagedStoredChoicesAreClampedWhenTheScreenStarts)
 }
 
 // Every system puzzle's level text, in the game's font and GUI metrics, is drawn clear of
-// the level choice's arrows.
+// the level choice's arrows: the longest names are squeezed to keep the choice's clearance
+// from each.
 TEST_F(MainTest, EverySystemPuzzleLevelNameKeepsClearOfTheChoicesArrows)
 {
     ASSERT_TRUE(PlinxMWinSetupLayoutParameters(mwin));
     font.Destroy();
     ASSERT_TRUE(PlinxMWinCreateFontApart(0, rendertest::VeraBoldPath().c_str(), &font)) << LogText();
-    // The arrows' inset from the choice's ends and their width (the layout's fields 30, 24).
-    const _MWinLayoutSettings *layout = mwin->GetCurrentLayoutSettings();
-    const float arrowSide = layout->kind20[10] + layout->kind20[4];
-    ASSERT_GT(arrowSide, 10.0f);
-    int names = 0;
+    // The letters' outline and shadow reach up to this far (design units) past the text's
+    // width.
+    const float glyphOverhang = 2.0f;
+    int names = 0, squeezed = 0;
     for (int difficulty = 0; difficulty < PUZZLE_NUM_DIFFICULTIES; difficulty++)
     {
         GameState.userOptions.difficulty[GAME_TYPE_PUZZLE] = (int8_t)difficulty;
         GameState.userOptions.puzzleLevel[difficulty] = 0;
         ShowSetUp(GAME_TYPE_PUZZLE);
         MWinButton *choice = MainGetWidget(MAIN_STARTING_LEVEL);
+        const float arrowSide = choice->ChoiceGetArrowSide();
+        ASSERT_GT(arrowSide, 10.0f);
         const _Dimension area = *choice->GetScreenAreaP();
         const float leftArrow = area.x + arrowSide, rightArrow = area.x + area.w - arrowSide;
         for (int level = 0; level < PuzzlesGetNumPuzzlesOfDifficulty(difficulty); level++, names++)
@@ -386,12 +388,16 @@ TEST_F(MainTest, EverySystemPuzzleLevelNameKeepsClearOfTheChoicesArrows)
                     textRight = std::max(textRight, box.x + box.w);
                 }
             ASSERT_LT(textLeft, textRight) << "the text is drawn";
-            EXPECT_GE(textLeft - leftArrow, 3.0f) << textLeft << " " << leftArrow;
-            EXPECT_GE(rightArrow - textRight, 3.0f) << textRight << " " << rightArrow;
+            EXPECT_GE(textLeft - leftArrow, MWIN_CHOICE_ARROW_CLEARANCE - glyphOverhang) << textLeft << " " << leftArrow;
+            EXPECT_GE(rightArrow - textRight, MWIN_CHOICE_ARROW_CLEARANCE - glyphOverhang)
+                << textRight << " " << rightArrow;
+            // A name squeezed into the room fills it: the clearance is kept, not more.
+            squeezed += rightArrow - textRight < MWIN_CHOICE_ARROW_CLEARANCE + glyphOverhang;
             NextItem(MAIN_STARTING_LEVEL);
         }
     }
     EXPECT_EQ(names, 30);
+    EXPECT_GT(squeezed, 0) << "the longest names are squeezed";
 }
 
 TEST_F(MainTest, LocalTableShowsExactlyTheRowsThatExist)

@@ -137,15 +137,3 @@ TEST_F(PlayScreenLooksTest, LivesIconsSitWholeInTheBarUnderTheCaption)
     }
 }
 } // namespace
-
-namespace
-{
-TEST_F(PlayScreenLooksTest, TheMenuLogoIsLeftOutWhenAsked)
-{
-    ASSERT_TRUE(PlinxMenuCreateGraphics()) << LogText();
-    recorder->Clear();
-    PlinxMenuRender(1.0f, false);
-    EXPECT_EQ(2, recorder->CountKind(PLAT_REC_DRAW)) << "background and title only";
-    PlinxMenuReleaseGraphics();
-}
-} // namespace

@@ -560,10 +560,10 @@ uint32_t QuadColour(const PlatD3dRecord *draw)
 }
 
 // One frame of the menu background as the menus draw it: the pictures' draws in order.
-std::vector<uint32_t> MenuFrameColours(PlatD3dRecorder *recorder, float alpha = 1.0f, bool withLogo = true)
+std::vector<uint32_t> MenuFrameColours(PlatD3dRecorder *recorder)
 {
     recorder->Clear();
-    PlinxMenuRender(alpha, withLogo);
+    PlinxMenuRender();
     std::vector<uint32_t> colours;
     for (const PlatD3dRecord *draw : rendertest::Draws(recorder))
         colours.push_back(QuadColour(draw));
@@ -631,12 +631,6 @@ TEST_F(PlayScreenTest, TheMenuTitleRestsThenDriftsThroughTintsWhileTheLogoGlows)
         EXPECT_EQ(levels[i], level(tint[i])) << "channel " << i;
     EXPECT_EQ(0x00FFFFFFu, later[2] & 0x00FFFFFFu) << "the logo is not tinted";
     EXPECT_EQ(later[2] >> 24, level(glow)) << "the logo glows";
-
-    // A screen that hides the title and logo draws them fully transparent whatever their looks.
-    std::vector<uint32_t> hidden = MenuFrameColours(recorder, 0.0f);
-    ASSERT_EQ(3u, hidden.size());
-    EXPECT_EQ(0u, hidden[1] >> 24);
-    EXPECT_EQ(0u, hidden[2] >> 24);
     PlinxMenuReleaseGraphics();
     PlinxMenuResetLooks();
 }
@@ -646,16 +640,16 @@ TEST_F(PlayScreenTest, TheMenuBackgroundTellsWhenAFrameWouldDrawOtherColours)
     ASSERT_TRUE(PlinxMenuCreateGraphics()) << LogText();
     PlinxMenuResetLooks();
     srand(78);
-    EXPECT_TRUE(PlinxMenuLooksChanged(1.0f)) << "nothing drawn yet";
+    EXPECT_TRUE(PlinxMenuLooksChanged()) << "nothing drawn yet";
     PlinxMenuTick();
     std::vector<uint32_t> drawn = MenuFrameColours(recorder);
-    EXPECT_FALSE(PlinxMenuLooksChanged(1.0f));
+    EXPECT_FALSE(PlinxMenuLooksChanged());
     // Frame by frame, the answer is whether the frame's draws carry other colours than
     // the last frame's: while the channels rest none do, while one drifts some do.
     int changed = 0, frames = 0, wrong = 0;
     Advance(10.0, FRAME, [&] {
         PlinxMenuTick();
-        const bool said = PlinxMenuLooksChanged(1.0f);
+        const bool said = PlinxMenuLooksChanged();
         std::vector<uint32_t> colours = MenuFrameColours(recorder);
         wrong += said != (colours != drawn);
         changed += said;
@@ -665,18 +659,6 @@ TEST_F(PlayScreenTest, TheMenuBackgroundTellsWhenAFrameWouldDrawOtherColours)
     EXPECT_EQ(0, wrong);
     EXPECT_GT(changed, 0);
     EXPECT_LT(changed, frames * 3 / 4);
-    // Another frame than the last one drawn (the logo left out) differs.
-    EXPECT_TRUE(PlinxMenuLooksChanged(1.0f, false));
-    PlinxMenuRender(0.0f, false);
-    // With the title hidden and the logo left out nothing of the moving looks shows: the
-    // picture never changes.
-    bool hiddenChanged = false;
-    Advance(20.0, FRAME, [&] {
-        PlinxMenuTick();
-        hiddenChanged = hiddenChanged || PlinxMenuLooksChanged(0.0f, false);
-    });
-    EXPECT_FALSE(hiddenChanged);
-    EXPECT_TRUE(PlinxMenuLooksChanged(1.0f, false)) << "the title shown again";
     PlinxMenuReleaseGraphics();
     PlinxMenuResetLooks();
 }
@@ -685,11 +667,11 @@ TEST_F(PlayScreenTest, TheMenuBackgroundDrawsItsThreePictures)
 {
     ASSERT_TRUE(PlinxMenuCreateGraphics()) << LogText();
     recorder->Clear();
-    PlinxMenuRender(0.5f);
+    PlinxMenuRender();
     EXPECT_EQ(3, Draws());
     PlinxMenuReleaseGraphics();
     recorder->Clear();
-    PlinxMenuRender(1.0f);
+    PlinxMenuRender();
     EXPECT_EQ(0, Draws());
 }
 } // namespace
