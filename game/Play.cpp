@@ -32,7 +32,7 @@ static char LoadPuzzleCB(const char *name)
 static const _Reactions s_playReactions = {
     PuzzlesEndTest,
     LeavingForPauseCB,
-    SaveGameUndoPop,
+    PuzzlesUndoShot,
     SaveGameRemoveAnyCurrentSavedGame,
     PuzzlesGetNumPuzzlesOfDifficulty,
     PuzzlesGetPuzzleNameOfDifficulty,

@@ -199,7 +199,11 @@ void PuzzlesSetTestShots(const _TestShot shots[PUZZLE_TEST_SHOTS], int32_t index
 // at the index is fired instead, and nothing goes when none is recorded or the puzzle's
 // next-ball list is not in use. Outside a test run, PlinxShoot. True when a ball left.
 char PuzzlesShoot(char replay);
+// The test run's undo key: the state before the last shot comes back (SaveGameUndoPop).
+void PuzzlesUndoShot();
 // Starts a test run of the edited puzzle (`mode` 1: the end returns to the properties).
+// Whenever its field comes to stand still after the start, a shot or an undo, the log
+// says so with the grid ("Test run field at rest after N shots: ...").
 void PuzzlesStartTest(int mode);
 // Ends the editor's test run and gives the puzzle back to the editor.
 void PuzzlesEndTest();

@@ -45,6 +45,7 @@ static struct
     uint8_t editNextList;   // the next-ball list is the edit target
     uint8_t pendingEscape;  // a test started from the properties returns there
     uint8_t bottomLoaded;
+    uint8_t restPending;    // the test run's field changed: logged once it stands still
     int32_t cursorColumn, cursorRow, cursorSlot;
     double messageUntil;    // engine seconds; the message shows until then
 } s_editor;
@@ -57,6 +58,47 @@ void PuzzlesShutdown()
 }
 
 // ---- Test runs -----------------------------------------------------------------------
+
+// The log's line of a test run's field standing still (after its start, a shot or an
+// undo): the shots taken and the grid, row 0 first down to the lowest ball, rows
+// separated by '/', a character per playable column: '.' empty, '0'-'9' a colour, 'W'
+// wildcard, 'X' exploding, 'S' stone.
+static void PuzzlesLogFieldAtRest()
+{
+    const _GameState &gs = GameState;
+    const int lastColumn = std::min((int)gs.gridColumns - 2, GRID_MAX_COLUMNS - 1);
+    int lastRow = -1;
+    for (int row = 0; row < GRID_ROWS; row++)
+        for (int column = 1; column <= lastColumn; column++)
+            if (gs.grid[column][row].type != BALL_EMPTY)
+                lastRow = row;
+    char text[GRID_ROWS * (GRID_MAX_COLUMNS + 1) + 1];
+    int length = 0;
+    for (int row = 0; row <= lastRow; row++)
+    {
+        if (row > 0)
+            text[length++] = '/';
+        for (int column = 1; column <= lastColumn; column++)
+        {
+            const int type = gs.grid[column][row].type;
+            char ch = '.';
+            if (type >= 0 && type < BALL_NUM_COLOURS)
+                ch = (char)('0' + type);
+            else if (type == BALL_WILDCARD)
+                ch = 'W';
+            else if (type == BALL_EXPLODING)
+                ch = 'X';
+            else if (type == BALL_STONE)
+                ch = 'S';
+            text[length++] = ch;
+        }
+    }
+    text[length] = 0;
+    _TestShot shots[PUZZLE_TEST_SHOTS];
+    int32_t shotIndex = 0;
+    PuzzlesGetTestShots(shots, &shotIndex);
+    DebugInfo("Test run field at rest after %d shots: %s", (int)shotIndex, text);
+}
 
 char PuzzlesShoot(char replay)
 {
@@ -80,7 +122,14 @@ char PuzzlesShoot(char replay)
         PuzzlesSkipTestShot();
     else
         PuzzlesRecordTestShot(&fired);
+    s_editor.restPending = 1;
     return 1;
+}
+
+void PuzzlesUndoShot()
+{
+    SaveGameUndoPop();
+    s_editor.restPending = 1;
 }
 
 void PuzzlesStartTest(int mode)
@@ -106,6 +155,7 @@ void PuzzlesStartTest(int mode)
     SaveGameUndoClear();
     LevelsSetNextLevel(0);
     PuzzlesRewindTestShots();
+    s_editor.restPending = 1;
     DebugInfo("Test run of puzzle <%.*s>", (int)sizeof(gs.puzzle.name), gs.puzzle.name);
 }
 
@@ -116,6 +166,7 @@ void PuzzlesEndTest()
     if (gs.testMode == 2)
         s_editor.pendingEscape = 1;
     gs.testMode = 0;
+    s_editor.restPending = 0;
     gs.gridGiven = 1;
     PuzzlesCopyToGrid(0);
     gs.gridBallScale = 1.0f;
@@ -327,6 +378,11 @@ void PuzzlesEditorTick()
     if (gs.testMode)
     {
         TickGame();
+        if (s_editor.restPending && gs.testMode && gs.levelState == LEVEL_STATE_PLAY && TickIsFieldAtRest())
+        {
+            s_editor.restPending = 0;
+            PuzzlesLogFieldAtRest();
+        }
         return;
     }
     if (s_editor.pendingEscape || PuzzlesKeyPressed(ENG_VK_ESCAPE))

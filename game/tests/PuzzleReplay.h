@@ -25,9 +25,7 @@ enum _Outcome
 // Nothing flies, moves, shrinks or falls, and a ball is loaded: the moment a shot is taken.
 inline bool IsAtRest()
 {
-    const _GameState &gs = GameState;
-    return gs.levelState == LEVEL_STATE_PLAY && gs.movingCount == 0 && gs.turretLoad >= 1.0f &&
-           gs.shotVelocity == 0.0f && gs.shotRemainder == 0.0f && gs.removingCount == 0 && gs.fallingCount == 0;
+    return GameState.levelState == LEVEL_STATE_PLAY && TickIsFieldAtRest();
 }
 
 inline bool IsCleared()

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 
 #include "EngDebug.h"
 #include "PersistTestkit.h"
@@ -674,6 +675,53 @@ TEST_F(PuzzleEditorTest, TestRunsRecordReplayAndUndoTheirOwnShots)
     SaveGameUndoPop();
     EXPECT_EQ(gs.currentBall, 0);
     EXPECT_EQ(SaveGameUndoGetCount(), 1);
+}
+
+// A recorded run replayed at a slow and uneven frame rate: every replayed shot leaves
+// the field as the shot did at 60 frames a second. Straight shots and shots off either
+// wall, whose paths a frame time of its own would bend into other cells. The field is
+// read from the log's line the run writes whenever it stands still.
+TEST_F(PuzzleEditorTest, ReplayedShotsLandWhereTheyWereRecordedWhateverTheFrameRate)
+{
+    _GameState &gs = GameState;
+    const float angles[] = {-0.17f, 0.35f, -0.9f, 1.05f, -0.43f};
+    const std::vector<float> steady = {1.0f / 60.0f};
+    const std::vector<float> uneven = {0.013f, 0.071f, 0.034f, 0.19f, 0.022f, 0.05f, 0.009f, 0.11f};
+    auto fieldsAtRest = [&](char replay, const std::vector<float> &frames) {
+        const size_t logStart = LogText().size();
+        size_t frame = 0;
+        auto tickToRest = [&] {
+            AppGoFromMenusToGame(nullptr, 1);
+            for (int i = 0; i < 2000 && gs.testMode && !(gs.levelState == LEVEL_STATE_PLAY && TickIsFieldAtRest());
+                 i++)
+            {
+                EngFrameTiming.frameTime = frames[frame++ % frames.size()];
+                PuzzlesEditorTick();
+            }
+            // The line is written by the tick that finds the field at rest.
+            EngFrameTiming.frameTime = frames[frame++ % frames.size()];
+            PuzzlesEditorTick();
+        };
+        Press('T');
+        tickToRest();
+        for (float angle : angles)
+        {
+            PlinxSetTurretAngle(replay ? 1.2f : angle, 0, 0);
+            EXPECT_TRUE(PuzzlesShoot(replay)) << angle;
+            tickToRest();
+        }
+        std::vector<std::string> fields;
+        std::istringstream log(LogText().substr(logStart));
+        for (std::string line; std::getline(log, line);)
+            if (line.find("Test run field at rest") != std::string::npos)
+                fields.push_back(line.substr(line.find("Test run field")));
+        Press(0x1B);
+        return fields;
+    };
+    const std::vector<std::string> recorded = fieldsAtRest(0, steady);
+    ASSERT_EQ(recorded.size(), std::size(angles) + 1) << LogText();
+    EXPECT_EQ(recorded[0], "Test run field at rest after 0 shots: 0011220");
+    EXPECT_EQ(fieldsAtRest(1, uneven), recorded);
 }
 
 TEST_F(PuzzleEditorTest, ARunStartedFromThePropertiesReturnsThere)

@@ -1,9 +1,10 @@
 // The puzzle editor's test run on the real Plinx_DX9, driven like a player: an own puzzle
 // designed with the editor's keys, a test run with two shots, U taking the second one
 // back, another shot, then a second test run where the right button replays the shots of
-// the first. The field after the replays is the field the first run left, and the test
-// file holds the shots. Last, a change on the properties screen is kept when the session
-// ends the game there. Screenshots stay in the build folder (e2e_edt_*.png).
+// the first. The field after the replays is the field the first run left (as the game
+// holds it: the log's line of the field standing still), and the test file holds the
+// shots. Last, a change on the properties screen is kept when the session ends the game
+// there. Screenshots stay in the build folder (e2e_edt_*.png).
 #include <signal.h>
 
 #include <algorithm>
@@ -25,28 +26,16 @@ const float kWidthUp[2] = {591, 139};
 // ball never stands still), between the walls, in tiles of 8 design pixels that are taken
 // as holding a ball when brighter than the empty field's black by more than this.
 const float kGridBottom = 330.0f, kCellTile = 8.0f;
-// The part of the screen watched for stillness, in tiles of 16 design pixels.
-const float kField[4] = {100, 0, 440, kGridBottom};
-const float kTile = 16.0f;
 const double kBallBrightness = 40.0;
-// Of the grid's tiles, two pictures of the same balls differ in at most a few (the balls'
-// stripes turn); one ball more or elsewhere changes some 25 or more.
-const int kSameBalls = 10, kOtherBalls = 20;
+// One ball more or elsewhere changes some 25 or more of the grid's tiles.
+const int kOtherBalls = 20;
+// The line the game logs whenever a test run's field stands still (after the run's
+// start, a shot or an undo): the shots taken and the grid's rows.
+const char kRestLine[] = "Test run field at rest after ";
 
 class EditorTestRunTest : public displaytest::GameDriverTest
 {
 protected:
-    // The largest difference of mean brightness between two pictures over the tiles of the
-    // field.
-    static double FieldDifference(const Shot &a, const Shot &b)
-    {
-        double largest = 0.0;
-        for (float y = kField[1]; y < kField[1] + kField[3]; y += kTile)
-            for (float x = kField[0]; x < kField[0] + kField[2]; x += kTile)
-                largest = std::max(largest, fabs(MeanDesign(a, x, y, kTile, kTile) - MeanDesign(b, x, y, kTile, kTile)));
-        return largest;
-    }
-
     // How many of the grid's tiles hold a ball in one picture and none in the other. The
     // walls are found in `a`: the first bright pixels left and right of the middle at
     // mid-height, where no ball hangs.
@@ -65,27 +54,48 @@ protected:
         return differing;
     }
 
-    // Screenshots until the grid's part of the field stands still (no flying ball there,
-    // the caption gone): two pictures in a row, a moment apart, that do not differ. The
-    // last one.
-    Shot WaitForStillField(const std::string &name, double seconds = 15.0)
+    // A test run's field standing still, as the game holds it: the shots taken and the
+    // grid (rows from the top, '/' between them, a character a cell), with a picture of it
+    // for a person to look at.
+    struct Rest
     {
-        auto end = std::chrono::steady_clock::now() +
-                   std::chrono::milliseconds((int)(seconds * displaytest::Patience() * 1000));
-        Shot last = Screenshot(name);
-        for (;;)
+        int shots = -1;
+        std::string grid;
+        Shot shot;
+    };
+
+    // The rest line `number` (from 1) of the log, and a screenshot kept as e2e_<name>.png.
+    Rest ReadRest(int number, const std::string &name)
+    {
+        Rest rest;
+        const std::string log = testkit::ReadFile(logPath);
+        size_t at = std::string::npos;
+        for (int i = 0; i < number; i++)
+            if ((at = log.find(kRestLine, at == std::string::npos ? 0 : at + 1)) == std::string::npos)
+                return rest;
+        at += strlen(kRestLine);
+        rest.shots = atoi(log.c_str() + at);
+        const size_t grid = log.find(": ", at), end = log.find('\n', at);
+        if (grid != std::string::npos && grid < end)
+            rest.grid = log.substr(grid + 2, end == std::string::npos ? std::string::npos : end - grid - 2);
+        rest.shot = Screenshot(name);
+        return rest;
+    }
+
+    // Does `act` until the field has changed and stands still again (the next rest line):
+    // an act the game did not take (a click lost on a loaded display) is done again.
+    template <class Act>
+    Rest ActAndWaitForRest(Act act, const std::string &name)
+    {
+        const int rests = LogCount(kRestLine);
+        for (int attempt = 0; attempt < 5; attempt++)
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            Shot now = Screenshot(name);
-            if (!now.rgb.empty() && !last.rgb.empty() && FieldDifference(last, now) < 3.0)
-                return now;
-            if (std::chrono::steady_clock::now() >= end)
-            {
-                ADD_FAILURE() << "the field of " << name << " never stood still";
-                return now;
-            }
-            last = now;
+            act();
+            if (WaitForLog(kRestLine, 15, rests + 1))
+                return ReadRest(rests + 1, name);
         }
+        ADD_FAILURE() << "the field of " << name << " never stood still\n" << testkit::ReadFile(logPath);
+        return Rest();
     }
 
     // A mouse button pressed where the pointer is, without moving it (1 left, 3 right).
@@ -99,19 +109,10 @@ protected:
     // follows it.
     void Aim(float designX) { MoveDesign(designX, 240); }
 
-    // Fires with `button` and waits until the field has changed from `before` and stands
-    // still again; presses again while the shot has not gone (the turret still loading).
-    Shot Shoot(int button, const Shot &before, const std::string &name)
+    // Fires with `button` and waits until the shot has landed and the field stands still.
+    Rest Shoot(int button, const std::string &name)
     {
-        for (int attempt = 0; attempt < 10; attempt++)
-        {
-            ClickHere(button);
-            Shot after = WaitForStillField(name);
-            if (BallsDiffer(before, after) > kOtherBalls)
-                return after;
-        }
-        ADD_FAILURE() << "the shot of " << name << " never went";
-        return before;
+        return ActAndWaitForRest([&] { ClickHere(button); }, name);
     }
 
     // The shots recorded in a test file: (angle, used) of each of its 50 records.
@@ -163,38 +164,41 @@ TEST_F(EditorTestRunTest, ShotsAreUndoneRecordedAndReplayed)
     Aim(320);
 
     // ---- First test run: two shots, U, another shot.
-    KeyInGame("t");
-    Shot start = WaitForStillField("edt_11_run1_start");
+    Rest start = ActAndWaitForRest([&] { KeyInGame("t"); }, "edt_11_run1_start");
+    EXPECT_EQ(start.shots, 0);
     Aim(290);
-    Shot first = Shoot(1, start, "edt_12_run1_first_shot");
+    Rest first = Shoot(1, "edt_12_run1_first_shot");
     Aim(350);
-    Shot second = Shoot(1, first, "edt_13_run1_second_shot");
+    Rest second = Shoot(1, "edt_13_run1_second_shot");
+    EXPECT_EQ(second.shots, 2);
+    EXPECT_NE(first.grid, start.grid) << "the first shot stays in the grid";
+    EXPECT_NE(second.grid, first.grid) << "the second shot stays in the grid";
     // U: the grid of before the second shot (the turret keeps the second shot's aim).
-    KeyInGame("u");
-    Shot undone = WaitForShot("edt_14_run1_undone", 10,
-                              [&](const Shot &shot) { return BallsDiffer(shot, second) > kOtherBalls; });
-    EXPECT_LT(BallsDiffer(undone, first), kSameBalls) << "after U the grid is the one before the second shot";
+    Rest undone = ActAndWaitForRest([&] { KeyInGame("u"); }, "edt_14_run1_undone");
+    EXPECT_EQ(undone.shots, 1);
+    EXPECT_EQ(undone.grid, first.grid) << "after U the grid is the one before the second shot";
     Aim(260);
-    Shot last = Shoot(1, undone, "edt_15_run1_last_shot");
-    EXPECT_GT(BallsDiffer(last, second), kOtherBalls) << "the new shot went elsewhere than the undone one";
+    Rest last = Shoot(1, "edt_15_run1_last_shot");
+    EXPECT_NE(last.grid, second.grid) << "the new shot went elsewhere than the undone one";
 
     // ---- Escape: back in the editor. A second run, the turret turned away: the right
     // button replays the first run's two shots, which leave the field as the first run did.
     KeyInGame("Escape");
     Shot editor = WaitForShot("edt_16_editor_again", 10,
-                              [&](const Shot &shot) { return BallsDiffer(shot, last) > kOtherBalls; });
-    EXPECT_GT(BallsDiffer(editor, last), kOtherBalls) << "the editor shows the puzzle as designed";
-    KeyInGame("t");
-    Shot start2 = WaitForStillField("edt_17_run2_start");
+                              [&](const Shot &shot) { return BallsDiffer(shot, last.shot) > kOtherBalls; });
+    EXPECT_GT(BallsDiffer(editor, last.shot), kOtherBalls) << "the editor shows the puzzle as designed";
+    Rest start2 = ActAndWaitForRest([&] { KeyInGame("t"); }, "edt_17_run2_start");
+    EXPECT_EQ(start2.grid, start.grid) << "the second run starts from the puzzle as designed";
     Aim(400);
-    Shot replay1 = Shoot(3, start2, "edt_18_run2_replay_first");
-    Shot replay2 = Shoot(3, replay1, "edt_19_run2_replay_second");
-    EXPECT_LT(BallsDiffer(replay1, first), kSameBalls) << "the first replay lands where the first shot did";
-    EXPECT_LT(BallsDiffer(replay2, last), kSameBalls) << "the second replay lands where the last shot did";
+    Rest replay1 = Shoot(3, "edt_18_run2_replay_first");
+    Rest replay2 = Shoot(3, "edt_19_run2_replay_second");
+    EXPECT_EQ(replay1.grid, first.grid) << "the first replay lands where the first shot did";
+    EXPECT_EQ(replay2.grid, last.grid) << "the second replay lands where the last shot did";
 
     // ---- Escape twice: the editor, then the properties, with the test file written.
     KeyInGame("Escape");
-    WaitForShot("edt_20_editor_end", 10, [&](const Shot &shot) { return BallsDiffer(shot, replay2) > kOtherBalls; });
+    WaitForShot("edt_20_editor_end", 10,
+                [&](const Shot &shot) { return BallsDiffer(shot, replay2.shot) > kOtherBalls; });
     KeyInGame("Escape");
     ASSERT_TRUE(WaitForLog("Screen CPPR", 15, 2)) << testkit::ReadFile(logPath);
     const std::vector<std::pair<float, int>> shots =
