@@ -1174,6 +1174,64 @@ TEST_F(EngProgramDisplayTest, SleepWaitsUntilTheProgramHasHandledItsNotice)
     EXPECT_EQ(loginManager.Locks(), 2);
 }
 
+// A message box over the window drops what is queued, the sleep notices with the rest:
+// the program neither sleeps nor wakes, but the lock goes as if it had. A dropped sleep
+// notice lets go of it (the machine is not held back until the login manager gives up
+// waiting), a dropped wake-up takes a new one (sleep is held back again for the rest of
+// the run).
+TEST_F(EngProgramDisplayTest, SleepNoticesDroppedBeforeAMessageBoxStillMoveTheLock)
+{
+    PrivateSystemBus bus;
+    ASSERT_TRUE(bus.Start()) << "dbus-daemon is needed (tools/install-deps.sh)";
+    FakeLoginManager loginManager;
+    ASSERT_TRUE(loginManager.Start(bus));
+    // The engine's box over the window, which first drops what is queued; the box itself
+    // answers at once.
+    static int s_shown;
+    s_shown = 0;
+    PlatWinSetMessageBoxHook([](const char *, const char *, int, int) {
+        s_shown++;
+        return (int)PLAT_MB_RESULT_OK;
+    });
+    // Announces the notice and, once it is the next message (what came before it handled
+    // as the loop would), shows a box; false when it never came.
+    auto boxOverNotice = [&](bool sleeping) {
+        loginManager.AnnounceSleep(sleeping);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        PlatMessage message;
+        while (std::chrono::steady_clock::now() < end)
+        {
+            if (!PlatWinPeekMessage(&message, false))
+                PlatWinWaitMessage(10);
+            else if (message.message == PLAT_WM_POWERBROADCAST)
+                return EngMiscMessageBox_PC("Notice", "Shown over a sleep notice.", ENG_MB_OK, ENG_MB_ICON_NONE) != 0;
+            else if (PlatWinPeekMessage(&message, true))
+                PlatWinDispatchMessage(&message);
+        }
+        return false;
+    };
+    enum { AWAKE, SLEEP_DROPPED, WAKE_DROPPED, DONE, NO_NOTICE } stage = AWAKE;
+    int notices = 0;
+    int result = Run([&](RecordingProgram &program, int) {
+        if (stage == AWAKE && loginManager.Locks() == 1 && loginManager.Held(0))
+            stage = boxOverNotice(true) ? SLEEP_DROPPED : NO_NOTICE;
+        else if (stage == SLEEP_DROPPED && !loginManager.Held(0))
+            stage = boxOverNotice(false) ? WAKE_DROPPED : NO_NOTICE;
+        else if (stage == WAKE_DROPPED && loginManager.Locks() == 2 && loginManager.Held(1))
+            stage = DONE;
+        notices = program.CountOf("SuspendResumeCB");
+        if (stage == DONE || stage == NO_NOTICE)
+            program.QuitMainLoop();
+    });
+    PlatWinSetMessageBoxHook(nullptr);
+    EXPECT_EQ(result, 0) << LogText();
+    const char *const stages[] = {"no lock was taken", "the dropped sleep notice kept the lock",
+                                  "the dropped wake-up took no lock", "done", "a notice never came"};
+    EXPECT_EQ(stage, DONE) << stages[stage] << "; locks handed out: " << loginManager.Locks() << "\n" << LogText();
+    EXPECT_EQ(s_shown, 2);
+    EXPECT_EQ(notices, 0) << "the notices were dropped, not handled";
+}
+
 TEST_F(EngProgramDisplayTest, SleepReleasesTheGraphicsObjectsAndWakingMakesThemAgain)
 {
     PrivateSystemBus bus;

@@ -89,7 +89,7 @@ void PlatWinKeepGoingAfterXErrors();
 // Delivers the sleep notices that came since the last call (PlatWinPower.cpp); the pump
 // calls it.
 void PlatWinTakePowerNotices();
-// A PLAT_WM_POWERBROADCAST message of the queue was handled by its window (or dropped
-// with it): after a suspend the hold on the sleep is let go, after a resume it is taken
-// again (PlatWinPower.cpp).
+// A PLAT_WM_POWERBROADCAST message of the queue was handled by its window or dropped
+// (PlatWinMessageDone): after a suspend the hold on the sleep is let go, after a resume
+// it is taken again (PlatWinPower.cpp).
 void PlatWinPowerMessageHandled(int32_t power);
