@@ -36,8 +36,7 @@ void EngMiscDiscardMessages_PC(double seconds)
     double end = EngMiscGetClock_PC() + seconds;
     PlatMessage message;
     while (EngMiscGetClock_PC() < end && PlatWinPeekMessage(&message, true))
-    {
-    }
+        PlatWinMessageDone(&message);
 }
 
 bool EngMiscProcessOneMessage_PC()
@@ -46,7 +45,10 @@ bool EngMiscProcessOneMessage_PC()
     if (!PlatWinPeekMessage(&message, true))
         return true;
     if (message.message == PLAT_WM_QUIT)
+    {
+        PlatWinMessageDone(&message);
         return false;
+    }
     PlatWinDispatchMessage(&message);
     return true;
 }

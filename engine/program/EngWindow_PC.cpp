@@ -237,6 +237,7 @@ bool EngProgramDiscardPendingInput()
         switch (message.message)
         {
         case PLAT_WM_QUIT:
+            PlatWinMessageDone(&message);
             return false;
         case PLAT_WM_KEYDOWN:
         case PLAT_WM_CHAR:
@@ -245,6 +246,7 @@ bool EngProgramDiscardPendingInput()
         case PLAT_WM_RBUTTONDOWN:
         case PLAT_WM_MBUTTONDOWN:
         case PLAT_WM_MOUSEWHEEL:
+            PlatWinMessageDone(&message);
             break;
         default:
             PlatWinDispatchMessage(&message);

@@ -247,7 +247,12 @@ struct PlatMessage
 // false when the queue is empty.
 bool PlatWinPeekMessage(PlatMessage *message, bool remove);
 // Hands a message to its window's procedure; answers its result (0 without window).
+// The message is then done with (PlatWinMessageDone).
 int32_t PlatWinDispatchMessage(const PlatMessage *message);
+// A message off the queue is done with: handled by its window, or dropped unhandled.
+// Whoever takes a message off the queue and drops it says so here. After a power message
+// the hold on the sleep is let go (suspend) or taken again (resume), handled or not.
+void PlatWinMessageDone(const PlatMessage *message);
 // Sends a message to a window's procedure at once.
 int32_t PlatWinSendMessage(PlatWindow *window, int32_t message, int32_t wParam);
 // The default handling of a message: a close destroys the window (delivering

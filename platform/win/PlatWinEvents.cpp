@@ -54,17 +54,14 @@ static PlatMessage *PlatWinQueueAt(int32_t index)
 static void PlatWinQueueAdd(PlatWindow *window, int32_t message, int32_t wParam, int32_t x, int32_t y,
                             uint32_t time, bool repeat = false)
 {
-    // A full queue loses the newest message, as Windows does.
+    const PlatMessage added = {window, message, wParam, x, y, time, repeat};
+    // A full queue loses the newest message, as Windows does: dropped unhandled.
     if (s_events.count >= QUEUE_SIZE)
+    {
+        PlatWinMessageDone(&added);
         return;
-    PlatMessage *slot = PlatWinQueueAt(s_events.count++);
-    slot->window = window;
-    slot->message = message;
-    slot->wParam = wParam;
-    slot->x = x;
-    slot->y = y;
-    slot->time = time;
-    slot->repeat = repeat;
+    }
+    *PlatWinQueueAt(s_events.count++) = added;
 }
 
 void PlatWinQueueMessage(PlatWindow *window, int32_t message, int32_t wParam)
@@ -85,8 +82,8 @@ void PlatWinDropMessagesOf(PlatWindow *window)
         PlatMessage message = *PlatWinQueueAt(i);
         if (message.window != window || !window)
             *PlatWinQueueAt(kept++) = message;
-        else if (message.message == PLAT_WM_POWERBROADCAST)
-            PlatWinPowerMessageHandled(message.wParam);
+        else
+            PlatWinMessageDone(&message);
     }
     s_events.count = kept;
     if (s_events.lastLeftWindow == window)
@@ -428,9 +425,14 @@ int32_t PlatWinDispatchMessage(const PlatMessage *message)
     if (message->window && !message->window->closed && message->window->proc)
         result = message->window->proc(message->window, message, message->window->user);
     // The machine's sleep waits until the window has handled its suspend message.
-    if (message->message == PLAT_WM_POWERBROADCAST)
-        PlatWinPowerMessageHandled(message->wParam);
+    PlatWinMessageDone(message);
     return result;
+}
+
+void PlatWinMessageDone(const PlatMessage *message)
+{
+    if (message && message->message == PLAT_WM_POWERBROADCAST)
+        PlatWinPowerMessageHandled(message->wParam);
 }
 
 int32_t PlatWinSendMessage(PlatWindow *window, int32_t message, int32_t wParam)

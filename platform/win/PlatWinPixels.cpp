@@ -97,7 +97,8 @@ bool NoteWindowGone(unsigned long xWindow)
 
 // Sees the window system's events as SDL reads them, before it drops those it has no
 // use for: a window of ours destroyed by another client is one, and SDL's pump would
-// simply go on without it. The events themselves are not wanted as SDL's.
+// simply go on without it. (The events go on to SDL's queue, where the pump passes over
+// them.)
 int WatchWindowsCB(void *, SDL_Event *event)
 {
     if (event->type != SDL_SYSWMEVENT)
@@ -105,7 +106,7 @@ int WatchWindowsCB(void *, SDL_Event *event)
     const SDL_SysWMmsg *message = event->syswm.msg;
     if (message && message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == DestroyNotify)
         NoteWindowGone(message->msg.x11.event.xdestroywindow.window);
-    return 0;
+    return 1;
 }
 
 int KeepGoingAfterXError(Display *display, XErrorEvent *error)
@@ -312,11 +313,19 @@ void PlatWinWatchDisplay(PlatWindow *window)
     if (!XWindowOf(window, &display, &xWindow))
         return;
     window->xWindow = xWindow;
-    // SDL starts each session of its video with these events off.
-    SDL_SetEventFilter(WatchWindowsCB, nullptr);
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     XSetIOErrorHandler(ReturnFromBrokenDisplay);
     XSetIOErrorExitHandler(display, MarkDisplayLost, nullptr);
+}
+
+void PlatWinWatchWindowEvents()
+{
+    // A watch rather than a filter: setting a filter drops every event SDL holds (the
+    // shown and size events of a window just made, the player's input). SDL's events may
+    // outlive a session of its video, and their watch with them: one is kept. Each session
+    // of SDL's events starts with the window system's own off.
+    SDL_DelEventWatch(WatchWindowsCB, nullptr);
+    SDL_AddEventWatch(WatchWindowsCB, nullptr);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 void PlatWinAskDisplay(PlatWindow *window)

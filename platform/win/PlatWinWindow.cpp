@@ -118,6 +118,7 @@ int PlatWinAcquireVideo()
         }
         SDL_Delay(kDisplayRetryMs);
     }
+    PlatWinWatchWindowEvents();
     s_video.holders = 1;
     return 1;
 }

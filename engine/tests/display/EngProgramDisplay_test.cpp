@@ -27,6 +27,7 @@
 #pragma GCC diagnostic pop
 #endif
 #include <fcntl.h>
+#include <SDL.h>
 #include <gio/gio.h>
 #include <poll.h>
 #include <spawn.h>
@@ -1172,6 +1173,114 @@ TEST_F(EngProgramDisplayTest, SleepWaitsUntilTheProgramHasHandledItsNotice)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(loginManager.Held(1));
     EXPECT_EQ(loginManager.Locks(), 2);
+}
+
+// Sleep notices dropped unhandled: by a message box over the window, which drops what is
+// queued, or by a queue full of the player's input. The program neither sleeps nor wakes,
+// but the lock goes as if it had: a dropped sleep notice lets go of it (the machine is not
+// held back until the login manager gives up waiting), a dropped wake-up takes a new one
+// (sleep is held back again for the rest of the run).
+TEST_F(EngProgramDisplayTest, SleepNoticesDroppedUnhandledStillMoveTheLock)
+{
+    // The engine's box over the window, which first drops what is queued; the box itself
+    // answers at once.
+    static int s_shown;
+    PlatWinSetMessageBoxHook([](const char *, const char *, int, int) {
+        s_shown++;
+        return (int)PLAT_MB_RESULT_OK;
+    });
+    // Once the notice is the next message (what came before it handled as the loop
+    // would), a box drops it; false when it never came.
+    auto boxOverNotice = [](std::function<bool()>) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        PlatMessage message;
+        while (std::chrono::steady_clock::now() < end)
+        {
+            if (!PlatWinPeekMessage(&message, false))
+                PlatWinWaitMessage(10);
+            else if (message.message == PLAT_WM_POWERBROADCAST)
+                return EngMiscMessageBox_PC("Notice", "Shown over a sleep notice.", ENG_MB_OK, ENG_MB_ICON_NONE) != 0;
+            else if (PlatWinPeekMessage(&message, true))
+                PlatWinDispatchMessage(&message);
+        }
+        return false;
+    };
+    // The player's key presses fill the queue (4096 messages) whenever the notices that came
+    // are taken, until the lock moved; what was queued is dropped. False when a notice got
+    // into the queue or the queue was not full.
+    auto fullQueueOverNotice = [](std::function<bool()> moved) {
+        SDL_Event key = {};
+        key.type = SDL_KEYDOWN;
+        key.key.windowID = PlatWinGetWindowId(eng_main_program->GetMainWindow()->GetOSWindow());
+        key.key.keysym.sym = SDLK_a;
+        key.key.keysym.scancode = SDL_SCANCODE_A;
+        const int kQueueSize = 4096;
+        bool full = true, noticeQueued = false;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!moved() && std::chrono::steady_clock::now() < end)
+        {
+            for (int i = 0; i <= kQueueSize; i++)
+                SDL_PushEvent(&key);
+            // Taken off no further than the queue held: a message taken from an empty queue
+            // would take the notices into it.
+            int queued = 0;
+            PlatMessage message;
+            for (; queued < kQueueSize && PlatWinPeekMessage(&message, true); queued++)
+            {
+                noticeQueued = noticeQueued || message.message == PLAT_WM_POWERBROADCAST;
+                PlatWinMessageDone(&message);
+            }
+            full = full && queued == kQueueSize;
+        }
+        return full && !noticeQueued;
+    };
+    struct Row
+    {
+        const char *what;
+        std::function<bool(std::function<bool()>)> drop; // the notice just announced
+        int boxes;
+    } rows[] = {{"a message box", boxOverNotice, 2}, {"a full queue", fullQueueOverNotice, 0}};
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        testkit::ReadyForAnotherProgram();
+        s_shown = 0;
+        PrivateSystemBus bus;
+        FakeLoginManager loginManager;
+        if (!bus.Start() || !loginManager.Start(bus))
+        {
+            ADD_FAILURE() << "dbus-daemon is needed (tools/install-deps.sh)";
+            continue;
+        }
+        enum { AWAKE, SLEEP_DROPPED, WAKE_DROPPED, DONE, NOT_DROPPED } stage = AWAKE;
+        int notices = 0;
+        int result = Run([&](RecordingProgram &program, int) {
+            if (stage == AWAKE && loginManager.Locks() == 1 && loginManager.Held(0))
+            {
+                loginManager.AnnounceSleep(true);
+                stage = row.drop([&] { return !loginManager.Held(0); }) ? SLEEP_DROPPED : NOT_DROPPED;
+            }
+            else if (stage == SLEEP_DROPPED && !loginManager.Held(0))
+            {
+                loginManager.AnnounceSleep(false);
+                stage = row.drop([&] { return loginManager.Locks() == 2 && loginManager.Held(1); }) ? WAKE_DROPPED
+                                                                                                   : NOT_DROPPED;
+            }
+            else if (stage == WAKE_DROPPED && loginManager.Locks() == 2 && loginManager.Held(1))
+                stage = DONE;
+            notices = program.CountOf("SuspendResumeCB");
+            if (stage == DONE || stage == NOT_DROPPED)
+                program.QuitMainLoop();
+        });
+        EXPECT_EQ(result, 0) << LogText();
+        const char *const stages[] = {"no lock was taken", "the dropped sleep notice kept the lock",
+                                      "the dropped wake-up took no lock", "done", "a notice was not dropped"};
+        EXPECT_EQ(stage, DONE) << stages[stage] << "; locks handed out: " << loginManager.Locks() << "\n"
+                               << LogText();
+        EXPECT_EQ(s_shown, row.boxes);
+        EXPECT_EQ(notices, 0) << "the notices were dropped, not handled";
+    }
+    PlatWinSetMessageBoxHook(nullptr);
 }
 
 TEST_F(EngProgramDisplayTest, SleepReleasesTheGraphicsObjectsAndWakingMakesThemAgain)

@@ -73,10 +73,13 @@ int32_t PlatWinDecodeUtf8(const unsigned char *text, uint32_t *codePoint);
 void PlatWinFeedSdlEvent(const SDL_Event *event);
 // Queues a message for a window, as the window system's events are.
 void PlatWinQueueMessage(PlatWindow *window, int32_t message, int32_t wParam);
-// Keeps watch on the window system's connection of a new window (PlatWinDisplayLost),
-// and on the window's destruction by another client (PlatWinWindowGone); in
-// PlatWinPixels.cpp, with the other direct X calls.
+// Keeps watch on the window system's connection of a new window (PlatWinDisplayLost);
+// in PlatWinPixels.cpp, with the other direct X calls.
 void PlatWinWatchDisplay(PlatWindow *window);
+// Keeps watch on the window system's events for our windows' destruction by another
+// client (PlatWinWindowGone); set at each start of video, before any window, and
+// dropping no event SDL holds (PlatWinPixels.cpp).
+void PlatWinWatchWindowEvents();
 // A round trip to the window's display, where a connection broken since its last word is
 // found (PlatWinDisplayLost then answers true).
 void PlatWinAskDisplay(PlatWindow *window);
@@ -86,7 +89,7 @@ void PlatWinKeepGoingAfterXErrors();
 // Delivers the sleep notices that came since the last call (PlatWinPower.cpp); the pump
 // calls it.
 void PlatWinTakePowerNotices();
-// A PLAT_WM_POWERBROADCAST message of the queue was handled by its window (or dropped
-// with it): after a suspend the hold on the sleep is let go, after a resume it is taken
-// again (PlatWinPower.cpp).
+// A PLAT_WM_POWERBROADCAST message of the queue was handled by its window or dropped
+// (PlatWinMessageDone): after a suspend the hold on the sleep is let go, after a resume
+// it is taken again (PlatWinPower.cpp).
 void PlatWinPowerMessageHandled(int32_t power);

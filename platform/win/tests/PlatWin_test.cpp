@@ -390,6 +390,43 @@ TEST(PlatWinVideoDeathTest, TheWindowOfADisplayThatHasGoneClosesWithoutWaiting)
     EXPECT_EXIT(_exit(CloseTheWindowOfAGoneDisplay()), testing::ExitedWithCode(3), "");
 }
 
+// A window made while SDL holds events not yet taken (the player's key press before the
+// program's window is made again for a new mode) leaves them there: they are delivered
+// after it. Answers 3 when the key pressed before the second window was made reaches the
+// first, 4 when it was lost, 5 or 6 where there was no Xvfb or no window (run in a child:
+// it changes the environment).
+static int KeepEventsAcrossANewWindow()
+{
+    testkit::OwnXServer server;
+    if (!StartOwnXServer(&server))
+        return 5;
+    PlatWindowParms parms = {"Game", -1, -1, 320, 240, false, true, nullptr, nullptr};
+    PlatWindow *first = PlatWinInitVideo() == 1 ? PlatWinCreateWindow(&parms) : nullptr;
+    if (!first)
+        return 6;
+    PlatMessage message;
+    while (PlatWinPeekMessage(&message, true))
+    {
+    }
+    SDL_Event key = {};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = PlatWinGetWindowId(first);
+    key.key.keysym.sym = SDLK_a;
+    key.key.keysym.scancode = SDL_SCANCODE_A;
+    if (SDL_PushEvent(&key) != 1 || !PlatWinCreateWindow(&parms))
+        return 6;
+    bool delivered = false;
+    while (PlatWinPeekMessage(&message, true))
+        delivered = delivered || (message.window == first && message.message == PLAT_WM_KEYDOWN && message.wParam == 'A');
+    return delivered ? 3 : 4;
+}
+
+TEST(PlatWinVideoDeathTest, EventsHeldWhenAWindowIsMadeAreDeliveredAfterIt)
+{
+    // As above: the child ends without the checks at exit.
+    EXPECT_EXIT(_exit(KeepEventsAcrossANewWindow()), testing::ExitedWithCode(3), "");
+}
+
 // Video has one owner: holders count up and down, and only the last release stops SDL
 // video; the program's connection is one more holder. Runs alone: it starts from no video.
 // Answers 3 when the holders and the listing behave, 4 otherwise (run in a child).
