@@ -183,8 +183,8 @@ struct _GameState
     uint8_t levelState; // _LevelState
     uint8_t gameOver;
     uint8_t checkGameOverScore; // the game set-up screen enters the finished game's score
-    int8_t notArcade;   // the game was started as another type than ARCADE
     int32_t gameType;   // _GameType
+    int32_t notArcade;  // the game was started as another type than ARCADE
     int32_t moveMode;   // _MoveMode
 
     // ---- Level tuning
@@ -231,9 +231,9 @@ struct _GameState
     float stepLimitX, stepLimitY; // the longest step of a moving ball per tick
 };
 static_assert(offsetof(_GameState, turretBallZ) - offsetof(_GameState, turretBallX) == 8);
-// The flag takes the byte that the game type's alignment leaves free: the state's layout
-// stays as it was.
-static_assert(offsetof(_GameState, gameType) == offsetof(_GameState, notArcade) + 1);
+static_assert(sizeof(_GameState::gameType) == 4 && sizeof(_GameState::notArcade) == 4);
+static_assert(offsetof(_GameState, notArcade) == offsetof(_GameState, gameType) + 4);
+static_assert(offsetof(_GameState, moveMode) == offsetof(_GameState, notArcade) + 4);
 
 extern _GameState GameState;
 

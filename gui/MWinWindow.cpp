@@ -1037,25 +1037,28 @@ bool MWinWindow::KeyTabs(bool backward)
     MWinButton *found = nullptr;
     if (!from)
     {
-        from = backward ? (lastGroup ? lastGroup->GetLastButton() : nullptr)
-                        : (firstGroup ? firstGroup->GetFirstButton() : nullptr);
+        // The walk starts at the window's first button (its last one going backward),
+        // past groups that have none.
+        for (MWinGroup *group = backward ? lastGroup : firstGroup; group && !from;
+             group = backward ? group->GetPrev() : group->GetNext())
+            from = backward ? group->GetLastButton() : group->GetFirstButton();
         if (from && from->CanTakeFocus())
             found = from;
     }
-    int steps = 0;
-    for (MWinButton *b = from; !found && b && steps < 1001; steps++)
+    // The walk ends without a button after 1,000 steps, or at once when no shown group
+    // has a button to step to.
+    MWinButton *b = from;
+    for (int steps = 0; !found && b && steps < 1000; steps++)
     {
-        if (steps == 1000)
-        {
-            DebugError(ENG_FUNC, backward ? "Coult not get prev button" : "Could not get next button");
-            break;
-        }
         b = StepButton(b, backward);
         if (b && b->CanTakeFocus())
             found = b;
     }
     if (!found)
+    {
+        DebugError(ENG_FUNC, backward ? "Coult not get prev button" : "Could not get next button");
         return true;
+    }
     MWin *root = mwin;
     uint32_t deletions = root->GetDeleteCount();
     if (activeButton && activeButton != found)

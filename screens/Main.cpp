@@ -506,7 +506,7 @@ void StartGame()
         PuzzlesClearCurrentPuzzle();
     gs.gameType = gameType;
     gs.notArcade = gameType != GAME_TYPE_ARCADE;
-    gs.userOptions.notArcade = gs.notArcade;
+    gs.userOptions.notArcade = (int8_t)gs.notArcade;
     // A new game replaces the type's saved one: it must not come back later.
     SaveGameRemoveAnyCurrentSavedGame();
     LevelDoneNewGameStarted();

@@ -278,6 +278,74 @@ TEST_F(MWinInputTest, TabWithNothingFocusableGivesUpAfterItsWalk)
     EXPECT_EQ(nullptr, window->GetActiveButton());
 }
 
+// A walk that can stop at no button says so and leaves focus, hover and the pointer alone:
+// buttons that could take focus but stand in hidden groups, the default group among them,
+// are as good as none, and so is a window without buttons.
+TEST_F(MWinInputTest, TabThatFindsNoButtonSaysSoAndChangesNothing)
+{
+    static int pointerMoves;
+    _MWinHost host = {};
+    host.setMouseCursorVirtual = [](float, float) { pointerMoves++; };
+    MWinSetHost(&host);
+    struct Row
+    {
+        bool buttons; // push buttons in every group, every group hidden
+        bool shift;
+        const char *message;
+    };
+    const Row rows[] = {
+        {true, false, "Could not get next button"},
+        {true, true, "Coult not get prev button"},
+        {false, false, "Could not get next button"},
+        {false, true, "Coult not get prev button"},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(std::string(row.buttons ? "hidden groups" : "no buttons") + (row.shift ? ", backward" : ""));
+        MWinWindow *window = MakeWindow("Walk");
+        std::vector<MWinButton *> buttons;
+        if (row.buttons)
+        {
+            buttons.push_back(AddPush(window, "A", 10, 10));
+            MWinGroup *second = window->AddGroup();
+            buttons.push_back(
+                second->AddButton("B", MWIN_BUTTON_PUSH, "", "B", 10, 50, 80, 30, CallbackLog::Record, 0, 0));
+            window->GetDefaultGroup()->Hide();
+            second->Hide();
+        }
+        Move(5, 5);
+        Move(130, 125); // over A
+        pointerMoves = 0;
+        rendertest::LogMark();
+        const int reports = rendertest::CountLog(row.message);
+        EngKeyStates[16] = row.shift ? 2 : 0;
+        EXPECT_TRUE(Key(9));
+        EngKeyStates[16] = 0;
+        EXPECT_EQ(reports + 1, rendertest::CountLog(row.message));
+        EXPECT_EQ(0, pointerMoves);
+        EXPECT_EQ(nullptr, window->GetActiveButton());
+        for (MWinButton *button : buttons)
+            EXPECT_FALSE(button->HasHoverOrFocus()) << button->GetID();
+        mwin->GetDesktop()->RemoveCollection("Walk");
+    }
+}
+
+// With no button of its own in the default group, a forward walk starts at the next
+// group's first button.
+TEST_F(MWinInputTest, TabFromAnEmptyDefaultGroupGoesOnToTheNextGroup)
+{
+    MWinWindow *window = MakeWindow();
+    MWinGroup *second = window->AddGroup();
+    second->AddButton("L", MWIN_BUTTON_STATIC, "", "label", 10, 10, 80, 30);
+    MWinButton *b = second->AddButton("B", MWIN_BUTTON_PUSH, "", "B", 10, 50, 80, 30, CallbackLog::Record, 0, 0);
+    Move(5, 5);
+    Move(390, 290);
+    rendertest::LogMark();
+    EXPECT_TRUE(Key(9));
+    EXPECT_EQ(b, window->GetActiveButton());
+    EXPECT_EQ(0, rendertest::CountLog("Could not get"));
+}
+
 TEST_F(MWinInputTest, EscapeAndEnterAnswerTheirButtons)
 {
     MWinWindow *window = MakeWindow();
