@@ -245,8 +245,8 @@ bool EngDeviceDX9IsDeviceAcceptableCB(const PlatD3dCaps *caps, PlatD3dFormat ada
 // ---- Construction ----------------------------------------------------------------------
 
 EngDeviceDX9::EngDeviceDX9(EngDevice *deviceOwner)
-    : owner(deviceOwner), parentWindow(nullptr), created(0), lost(0), lossTime(0.0), settings(nullptr),
-      stateBytes{}, backBufferDesc(), caps()
+    : owner(deviceOwner), parentWindow(nullptr), created(0), lost(0), lossTime(0.0), driverErrorTold(0),
+      settings(nullptr), stateBytes{}, backBufferDesc(), caps()
 {
     EngWindow *window = owner ? owner->GetOwner() : nullptr;
     parentWindow = window ? (void *)EngDeviceWindowHost()->getOsWindow(window) : nullptr;
@@ -528,7 +528,12 @@ void EngDeviceDX9::SwapBuffers()
     if (result == PLAT_D3D_OK)
         return;
     if (result == PLAT_D3DERR_DRIVERINTERNALERROR)
-        DebugError(ENG_FUNC, "Internal Driver Error");
+    {
+        // A present failing between good ones: the frame's alone, not worth a line each time.
+        if (!driverErrorTold)
+            DebugError(ENG_FUNC, "Internal Driver Error");
+        driverErrorTold = 1;
+    }
     else if (result == PLAT_D3DERR_DEVICELOST)
     {
         DebugInfo("Warning: Device Lost...");

@@ -121,6 +121,8 @@ private:
     uint8_t created;
     uint8_t lost;
     double lossTime;
+    // "Internal Driver Error" was told: a present failing now and then is told once.
+    uint8_t driverErrorTold;
     _DXUTDeviceSettings *settings;
     uint8_t stateBytes[4];
     PlatD3dSurfaceDesc backBufferDesc;

@@ -44,6 +44,7 @@ int EngSoundGetActiveSystem();
 void EngSoundSetMuted(char muted);
 
 struct PlatSoundBuffer;
+enum class PlatSoundResult : int32_t;
 
 class EngSound
 {
@@ -102,7 +103,7 @@ void EngSoundDestroy_DX9();
 void EngSoundSetMuted_DX9(char muted);
 // The description of a result of the platform's sound calls, as failures are reported with
 // it; "Unknown Error (code) (0xcode)" for a code it does not know (kept until the next call).
-const char *EngSoundGetResultText_DX9(int32_t result);
+const char *EngSoundGetResultText_DX9(PlatSoundResult result);
 
 // The settings EngSoundInit stored, read by the back end.
 struct _EngSoundSettings

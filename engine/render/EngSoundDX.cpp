@@ -51,7 +51,7 @@ static const struct
     {PLAT_SOUND_ERR_INVALID_POINTER, "A pointer given to the function is not valid."},
 };
 
-const char *EngSoundGetResultText_DX9(int32_t result)
+const char *EngSoundGetResultText_DX9(PlatSoundResult result)
 {
     for (const auto &row : s_resultTexts)
         if (row.result == result)
@@ -71,7 +71,7 @@ static PlatSoundResult ResultOf(int succeeded)
 // `context`, followed by the stand-in's own account of it.
 static bool EngSoundErrorCheck_DX9(const char *context, const char *call, PlatSoundResult result)
 {
-    if (result >= 0)
+    if (PlatSoundSucceeded(result))
         return true;
     DebugError(context, "%s - %s", call, EngSoundGetResultText_DX9(result));
     DebugInfoInFunction(context, "%s", PlatSoundGetErrorText());

@@ -649,16 +649,19 @@ void PlatD3dSetFakeDisplay(const PlatD3dFakeDisplay *display);
 // once cleared the cooperative level reports the device can be restored.
 void PlatD3dSimulateDeviceLoss(bool lost);
 
-// The answer the GL executor takes, in place of its driver's, when it asks whether its
-// context was reset (at each present and cooperative-level test), whether or not the
-// driver gave it a context that reports resets.
-enum PlatD3dGLReset
+// What the GL executor meets in place of its driver's doing (a software renderer's
+// contexts are not reset, nor do its draws and presents fail). The reset answers are
+// taken when it asks whether its context was reset (at each present and cooperative-level
+// test), whether or not the driver gave it a context that reports resets.
+enum PlatD3dGLSimulation
 {
-    PLAT_GL_RESET_DRIVER,   // ask the driver
-    PLAT_GL_RESET_NONE,     // no reset under way
-    PLAT_GL_RESET_UNDER_WAY,// the context was reset and the reset goes on
+    PLAT_GL_SIMULATE_NOTHING,         // the driver's own doing
+    PLAT_GL_SIMULATE_NO_RESET,        // no reset under way
+    PLAT_GL_SIMULATE_RESET_UNDER_WAY, // the context was reset and the reset goes on
+    PLAT_GL_SIMULATE_DRAW_ERROR,      // each draw leaves a GL error behind it
+    PLAT_GL_SIMULATE_PRESENT_FAILS,   // each present fails with a GL error of its own
 };
-void PlatD3dGLSimulateReset(PlatD3dGLReset answer);
+void PlatD3dGLSimulate(PlatD3dGLSimulation what);
 
 class PlatD3dExecutor;
 // Makes the executor of each new device; NULL returns to the one chosen for the machine

@@ -450,7 +450,7 @@ public:
         stillFrames = 0;
         layerAge = 0;
         deeperAfter = kDeeperLayerAfter;
-        changesNowAndThen = SIZE_MAX;
+        firstRestlessCall = SIZE_MAX;
         current.Clear();
         return inner->Open(parameters);
     }
@@ -2470,21 +2470,21 @@ private:
             // the frame drawn whole to keep a layer again at each of its steps.
             if (layerKept && compared && layerAge <= deeperAfter)
             {
-                changesNowAndThen = std::min(changesNowAndThen, still);
+                firstRestlessCall = std::min(firstRestlessCall, still);
                 deeperAfter = std::min(deeperAfter * 2, kDeeperLayerAfter * kLongestWaitFactor);
             }
             layerKept = false;
         }
         if (!compared)
         {
-            changesNowAndThen = SIZE_MAX;
+            firstRestlessCall = SIZE_MAX;
             deeperAfter = kDeeperLayerAfter;
         }
         // A frame the same as the one before throughout keeps no layer: nothing of it is
         // drawn again.
         size_t keepAt = SIZE_MAX;
         stillFrames = compared && still == lastStill ? stillFrames + 1 : 0;
-        const size_t layerAt = std::min(still, changesNowAndThen);
+        const size_t layerAt = std::min(still, firstRestlessCall);
         if (compared && !layerKept && !layerRefused && still == lastStill && layerAt < current.commands.size() &&
             DrawsBefore(current, layerAt) && inner->CanKeepLayer())
             keepAt = layerAt;
@@ -2870,10 +2870,11 @@ private:
     uint32_t stillFrames = 0;
     // Comparisons since the layer was kept; those running that must find more calls the
     // same than it holds before a deeper one is kept (longer after a layer changed soon
-    // after it was kept); the first call of such a change, short of which layers are
-    // kept (none: SIZE_MAX). Frames that do not compare start these again.
+    // after it was kept); the index of the first call found changing so (a restless
+    // call), short of which layers are kept (none: SIZE_MAX). Frames that do not compare
+    // start these again.
     uint32_t layerAge = 0, deeperAfter = kDeeperLayerAfter;
-    size_t changesNowAndThen = SIZE_MAX;
+    size_t firstRestlessCall = SIZE_MAX;
     std::vector<Rect> reached;
     std::vector<PlatD3dRect> restores, clips;
     // What the next present has to show: everything, or the areas sent since the last.

@@ -25,10 +25,10 @@ struct PlatD3dDevice
     PlatD3dPresentParameters parameters;
     PlatD3dCaps caps;
     bool inScene;
-    // Lost (a reset, a simulated loss, or a present failing again): presents are refused
-    // until the device is released; the engine makes a new one.
+    // Lost (a reset, a simulated loss, or presents failing one after another): presents
+    // are refused until the device is released; the engine makes a new one.
     bool lost;
-    // A present failed: the next failing one makes the device lost.
+    // The last present failed: a failing one right after it makes the device lost.
     bool presentFailed;
     uint32_t renderStates[PLAT_RS_COUNT];
     PlatMatrix world, view, projection;
@@ -531,10 +531,13 @@ PlatResult PlatD3dDevicePresent(PlatD3dDevice *device)
         return PLAT_D3DERR_DEVICELOST;
     }
     if (device->executor->Present())
+    {
+        device->presentFailed = false;
         return PLAT_D3D_OK;
-    // One failure may be the frame's alone and is told as the driver's; a second one
-    // (or a reset found after it) is a device that no longer shows, which is made anew
-    // rather than told as failing every frame.
+    }
+    // A failure between good presents is the frame's alone and is told as the driver's;
+    // presents failing one after another (or a reset found after one) are a device that
+    // no longer shows, which is made anew rather than told as failing every frame.
     if (device->presentFailed || device->executor->CheckLoss() != PLAT_LOSS_NONE)
     {
         device->lost = true;

@@ -450,7 +450,7 @@ uint32_t s_specialisedBuilt = 0;
 bool s_greyAsTwoChannels = true;
 bool s_showPixels = true;
 bool s_packInvert = true;
-PlatD3dGLReset s_simulatedReset = PLAT_GL_RESET_DRIVER;
+PlatD3dGLSimulation s_simulation = PLAT_GL_SIMULATE_NOTHING;
 
 // The contexts asked for in turn: one whose resets (of the graphics processor or its
 // driver) are reported and lose the context, with access kept inside its buffers and,
@@ -482,6 +482,10 @@ const int kStreamBuffers = 2;
 // The longest wait for the draws that read a buffer, in nanoseconds: they were sent a
 // whole buffer of vertices ago.
 const GLuint64 kStreamWait = 2000000000ull;
+
+// Errors taken off before a present: GL keeps one of each kind (eight kinds), a driver
+// that draws in parts one of each kind in each part.
+const int kMaxPendingErrors = 32;
 
 // The back buffer has no alpha: factors that read the destination alpha become the
 // constant they equal with an alpha of 1.
@@ -606,6 +610,9 @@ private:
     bool SoftwareRenderer();
     bool HasExtension(const char *name);
     bool KeepsPixelsThroughPresent();
+    void ClearErrors();
+    void RaiseError();
+    void ShowBackBuffer();
     bool ShowPixels();
     bool ShowScaledPixels(const PlatPicturePlace &place, int32_t drawableWidth, int32_t drawableHeight);
     bool ReadAndShow(GLuint from, int32_t width, int32_t height, const std::vector<PlatWinRect> &rects);
@@ -911,8 +918,10 @@ void GLExecutor::FindResetStatus(void *(*getProc)(const char *name))
 PlatD3dLoss GLExecutor::CheckLoss()
 {
     GLenum status = GL_NO_ERROR;
-    if (s_simulatedReset != PLAT_GL_RESET_DRIVER)
-        status = s_simulatedReset == PLAT_GL_RESET_UNDER_WAY ? GL_UNKNOWN_CONTEXT_RESET : GL_NO_ERROR;
+    if (s_simulation == PLAT_GL_SIMULATE_RESET_UNDER_WAY)
+        status = GL_UNKNOWN_CONTEXT_RESET;
+    else if (s_simulation == PLAT_GL_SIMULATE_NO_RESET)
+        status = GL_NO_ERROR;
     else if (reportsResets && MakeCurrent())
         status = getResetStatus();
     // The driver tells of a reset while it goes on, then no more; the context stays lost.
@@ -1505,6 +1514,8 @@ void GLExecutor::Draw(PlatD3dPrimitive primitive, uint32_t fvf, uint32_t stride,
 {
     if (!MakeCurrent() || vertexCount == 0)
         return;
+    if (s_simulation == PLAT_GL_SIMULATE_DRAW_ERROR)
+        RaiseError();
     GLenum mode = primitive == PLAT_PT_TRIANGLELIST    ? GL_TRIANGLES
                   : primitive == PLAT_PT_TRIANGLESTRIP ? GL_TRIANGLE_STRIP
                                                        : GL_TRIANGLE_FAN;
@@ -1973,21 +1984,48 @@ bool GLExecutor::Present()
 {
     if (!MakeCurrent())
         return false;
+    // A present is judged by its own errors: those a draw or an upload of the frame left
+    // pending are theirs, not a failure to show it.
+    ClearErrors();
     if (ownsWindow)
     {
         // Nothing to show: an off-screen device only keeps its back buffer.
         gl.Flush();
         return true;
     }
+    ShowBackBuffer();
+    if (s_simulation == PLAT_GL_SIMULATE_PRESENT_FAILS)
+        RaiseError();
+    return gl.GetError() == GL_NO_ERROR;
+}
+
+// The GL errors pending, taken off one by one: each kind stays set until it is asked for.
+// Bounded, as a lost context may answer with an error every time.
+void GLExecutor::ClearErrors()
+{
+    for (int i = 0; i < kMaxPendingErrors; i++)
+        if (gl.GetError() == GL_NO_ERROR)
+            return;
+}
+
+// A GL error of an invalid name, as a faulty call would leave it.
+void GLExecutor::RaiseError()
+{
+    gl.Enable(GL_NONE);
+}
+
+// The back buffer into the device window, and the window's buffers swapped.
+void GLExecutor::ShowBackBuffer()
+{
     if (direct)
     {
         PlatWinGLSwapWindow(platWindow);
-        return gl.GetError() == GL_NO_ERROR;
+        return;
     }
     if (showsPixels)
     {
         if (ShowPixels())
-            return gl.GetError() == GL_NO_ERROR;
+            return;
         // Shown another way (the window changed size, say): the next showing reads all.
         readAll = true;
         showGiven = false;
@@ -2008,7 +2046,6 @@ bool GLExecutor::Present()
     PlatWinGLSwapWindow(platWindow);
     gl.BindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
     fixedDirty = true;
-    return gl.GetError() == GL_NO_ERROR;
 }
 
 void GLExecutor::ShowOnly(const PlatD3dRect *rects, uint32_t count)
@@ -2250,9 +2287,9 @@ void PlatD3dGLSetPackInvert(bool on)
     s_packInvert = on;
 }
 
-void PlatD3dGLSimulateReset(PlatD3dGLReset answer)
+void PlatD3dGLSimulate(PlatD3dGLSimulation what)
 {
-    s_simulatedReset = answer;
+    s_simulation = what;
 }
 
 PlatD3dExecutor *PlatD3dCreateGLExecutor(const PlatD3dPresentParameters *parameters)

@@ -7,11 +7,11 @@
 
 // ---- Results -----------------------------------------------------------------------------
 // Every failure leaves, beside its text, a result code saying what kind of failure it was
-// (PlatSoundGetLastResult). Codes that are not negative are successes.
-typedef int32_t PlatSoundResult;
-
-#define PLAT_SOUND_CODE(n) ((PlatSoundResult)(0x8D5D0000u | (uint32_t)(n)))
-enum : PlatSoundResult
+// (PlatSoundGetLastResult). Codes that are not negative are successes. A result is a type
+// of its own: the 1 or 0 of a call that succeeded or failed is no result (0 would read as
+// PLAT_SOUND_OK), and a result is not taken for a count or a flag.
+#define PLAT_SOUND_CODE(n) ((int32_t)(0x8D5D0000u | (uint32_t)(n)))
+enum class PlatSoundResult : int32_t
 {
     PLAT_SOUND_OK = 0,
     PLAT_SOUND_FALSE = 1,                      // succeeded with nothing to do
@@ -38,6 +38,12 @@ enum : PlatSoundResult
     PLAT_SOUND_ERR_CLASS_NOT_REGISTERED = PLAT_SOUND_CODE(20),
     PLAT_SOUND_ERR_INVALID_POINTER = PLAT_SOUND_CODE(21),
 };
+using enum PlatSoundResult;
+
+inline bool PlatSoundSucceeded(PlatSoundResult result)
+{
+    return (int32_t)result >= 0;
+}
 
 // ---- Wave files ------------------------------------------------------------------------
 // The format record as a wave file's "fmt " chunk holds it (18 bytes; a 16-byte chunk

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "EngDebug.h"
 #include "EngVertexBufferDX9.h"
 
 namespace
@@ -267,6 +268,38 @@ TEST_F(EngDeviceLifeTest, AResetOrAPresentFailingAgainIsALossMadeGoodOnce)
         delete device;
         device = nullptr;
     }
+    EngDeviceSetWindowHost(nullptr);
+}
+
+// A present failing now and then, each time between good ones: the frames go on drawing,
+// the device is not taken as lost, and the driver's error is told once however often it
+// comes back.
+TEST_F(EngDeviceLifeTest, APresentFailingNowAndThenIsToldOnceAndIsNoLoss)
+{
+    EngDeviceSetWindowHost(&kFakeWindowHost);
+    s_recreationRequests = 0;
+    ASSERT_TRUE(MakeDevice());
+    const std::string logBefore = LogText();
+    int scenes = 0;
+    for (int frame = 0; frame < 30; frame++)
+    {
+        EngFrameTiming.currentTime = 100.0 + 0.5 * frame;
+        recorder->presentResult = frame % 3 != 1;
+        if (device->BeginRenderingIfNotRendering())
+        {
+            scenes++;
+            device->EndRendering();
+        }
+        device->SwapBuffers();
+    }
+    // Repeats of the last message are counted when another comes.
+    DebugInfo("Frames done");
+    const std::string log = LogText().substr(logBefore.size());
+    EXPECT_EQ(scenes, 30);
+    EXPECT_FALSE(Back()->IsLost());
+    EXPECT_EQ(s_recreationRequests, 0);
+    EXPECT_EQ(CountLog(log, "Internal Driver Error"), 1) << log;
+    EXPECT_EQ(CountLog(log, "repeated"), 0) << log;
     EngDeviceSetWindowHost(nullptr);
 }
 

@@ -152,7 +152,7 @@ TEST(EngSoundResults, EveryResultHasItsText)
 {
     struct Row
     {
-        int32_t result;
+        PlatSoundResult result;
         const char *text;
     } rows[] = {
         {PLAT_SOUND_ERR_BAD_FORMAT, "The specified wave format is not supported."},
@@ -161,9 +161,9 @@ TEST(EngSoundResults, EveryResultHasItsText)
         {PLAT_SOUND_OK, "The call succeeded."},
         {PLAT_SOUND_NO_VIRTUALIZATION,
          "The buffer was made, with plain sound in place of the positional sound asked for."},
-        {-1, "Unknown Error (-1) (0xffffffff)"},
-        {7, "Unknown Error (7) (0x7)"},
-        {PLAT_SOUND_CODE(22), "Unknown Error (-1923284970) (0x8d5d0016)"},
+        {PlatSoundResult(-1), "Unknown Error (-1) (0xffffffff)"},
+        {PlatSoundResult(7), "Unknown Error (7) (0x7)"},
+        {PlatSoundResult(PLAT_SOUND_CODE(22)), "Unknown Error (-1923284970) (0x8d5d0016)"},
     };
     for (const Row &row : rows)
     {
@@ -174,7 +174,7 @@ TEST(EngSoundResults, EveryResultHasItsText)
     std::vector<std::string> seen;
     for (int code = 1; code <= 21; code++)
     {
-        std::string text = EngSoundGetResultText_DX9(PLAT_SOUND_CODE(code));
+        std::string text = EngSoundGetResultText_DX9(PlatSoundResult(PLAT_SOUND_CODE(code)));
         SCOPED_TRACE(text);
         EXPECT_EQ(text.rfind("Unknown Error", 0), std::string::npos);
         EXPECT_EQ(std::find(seen.begin(), seen.end(), text), seen.end());

@@ -103,7 +103,7 @@ protected:
     void TearDown() override
     {
         EngMainSetRawClockForTests(nullptr);
-        PlatD3dGLSimulateReset(PLAT_GL_RESET_DRIVER);
+        PlatD3dGLSimulate(PLAT_GL_SIMULATE_NOTHING);
         if (hadRenderer)
             setenv("PLINX_RENDERER", oldRenderer.c_str(), 1);
         else
@@ -150,7 +150,7 @@ TEST_F(EngDeviceLossDisplayTest, AResetIsALostDeviceMadeAgainThroughTheProgram)
             if (tick == 3)
             {
                 before = middlePixel();
-                PlatD3dGLSimulateReset(PLAT_GL_RESET_UNDER_WAY);
+                PlatD3dGLSimulate(PLAT_GL_SIMULATE_RESET_UNDER_WAY);
                 stage = RESET;
             }
             break;
@@ -166,7 +166,7 @@ TEST_F(EngDeviceLossDisplayTest, AResetIsALostDeviceMadeAgainThroughTheProgram)
             lostTicks++;
             // The reset is over a few frames later; the device stays lost until made again.
             if (lostTicks == 3)
-                PlatD3dGLSimulateReset(PLAT_GL_RESET_NONE);
+                PlatD3dGLSimulate(PLAT_GL_SIMULATE_NO_RESET);
             if (program.CountOf("AfterGraphicsObjectsCreatedCB") == 2)
             {
                 stage = MADE_AGAIN;

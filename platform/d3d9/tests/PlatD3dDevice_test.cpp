@@ -261,20 +261,34 @@ PlatD3dExecutor *ResetInPresentFactory(const PlatD3dPresentParameters *)
     return new ResetInPresent();
 }
 
-// A failing present is the driver's error once; failing again (however long after), or
-// with a reset found behind it, the device is lost.
-TEST_F(PlatD3dDeviceTest, APresentFailingAgainIsALostDevice)
+// A failing present between good ones is the driver's error, however often it comes back;
+// presents failing one after another, or one with a reset found behind it, are a lost
+// device.
+TEST_F(PlatD3dDeviceTest, PresentsFailingOneAfterAnotherAreALostDevice)
 {
     PlatD3dDevice *device = MakeDevice();
     PlatD3dRecorder *recorder = PlatD3dLastRecorder();
-    recorder->presentResult = false;
-    EXPECT_EQ(PlatD3dDevicePresent(device), PLAT_D3DERR_DRIVERINTERNALERROR);
-    recorder->presentResult = true;
-    EXPECT_EQ(PlatD3dDevicePresent(device), PLAT_D3D_OK);
-    EXPECT_EQ(PlatD3dDeviceTestCooperativeLevel(device), PLAT_D3D_OK);
-    recorder->presentResult = false;
-    EXPECT_EQ(PlatD3dDevicePresent(device), PLAT_D3DERR_DEVICELOST);
-    EXPECT_EQ(PlatD3dDeviceTestCooperativeLevel(device), PLAT_D3DERR_DEVICENOTRESET);
+    const struct
+    {
+        bool presents;
+        PlatResult present, level;
+    } frames[] = {
+        {false, PLAT_D3DERR_DRIVERINTERNALERROR, PLAT_D3D_OK},
+        {true, PLAT_D3D_OK, PLAT_D3D_OK},
+        {false, PLAT_D3DERR_DRIVERINTERNALERROR, PLAT_D3D_OK},
+        {true, PLAT_D3D_OK, PLAT_D3D_OK},
+        {false, PLAT_D3DERR_DRIVERINTERNALERROR, PLAT_D3D_OK},
+        {false, PLAT_D3DERR_DEVICELOST, PLAT_D3DERR_DEVICENOTRESET},
+        {true, PLAT_D3DERR_DEVICELOST, PLAT_D3DERR_DEVICENOTRESET},
+    };
+    int frame = 0;
+    for (const auto &f : frames)
+    {
+        SCOPED_TRACE(frame++);
+        recorder->presentResult = f.presents;
+        EXPECT_EQ(PlatD3dDevicePresent(device), f.present);
+        EXPECT_EQ(PlatD3dDeviceTestCooperativeLevel(device), f.level);
+    }
     EXPECT_EQ(PlatD3dDeviceRelease(device), 0u);
 
     // A present that fails because the context was reset meanwhile is a loss at once.

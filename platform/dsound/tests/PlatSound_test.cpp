@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 
 #include "Testkit.h"
 #include "TestkitSound.h"
@@ -305,6 +306,11 @@ TEST_F(PlatSoundMixerTest, FiftyVoicesStayBelowFullScaleUndistorted)
     EXPECT_GT(Peak(steady), 0.9);
     EXPECT_LT(SineDistortion(steady, 100.0), 0.01);
 }
+
+// A result is no number: the 1 or 0 of a call that succeeded or failed cannot be passed or
+// returned as one (a failure's 0 would read as PLAT_SOUND_OK), nor a result be read as a flag.
+static_assert(!std::is_convertible_v<int, PlatSoundResult> && !std::is_convertible_v<bool, PlatSoundResult>);
+static_assert(!std::is_convertible_v<PlatSoundResult, int> && !std::is_convertible_v<PlatSoundResult, bool>);
 
 TEST_F(PlatSoundMixerTest, ControlsAndHandlesAreChecked)
 {

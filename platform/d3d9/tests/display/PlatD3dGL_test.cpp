@@ -962,14 +962,14 @@ TEST(PlatD3dGLTest, AResetContextIsALostDeviceUntilANewOneIsMade)
     EXPECT_EQ(PlatD3dDevicePresent(gl.device), PLAT_D3D_OK);
     EXPECT_EQ(PlatD3dDeviceTestCooperativeLevel(gl.device), PLAT_D3D_OK);
 
-    PlatD3dGLSimulateReset(PLAT_GL_RESET_UNDER_WAY);
+    PlatD3dGLSimulate(PLAT_GL_SIMULATE_RESET_UNDER_WAY);
     EXPECT_EQ(PlatD3dDevicePresent(gl.device), PLAT_D3DERR_DEVICELOST);
     EXPECT_EQ(PlatD3dDeviceTestCooperativeLevel(gl.device), PLAT_D3DERR_DEVICELOST);
     // The driver no longer tells of it: the reset is over, the context stays lost.
-    PlatD3dGLSimulateReset(PLAT_GL_RESET_NONE);
+    PlatD3dGLSimulate(PLAT_GL_SIMULATE_NO_RESET);
     EXPECT_EQ(PlatD3dDeviceTestCooperativeLevel(gl.device), PLAT_D3DERR_DEVICENOTRESET);
     EXPECT_EQ(PlatD3dDevicePresent(gl.device), PLAT_D3DERR_DEVICELOST);
-    PlatD3dGLSimulateReset(PLAT_GL_RESET_DRIVER);
+    PlatD3dGLSimulate(PLAT_GL_SIMULATE_NOTHING);
     gl.Close();
 
     ASSERT_TRUE(gl.Open(64, 48, window));
@@ -981,6 +981,56 @@ TEST(PlatD3dGLTest, AResetContextIsALostDeviceUntilANewOneIsMade)
     EXPECT_EQ(pixels[24 * 64 + 32], 0xFF3060A0u);
     EXPECT_EQ(PlatD3dDevicePresent(gl.device), PLAT_D3D_OK);
     EXPECT_EQ(PlatD3dDeviceTestCooperativeLevel(gl.device), PLAT_D3D_OK);
+    gl.Close();
+    PlatWinDestroyWindow(window);
+}
+
+// A present is judged by its own errors (simulated: a software renderer's draws and
+// presents do not fail): errors the frame's draws left behind do not fail it, a present
+// failing between good ones is the driver's error, and only presents failing one after
+// another are a lost device.
+TEST(PlatD3dGLTest, APresentFailsByItsOwnErrorsAndIsLostByFailuresInARow)
+{
+    PlatWindow *window = OpenWindow("Failing presents", 64, 48);
+    ASSERT_NE(window, nullptr);
+    GLDevice gl;
+    ASSERT_TRUE(gl.Open(64, 48, window));
+    struct SimulationOff
+    {
+        ~SimulationOff() { PlatD3dGLSimulate(PLAT_GL_SIMULATE_NOTHING); }
+    } off;
+    // Each frame another colour, so that its draws are sent whether or not only what
+    // changed is drawn.
+    uint32_t colour = 0xFF200000u;
+    auto frame = [&](PlatD3dGLSimulation simulation) {
+        PlatD3dGLSimulate(simulation);
+        displaytest::BeginBlendedFrame(gl.device, 0xFF000000u, PLAT_CLEAR_TARGET);
+        colour += 0x1020u;
+        EXPECT_EQ(displaytest::DrawColouredRect(gl.device, 8, 8, 40, 30, colour), PLAT_D3D_OK);
+        PlatD3dDeviceEndScene(gl.device);
+        return PlatD3dDevicePresent(gl.device);
+    };
+    const struct
+    {
+        PlatD3dGLSimulation simulation;
+        PlatResult present, level;
+    } frames[] = {
+        {PLAT_GL_SIMULATE_DRAW_ERROR, PLAT_D3D_OK, PLAT_D3D_OK},
+        {PLAT_GL_SIMULATE_DRAW_ERROR, PLAT_D3D_OK, PLAT_D3D_OK},
+        {PLAT_GL_SIMULATE_PRESENT_FAILS, PLAT_D3DERR_DRIVERINTERNALERROR, PLAT_D3D_OK},
+        {PLAT_GL_SIMULATE_NOTHING, PLAT_D3D_OK, PLAT_D3D_OK},
+        {PLAT_GL_SIMULATE_PRESENT_FAILS, PLAT_D3DERR_DRIVERINTERNALERROR, PLAT_D3D_OK},
+        {PLAT_GL_SIMULATE_DRAW_ERROR, PLAT_D3D_OK, PLAT_D3D_OK},
+        {PLAT_GL_SIMULATE_PRESENT_FAILS, PLAT_D3DERR_DRIVERINTERNALERROR, PLAT_D3D_OK},
+        {PLAT_GL_SIMULATE_PRESENT_FAILS, PLAT_D3DERR_DEVICELOST, PLAT_D3DERR_DEVICENOTRESET},
+    };
+    int number = 0;
+    for (const auto &f : frames)
+    {
+        SCOPED_TRACE(number++);
+        EXPECT_EQ(frame(f.simulation), f.present);
+        EXPECT_EQ(PlatD3dDeviceTestCooperativeLevel(gl.device), f.level);
+    }
     gl.Close();
     PlatWinDestroyWindow(window);
 }
