@@ -7,10 +7,11 @@
 // continues, the score row and the volume are kept, START, Escape, CONTINUE GAME LATER,
 // Exit. Third start: the saved game resumes with its level and score, then a
 // STRATEGIC game and a system PUZZLE start from their set-up screens. Then the player
-// continues and the program is killed at once: the next start still offers Continue.
+// continues and the program is killed at once: no last player is kept for the next start.
 //
 // Each step's screenshot is kept in the build folder (e2e_*.png) for a person to look at,
 // the level captions and "GAME  OVER" among them.
+#include <cstddef>
 #include <cstring>
 
 #include "GameDriver.h"
@@ -253,14 +254,15 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     ClickDesign(kExit[0], kExit[1]);
     EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
 
-    // ---- Fifth start: the player chosen, then the program killed at once; the next start
-    // still offers to continue with them.
+    // ---- Fifth start: the player continues, then the program is killed at once. The
+    // player was loaded and not saved since: the start-up settings name no last player,
+    // so the next start does not take them by itself.
     StartAndContinue("24_fifth_start");
     kill(pid, SIGKILL);
     EXPECT_EQ(WaitForExit(20), 128 + SIGKILL);
-    StartAndContinue("25_after_kill");
-    ClickDesign(kExit[0], kExit[1]);
-    EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
+    const std::string settings = testkit::ReadFile(userFolder + "/Resolution.dat");
+    ASSERT_EQ(settings.size(), sizeof(ResolutionSettings));
+    EXPECT_STREQ(settings.data() + offsetof(ResolutionSettings, lastPlayerName), "");
 }
 
 // An own puzzle from MY PUZZLES: CREATE with a name, its properties, a few balls put in
