@@ -1,4 +1,5 @@
-// What a game coming back from the menus starts with.
+// What a game coming back from the menus starts with, and what the log says when play
+// is left.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -272,6 +273,40 @@ TEST_F(GameSwitchPauseTest, AGameResumedFromThePauseScreenIsNoNewStart)
     EXPECT_EQ(gs.rngSeed, seed);
     EXPECT_EQ(gs.rngDraws, draws);
     EXPECT_EQ(gs.levelState, LEVEL_STATE_PLAY);
+}
+
+// The line the log writes when play goes to the pause screen names the pause and counts
+// every shot of the game, those before an earlier pause too; a new game counts afresh.
+TEST_F(GameSwitchPauseTest, ThePauseIsLoggedWithTheShotsOfTheWholeGame)
+{
+    auto pausedLine = [] {
+        char line[96];
+        snprintf(line, sizeof(line), "Paused the game after %d shots, score %d", PlinxGetGameShots(),
+                 GameState.score);
+        return std::string(line);
+    };
+    ASSERT_NO_FATAL_FAILURE(StartGameFromTheMenus(SELECT_ARCADE));
+    ASSERT_NO_FATAL_FAILURE(Shoot(2));
+    ASSERT_NO_FATAL_FAILURE(EscapeToThePauseScreen());
+    EXPECT_EQ(PlinxGetGameShots(), 2);
+    EXPECT_TRUE(LogHas(pausedLine())) << LogText();
+
+    ASSERT_NO_FATAL_FAILURE(Resume());
+    ASSERT_NO_FATAL_FAILURE(Shoot(1));
+    ASSERT_NO_FATAL_FAILURE(EscapeToThePauseScreen());
+    EXPECT_EQ(PlinxGetGameShots(), 3);
+    EXPECT_TRUE(LogHas(pausedLine())) << LogText();
+    EXPECT_FALSE(LogHas("Left the game")) << LogText();
+
+    // QUIT GAME and START: a new game, paused before its first shot.
+    Press(PauseGetWidget(PAUSE_QUIT));
+    ASSERT_EQ(registry->GetCurrentScreen(), plinx_screen_main) << LogText();
+    Press(MainGetWidget(MAIN_START_GAME));
+    ASSERT_NO_FATAL_FAILURE(RunFade());
+    ASSERT_NO_FATAL_FAILURE(PlayUntilItCanShoot());
+    ASSERT_NO_FATAL_FAILURE(EscapeToThePauseScreen());
+    EXPECT_EQ(rendertest::CountLog("Game started: "), 2) << LogText();
+    EXPECT_TRUE(LogHas("Paused the game after 0 shots, score ")) << LogText();
 }
 
 // The program closed while a game is in play saves that game for later; when it cannot

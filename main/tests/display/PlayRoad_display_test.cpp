@@ -111,8 +111,8 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
 
     // Escape: the pause screen; RESUME goes back to the game.
     KeyInGame("Escape");
-    ASSERT_TRUE(WaitForLog("Left the game after", 10)) << testkit::ReadFile(logPath);
-    EXPECT_EQ(LogCount("Left the game after 0 shots"), 0) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(WaitForLog("Paused the game after", 10)) << testkit::ReadFile(logPath);
+    EXPECT_EQ(LogCount("Paused the game after 0 shots"), 0) << testkit::ReadFile(logPath);
     WaitForScreen("PAUS");
     EXPECT_TRUE(ShowsColours("13_pause", 262, 187, 115, 105, 3)) << "the RESUME button is drawn";
     // (Until the game is back, the shots below fall on the pause screen where no button
@@ -176,7 +176,7 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     ASSERT_TRUE(WaitForLog(" in play", 20)) << testkit::ReadFile(logPath);
     MoveDesign(300, 100);
     KeyInGame("space Escape");
-    ASSERT_TRUE(WaitForLog("Left the game after", 10)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(WaitForLog("Paused the game after", 10)) << testkit::ReadFile(logPath);
     WaitForScreen("PAUS");
     ClickDesign(kSaveLater[0], kSaveLater[1]);
     ASSERT_TRUE(WaitForLog("Main menu for player Tester", 10, 2)) << testkit::ReadFile(logPath);
@@ -201,7 +201,7 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     ClickDesign(kResume[0], kResume[1]);
     EXPECT_TRUE(ShowsColours("21_resumed_game", 200, 380, 240, 100, 8)) << "the turret is drawn";
     // Escape, pressed until the game has taken it (the pause screen takes none).
-    const std::string left = "Left the game after 0 shots, score ";
+    const std::string left = "Paused the game after 0 shots, score ";
     for (int press = 0; press < 10 && !WaitForLog(left, 1.0); press++)
         KeyInGame("Escape");
     ASSERT_TRUE(WaitForLog(left, 10)) << testkit::ReadFile(logPath);
@@ -241,10 +241,10 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
         ShowsColours(std::string(type.shot) + "_caption", 120, 170, 400, 70, 8, 3);
         EXPECT_TRUE(ShowsColours(type.shot, 150, 20, 340, 120, 8)) << "balls hang from the top";
         // Escape counts once play has begun (the level's caption comes first).
-        const int left = LogCount("Left the game after");
+        const int left = LogCount("Paused the game after");
         ASSERT_TRUE(WaitForLog(" in play", 20, levels + 1)) << testkit::ReadFile(logPath);
         KeyInGame("Escape");
-        ASSERT_TRUE(WaitForLog("Left the game after", 10, left + 1)) << testkit::ReadFile(logPath);
+        ASSERT_TRUE(WaitForLog("Paused the game after", 10, left + 1)) << testkit::ReadFile(logPath);
         WaitForScreen("PAUS", pauses + 1);
         ClickDesign(kQuit[0], kQuit[1]);
         WaitForScreen("MAIN", setUps + 2);
@@ -353,7 +353,7 @@ TEST_F(PlayRoadTest, AnOwnPuzzleIsCreatedDesignedTestedAndPlayed)
     // Escape counts once play has begun (the level's caption comes first).
     ASSERT_TRUE(WaitForLog(" in play", 20, levels + 1)) << testkit::ReadFile(logPath);
     KeyInGame("Escape");
-    ASSERT_TRUE(WaitForLog("Left the game after", 10)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(WaitForLog("Paused the game after", 10)) << testkit::ReadFile(logPath);
     WaitForScreen("PAUS");
     ClickDesign(kQuit[0], kQuit[1]);
     WaitForScreen("MAIN", 3);
