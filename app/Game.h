@@ -32,7 +32,6 @@ struct _GameProgramState
     uint8_t gameRunning;    // a started game is being played (not the splash, not menus)
     uint8_t gameOverButtonHeld;
     uint8_t gameOverButtonHover;
-    int32_t shots;          // fired in the game being played
     // The start's work that the splash does not need (the GUI font, the play screen's
     // textures, the sounds) waits until the splash has put its black first frame on the
     // screen.

@@ -98,8 +98,8 @@ bool GameMouseButton(int button, bool pressed)
     {
         // Any button shoots (the space bar comes as button -1); in the editor's test run
         // the right button fires the shot recorded in the last run instead.
-        if (pressed && PuzzlesShoot(button == kRightButton ? 1 : 0))
-            game_program.shots++;
+        if (pressed)
+            PuzzlesShoot(button == kRightButton ? 1 : 0);
         return false;
     }
     if (pressed)

@@ -22,7 +22,7 @@
 #include "User.h"
 #include "AppView.h"
 
-_GameProgramState game_program = {0, 0, nullptr, GAME_TARGET_NONE, -1000.0f, 0, 0, 0, 0, 0, 0};
+_GameProgramState game_program = {0, 0, nullptr, GAME_TARGET_NONE, -1000.0f, 0, 0, 0, 0, 0};
 
 namespace
 {
@@ -160,7 +160,11 @@ ScreenId GameGetTargetScreen()
 void GameSwitchToMenus()
 {
     if (game_program.gameRunning)
-        DebugInfo("Left the game after %d shots, score %d", game_program.shots, GameState.score);
+    {
+        // The shots of the whole game, also those before an earlier pause.
+        const char *what = game_program.targetScreen == plinx_screen_pause ? "Paused the game" : "Left the game";
+        DebugInfo("%s after %d shots, score %d", what, PlinxGetGameShots(), GameState.score);
+    }
     game_program.gameRunning = 0;
     GameMenuCreateGraphics();
     MWinScreens *screens = mwin_object.HasScreens() ? mwin_object.GetScreens() : nullptr;
@@ -203,7 +207,6 @@ void GameSwitchToGame()
     ForgetBallEffects();
     game_program.ballEffectsPending = 1;
     game_program.gameRunning = 1;
-    game_program.shots = 0;
 }
 
 void GameRestartBallEffectsAfterFade()

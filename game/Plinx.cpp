@@ -30,6 +30,8 @@ const _ColourRGB plinx_ball_colours[13] = {
 
 // Seed for the games started from now on; 0 = from the system.
 static uint32_t s_fixedSeed = 0;
+// Shots fired in the game being played (see PlinxGetGameShots).
+static int s_gameShots = 0;
 
 // The roll phase a ball gets when it appears: in [0, 69.999).
 static float PlinxRandomPhase()
@@ -74,6 +76,7 @@ char PlinxSetup()
 void PlinxShutdown()
 {
     memset((void *)&GameState, 0, sizeof(GameState));
+    s_gameShots = 0;
 }
 
 // ---- Game types -----------------------------------------------------------------------
@@ -203,6 +206,7 @@ void PlinxStartGame()
     }
     gs.rngDraws = 0;
     gs.score = 0;
+    s_gameShots = 0;
     ViewRefreshScoreText();
     GridClear();
     gs.scroll = 0.0f;
@@ -519,6 +523,16 @@ bool PlinxCanShoot()
     return !GridIsBallAt(gs.turretBallX, gs.turretBallY);
 }
 
+int PlinxGetGameShots()
+{
+    return s_gameShots;
+}
+
+void PlinxResetGameShots()
+{
+    s_gameShots = 0;
+}
+
 char PlinxShoot(const _ShotAim *aim, _ShotAim *fired)
 {
     _GameState &gs = GameState;
@@ -555,6 +569,7 @@ char PlinxShoot(const _ShotAim *aim, _ShotAim *fired)
     gs.turretWildcardEffect = -1;
 
     gs.movingCount++;
+    s_gameShots++;
     gs.turretLoad = 0.0f;
     gs.turretBallPhase = PlinxRandomPhase();
     ViewSoundPlay(SOUND_BALL_LAUNCH);

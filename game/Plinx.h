@@ -58,6 +58,11 @@ bool PlinxCanShoot();
 // it left with; false, with nothing changed, when PlinxCanShoot says no. What remembers
 // shots (the test run's undo history and recording) reacts to this result.
 char PlinxShoot(const _ShotAim *aim = nullptr, _ShotAim *fired = nullptr);
+// The shots fired in the game being played, whichever way they were fired and however
+// often the game went to the pause screen and back: counted from 0 when the game
+// started, its test run began or it came back from its saved file (which keeps no count).
+int PlinxGetGameShots();
+void PlinxResetGameShots();
 // Starts the effect and loop sound of a special ball on the turret.
 void PlinxStartTurretBallEffects();
 // A game back from the menus (which stopped every ball effect and loop): each special

@@ -143,6 +143,7 @@ void PuzzlesStartTest(int mode)
     gs.testMode = (uint8_t)(mode + 1);
     gs.gameOver = 0;
     gs.score = 0;
+    PlinxResetGameShots();
     ViewRefreshScoreText();
     gs.gridGiven = 0;
     PuzzlesSaveToFile();

@@ -741,6 +741,7 @@ char ResumeSavedGame(int slot)
     gs.gridGiven = 1;
     gs.paused = 0;
     gs.checkGameOverScore = 0;
+    PlinxResetGameShots();
     ViewBordersNewTint(1);
     ViewBordersComputeLayout();
     // The online place of the resumed game is found in its own table.

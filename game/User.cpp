@@ -524,9 +524,11 @@ char UserClass::LoadUser(const char *userName, char probe, char *alwaysLoad, cha
     memcpy(info, scratch, sizeof(*info));
     EngFree(scratch, false, "LoadUser");
     loaded = 1;
-    // The save makes a remembered player the last player at once: a program that ends
-    // without its clean exit (killed, or a crash) still offers to continue with them.
     Save(0);
+    // No last player until the next save of a remembered player writes the name back: a
+    // program that ends without saving (killed, or a crash) does not load this player by
+    // itself at the next start.
+    AppSetLastPlayerName("");
     return 1;
 }
 

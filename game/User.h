@@ -132,7 +132,8 @@ public:
     char Save(char stamp);
     // Reads and checks a player file. A probe hands out the always-load byte and the
     // country (either may be NULL) and changes nothing; otherwise the player is loaded
-    // and written back, which makes a remembered player the last player at once.
+    // and written back, and the start-up settings keep no last player until a
+    // remembered player is saved again.
     char LoadUser(const char *name, char probe, char *alwaysLoad, char *country);
     // The options in the player file of `name`, read and checked, and nothing loaded or
     // written.

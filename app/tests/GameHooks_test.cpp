@@ -53,9 +53,11 @@ protected:
     }
 };
 
-// The player chosen on the player screens, created or loaded, is in the settings file at
-// once: a program killed right after still offers to continue with them.
-TEST_F(GameHooksTest, ThePlayerChosenIsStoredAsTheLastPlayerAtOnce)
+// A player created is the last player in the settings file at once. A player loaded is
+// not, until it is saved again: a program killed after the load (before any save) does
+// not take that player by itself at the next start, while a save (a normal quit's, the
+// pause screen's) names them again.
+TEST_F(GameHooksTest, ALoadedPlayerIsTheLastPlayerOnlyOnceSaved)
 {
     {
         UserClass other(nullptr, nullptr, 0);
@@ -71,8 +73,11 @@ TEST_F(GameHooksTest, ThePlayerChosenIsStoredAsTheLastPlayerAtOnce)
     ASSERT_TRUE(game.Save(1));
     EXPECT_EQ(StoredLastPlayer(), "ANN");
 
-    // Loaded: the player is stored before anything else is saved.
+    // Loaded: no last player, in memory or in the file, until the next save.
     ASSERT_TRUE(game.LoadUser("BEN", 0, nullptr, nullptr));
+    EXPECT_EQ(StoredLastPlayer(), "");
+    EXPECT_STREQ(AppGetLastPlayerName(), "");
+    ASSERT_TRUE(game.Save(1));
     EXPECT_EQ(StoredLastPlayer(), "BEN");
     EXPECT_STREQ(AppGetLastPlayerName(), "BEN");
 }

@@ -1,17 +1,28 @@
-// What a game coming back from the menus starts with.
+// What a game coming back from the menus starts with, and what the log says when play
+// is left.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "EngGlobals.h"
 #include "EngPrefFolder.h"
 #include "Game.h"
 #include "GameFade.h"
 #include "GameState.h"
+#include "Main.h"
+#include "Pause.h"
+#include "Plinx.h"
 #include "PlinxScreens.h"
+#include "RenderTestkit.h"
+#include "ScreensFixture.h"
+#include "Select.h"
+#include "Tick.h"
 #include "ViewHooks.h"
 #include "SaveGame.h"
 #include "Scores.h"
@@ -20,6 +31,8 @@
 
 namespace
 {
+
+using screenstest::ProgramDouble;
 
 // The menus stopped every ball effect: a game that comes back (the pause screen's RESUME,
 // a saved game) holds none of their numbers, so a special ball loaded later gets an
@@ -147,23 +160,153 @@ TEST(GameSwitchTest, ARunCompletedDuringTheFadeToLevelDoneKeepsItsScoreAndIsNotS
     game_program = savedProgram;
 }
 
-class GameSwitchLogTest : public testkit::TempHomeTest
+// A game played from the menus through the program's own switch and fade: started with
+// START, taken to the pause screen with Escape and back with its RESUME, over the game's
+// screens with the program's side of the menus recorded.
+class GameSwitchPauseTest : public screenstest::ScreensFixture
 {
+protected:
+    void FillHooks(_AppHooks *hooks) override
+    {
+        hooks->goFromMenusToGame = GameGoFromMenusToGame;
+        hooks->goFromGameToMenus = GameGoFromGameToMenus;
+    }
+    void SetUp() override
+    {
+        ScreensFixture::SetUp();
+        savedProgram = game_program;
+        GameFadeReset();
+        EngFrameTiming.frameTime = 1.0f / 60.0f;
+    }
+    void TearDown() override
+    {
+        GameFadeReset();
+        game_program = savedProgram;
+        ScreensFixture::TearDown();
+    }
+
+    // A mouse click on the middle of a widget, delivered by the stack's next tick.
+    void Press(MWinButton *button)
+    {
+        ASSERT_NE(button, nullptr);
+        _Dimension area = *button->GetAreaP();
+        Click(area.x + area.w * 0.5f, area.y + area.h * 0.5f);
+        registry->Tick();
+    }
+    // The fade runs to its end: the switch, then its callback.
+    void RunFade()
+    {
+        for (int step = 0; step < 100 && GameFadeIsFading(); step++)
+        {
+            EngFrameTiming.currentTime += 0.05;
+            GameFadeTick(EngFrameTiming.currentTime);
+        }
+        ASSERT_FALSE(GameFadeIsFading());
+    }
+    // Play goes on until the turret can shoot.
+    void PlayUntilItCanShoot()
+    {
+        ProgramDouble::GuiOn() = false;
+        for (int tick = 0; tick < 600 && !PlinxCanShoot(); tick++)
+            TickGame();
+        ASSERT_TRUE(PlinxCanShoot());
+    }
+    // A game of the type of `selectButton`, from the main menu and its set-up screen.
+    void StartGameFromTheMenus(int selectButton)
+    {
+        Press(SelectGetWidget(selectButton));
+        ASSERT_EQ(registry->GetCurrentScreen(), plinx_screen_main);
+        Press(MainGetWidget(MAIN_START_GAME));
+        ASSERT_NO_FATAL_FAILURE(RunFade());
+        ASSERT_EQ(game_program.gameRunning, 1);
+        ASSERT_NO_FATAL_FAILURE(PlayUntilItCanShoot());
+    }
+    void Shoot(int shots)
+    {
+        for (int i = 0; i < shots; i++)
+        {
+            ASSERT_NO_FATAL_FAILURE(PlayUntilItCanShoot());
+            GameMouseButton(0, true);
+            GameMouseButton(0, false);
+        }
+    }
+    // Escape in play: the program's switch leaves the game for the pause screen.
+    void EscapeToThePauseScreen()
+    {
+        EngKeyStates[ENG_VK_ESCAPE] = 2;
+        TickGame();
+        ASSERT_NO_FATAL_FAILURE(RunFade());
+        ASSERT_EQ(game_program.gameRunning, 0);
+        ASSERT_EQ(game_program.targetScreen, plinx_screen_pause);
+        ProgramDouble::GuiOn() = true;
+        ASSERT_TRUE(registry->GotoScreen(plinx_screen_pause, nullptr));
+    }
+    void Resume()
+    {
+        Press(PauseGetWidget(PAUSE_RESUME));
+        ASSERT_NO_FATAL_FAILURE(RunFade());
+    }
+
+    _GameProgramState savedProgram;
 };
 
-// Back in a STRATEGIC game from the pause screen: the game goes on, nothing new starts, and
-// the log says no game started.
-TEST_F(GameSwitchLogTest, AGameResumedFromThePauseScreenIsNoNewStart)
+// Back in a STRATEGIC game with the pause screen's RESUME: the game goes on where it was
+// left, nothing new starts, and the log says no game started.
+TEST_F(GameSwitchPauseTest, AGameResumedFromThePauseScreenIsNoNewStart)
 {
-    _GameState &gs = GameState;
-    _GameProgramState savedProgram = game_program;
-    gs.gameType = GAME_TYPE_STRATEGIC;
-    gs.levelState = LEVEL_STATE_PLAY;
-    GameSwitchToGame();
+    ASSERT_NO_FATAL_FAILURE(StartGameFromTheMenus(SELECT_STRATEGIC));
+    ASSERT_NO_FATAL_FAILURE(Shoot(1));
+    ASSERT_NO_FATAL_FAILURE(EscapeToThePauseScreen());
+    const _GameState &gs = GameState;
+    ASSERT_EQ(gs.gameType, GAME_TYPE_STRATEGIC);
+    const int score = gs.score, level = gs.level;
+    const uint32_t seed = gs.rngSeed, draws = gs.rngDraws;
+    const int started = rendertest::CountLog("Game started: ");
+    ASSERT_EQ(started, 1) << LogText();
+
+    ASSERT_NO_FATAL_FAILURE(Resume());
     EXPECT_EQ(game_program.gameRunning, 1);
-    EXPECT_FALSE(LogHas("Game started")) << LogText();
-    gs.gameType = GAME_TYPE_ARCADE;
-    game_program = savedProgram;
+    EXPECT_EQ(rendertest::CountLog("Game started: "), started) << LogText();
+    EXPECT_EQ(gs.gameType, GAME_TYPE_STRATEGIC);
+    EXPECT_EQ(gs.score, score);
+    EXPECT_EQ(gs.level, level);
+    EXPECT_EQ(gs.rngSeed, seed);
+    EXPECT_EQ(gs.rngDraws, draws);
+    EXPECT_EQ(gs.levelState, LEVEL_STATE_PLAY);
+}
+
+// The line the log writes when play goes to the pause screen names the pause and counts
+// every shot of the game, those before an earlier pause too; a new game counts afresh.
+TEST_F(GameSwitchPauseTest, ThePauseIsLoggedWithTheShotsOfTheWholeGame)
+{
+    auto pausedLine = [] {
+        char line[96];
+        snprintf(line, sizeof(line), "Paused the game after %d shots, score %d", PlinxGetGameShots(),
+                 GameState.score);
+        return std::string(line);
+    };
+    ASSERT_NO_FATAL_FAILURE(StartGameFromTheMenus(SELECT_ARCADE));
+    ASSERT_NO_FATAL_FAILURE(Shoot(2));
+    ASSERT_NO_FATAL_FAILURE(EscapeToThePauseScreen());
+    EXPECT_EQ(PlinxGetGameShots(), 2);
+    EXPECT_TRUE(LogHas(pausedLine())) << LogText();
+
+    ASSERT_NO_FATAL_FAILURE(Resume());
+    ASSERT_NO_FATAL_FAILURE(Shoot(1));
+    ASSERT_NO_FATAL_FAILURE(EscapeToThePauseScreen());
+    EXPECT_EQ(PlinxGetGameShots(), 3);
+    EXPECT_TRUE(LogHas(pausedLine())) << LogText();
+    EXPECT_FALSE(LogHas("Left the game")) << LogText();
+
+    // QUIT GAME and START: a new game, paused before its first shot.
+    Press(PauseGetWidget(PAUSE_QUIT));
+    ASSERT_EQ(registry->GetCurrentScreen(), plinx_screen_main) << LogText();
+    Press(MainGetWidget(MAIN_START_GAME));
+    ASSERT_NO_FATAL_FAILURE(RunFade());
+    ASSERT_NO_FATAL_FAILURE(PlayUntilItCanShoot());
+    ASSERT_NO_FATAL_FAILURE(EscapeToThePauseScreen());
+    EXPECT_EQ(rendertest::CountLog("Game started: "), 2) << LogText();
+    EXPECT_TRUE(LogHas("Paused the game after 0 shots, score ")) << LogText();
 }
 
 // The program closed while a game is in play saves that game for later; when it cannot

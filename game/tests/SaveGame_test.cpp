@@ -229,6 +229,20 @@ TEST_F(SaveGameTest, AGameSavedAfterALostLifesNewSeedResumesExactly)
     EXPECT_EQ(FirstDifference(*first, *second), -1);
 }
 
+// The file keeps no shot count: a game back from it counts its shots from 0, not on from
+// the game played before it.
+TEST_F(SaveGameTest, AGameBackFromItsFileCountsItsShotsAfresh)
+{
+    StartGame(GAME_TYPE_ARCADE, 77);
+    ScriptedAim aim = {5};
+    for (int i = 0; i < 2000 && PlinxGetGameShots() < 2; i++)
+        ScriptTick(aim);
+    ASSERT_EQ(PlinxGetGameShots(), 2);
+    ASSERT_TRUE(SaveGameToBeResumed(0));
+    ASSERT_TRUE(ResumeSavedGame(0));
+    EXPECT_EQ(PlinxGetGameShots(), 0);
+}
+
 // A puzzle of `rows` rows of four colours on a field of nine columns, with a next-ball
 // list of fifty, made in memory as the PUZZLE game type plays it.
 void MakePuzzle(int rows)

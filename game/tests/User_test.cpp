@@ -115,12 +115,14 @@ TEST_F(UserTest, PlayersRoundTripInEveryFileMode)
         EXPECT_EQ(memcmp(loader.GetInfo(), creator.GetInfo(), sizeof(_UserInfo)), 0);
         EXPECT_STREQ(loader.GetInfo()->gameVersion, "2420");
         EXPECT_FLOAT_EQ(loader.GetGameVersion(nullptr), 2.42f);
-        EXPECT_STREQ(AppGetLastPlayerName(), "Ann") << "a load that does not remember leaves the last player";
-        // The player chosen (loaded by the object that remembers) is the last player at
-        // once, before any later save.
-        AppSetLastPlayerName("");
+        EXPECT_STREQ(AppGetLastPlayerName(), "") << "a load leaves no last player";
+        // The player loaded by the object that remembers is the last player again only
+        // once it is saved.
+        AppSetLastPlayerName("Bob");
         UserClass chosen(nullptr, nullptr, 1);
         ASSERT_TRUE(chosen.LoadUser("Ann", 0, nullptr, nullptr));
+        EXPECT_STREQ(AppGetLastPlayerName(), "");
+        ASSERT_TRUE(chosen.Save(1));
         EXPECT_STREQ(AppGetLastPlayerName(), "Ann");
 
         EXPECT_TRUE(UserDeleteUser("Ann", 0));

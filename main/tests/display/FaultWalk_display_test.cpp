@@ -159,11 +159,11 @@ TEST_F(FaultWalkTest, DamagedFilesAMissingDataFileNoSoundAndNoNetworkAreToldAndN
     ASSERT_TRUE(FirstRowShown("walk_12_score", emptyTable)) << "the score is the table's first row";
 
     // An ARCADE game kept for later.
-    const int levels = LogCount(" in play"), left = LogCount("Left the game after");
+    const int levels = LogCount(" in play"), left = LogCount("Paused the game after");
     ClickDesign(kStart[0], kStart[1]);
     ASSERT_TRUE(WaitForLog(" in play", 20, levels + 1)) << testkit::ReadFile(logPath);
     KeyInGame("Escape");
-    ASSERT_TRUE(WaitForLog("Left the game after", 10, left + 1)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(WaitForLog("Paused the game after", 10, left + 1)) << testkit::ReadFile(logPath);
     ASSERT_TRUE(WaitForLog("Screen PAUS", 15)) << testkit::ReadFile(logPath);
     const int menus = LogCount("Main menu for player Tester");
     ClickDesign(kSaveLater[0], kSaveLater[1]);
@@ -222,7 +222,7 @@ TEST_F(FaultWalkTest, DamagedFilesAMissingDataFileNoSoundAndNoNetworkAreToldAndN
     EXPECT_EQ(LogCount("Game started: ARCADE"), started + 1);
     MoveDesign(300, 150);
     KeyInGame("space Escape");
-    ASSERT_TRUE(WaitForLog("Left the game after", 10)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(WaitForLog("Paused the game after", 10)) << testkit::ReadFile(logPath);
     ASSERT_TRUE(WaitForLog("Screen PAUS", 15)) << testkit::ReadFile(logPath);
     ClickDesign(kQuit[0], kQuit[1]);
     ASSERT_TRUE(WaitForLog("Screen MAIN", 15, 2)) << testkit::ReadFile(logPath);

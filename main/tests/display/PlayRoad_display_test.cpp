@@ -7,10 +7,11 @@
 // continues, the score row and the volume are kept, START, Escape, CONTINUE GAME LATER,
 // Exit. Third start: the saved game resumes with its level and score, then a
 // STRATEGIC game and a system PUZZLE start from their set-up screens. Then the player
-// continues and the program is killed at once: the next start still offers Continue.
+// continues and the program is killed at once: no last player is kept for the next start.
 //
 // Each step's screenshot is kept in the build folder (e2e_*.png) for a person to look at,
 // the level captions and "GAME  OVER" among them.
+#include <cstddef>
 #include <cstring>
 
 #include "GameDriver.h"
@@ -110,8 +111,8 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
 
     // Escape: the pause screen; RESUME goes back to the game.
     KeyInGame("Escape");
-    ASSERT_TRUE(WaitForLog("Left the game after", 10)) << testkit::ReadFile(logPath);
-    EXPECT_EQ(LogCount("Left the game after 0 shots"), 0) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(WaitForLog("Paused the game after", 10)) << testkit::ReadFile(logPath);
+    EXPECT_EQ(LogCount("Paused the game after 0 shots"), 0) << testkit::ReadFile(logPath);
     WaitForScreen("PAUS");
     EXPECT_TRUE(ShowsColours("13_pause", 262, 187, 115, 105, 3)) << "the RESUME button is drawn";
     // (Until the game is back, the shots below fall on the pause screen where no button
@@ -175,7 +176,7 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     ASSERT_TRUE(WaitForLog(" in play", 20)) << testkit::ReadFile(logPath);
     MoveDesign(300, 100);
     KeyInGame("space Escape");
-    ASSERT_TRUE(WaitForLog("Left the game after", 10)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(WaitForLog("Paused the game after", 10)) << testkit::ReadFile(logPath);
     WaitForScreen("PAUS");
     ClickDesign(kSaveLater[0], kSaveLater[1]);
     ASSERT_TRUE(WaitForLog("Main menu for player Tester", 10, 2)) << testkit::ReadFile(logPath);
@@ -200,7 +201,7 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     ClickDesign(kResume[0], kResume[1]);
     EXPECT_TRUE(ShowsColours("21_resumed_game", 200, 380, 240, 100, 8)) << "the turret is drawn";
     // Escape, pressed until the game has taken it (the pause screen takes none).
-    const std::string left = "Left the game after 0 shots, score ";
+    const std::string left = "Paused the game after 0 shots, score ";
     for (int press = 0; press < 10 && !WaitForLog(left, 1.0); press++)
         KeyInGame("Escape");
     ASSERT_TRUE(WaitForLog(left, 10)) << testkit::ReadFile(logPath);
@@ -240,10 +241,10 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
         ShowsColours(std::string(type.shot) + "_caption", 120, 170, 400, 70, 8, 3);
         EXPECT_TRUE(ShowsColours(type.shot, 150, 20, 340, 120, 8)) << "balls hang from the top";
         // Escape counts once play has begun (the level's caption comes first).
-        const int left = LogCount("Left the game after");
+        const int left = LogCount("Paused the game after");
         ASSERT_TRUE(WaitForLog(" in play", 20, levels + 1)) << testkit::ReadFile(logPath);
         KeyInGame("Escape");
-        ASSERT_TRUE(WaitForLog("Left the game after", 10, left + 1)) << testkit::ReadFile(logPath);
+        ASSERT_TRUE(WaitForLog("Paused the game after", 10, left + 1)) << testkit::ReadFile(logPath);
         WaitForScreen("PAUS", pauses + 1);
         ClickDesign(kQuit[0], kQuit[1]);
         WaitForScreen("MAIN", setUps + 2);
@@ -253,14 +254,15 @@ TEST_F(PlayRoadTest, NewPlayerPlaysArcadeToTheEndSavesAGameAndResumesIt)
     ClickDesign(kExit[0], kExit[1]);
     EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
 
-    // ---- Fifth start: the player chosen, then the program killed at once; the next start
-    // still offers to continue with them.
+    // ---- Fifth start: the player continues, then the program is killed at once. The
+    // player was loaded and not saved since: the start-up settings name no last player,
+    // so the next start does not take them by itself.
     StartAndContinue("24_fifth_start");
     kill(pid, SIGKILL);
     EXPECT_EQ(WaitForExit(20), 128 + SIGKILL);
-    StartAndContinue("25_after_kill");
-    ClickDesign(kExit[0], kExit[1]);
-    EXPECT_EQ(WaitForExit(20), 0) << testkit::ReadFile(logPath);
+    const std::string settings = testkit::ReadFile(userFolder + "/Resolution.dat");
+    ASSERT_EQ(settings.size(), sizeof(ResolutionSettings));
+    EXPECT_STREQ(settings.data() + offsetof(ResolutionSettings, lastPlayerName), "");
 }
 
 // An own puzzle from MY PUZZLES: CREATE with a name, its properties, a few balls put in
@@ -351,7 +353,7 @@ TEST_F(PlayRoadTest, AnOwnPuzzleIsCreatedDesignedTestedAndPlayed)
     // Escape counts once play has begun (the level's caption comes first).
     ASSERT_TRUE(WaitForLog(" in play", 20, levels + 1)) << testkit::ReadFile(logPath);
     KeyInGame("Escape");
-    ASSERT_TRUE(WaitForLog("Left the game after", 10)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(WaitForLog("Paused the game after", 10)) << testkit::ReadFile(logPath);
     WaitForScreen("PAUS");
     ClickDesign(kQuit[0], kQuit[1]);
     WaitForScreen("MAIN", 3);
