@@ -185,14 +185,6 @@ protected:
         ScreensFixture::TearDown();
     }
 
-    // A mouse click on the middle of a widget, delivered by the stack's next tick.
-    void Press(MWinButton *button)
-    {
-        ASSERT_NE(button, nullptr);
-        _Dimension area = *button->GetAreaP();
-        Click(area.x + area.w * 0.5f, area.y + area.h * 0.5f);
-        registry->Tick();
-    }
     // The fade runs to its end: the switch, then its callback.
     void RunFade()
     {

@@ -52,16 +52,6 @@ protected:
             callback();
     }
 
-
-    // A mouse click on the middle of a widget, delivered by the stack's next tick.
-    void Press(MWinButton *button)
-    {
-        ASSERT_NE(button, nullptr);
-        _Dimension area = *button->GetAreaP();
-        Click(area.x + area.w * 0.5f, area.y + area.h * 0.5f);
-        registry->Tick();
-    }
-
     // Plays an ARCADE game from the menus until its first level is in play.
     void StartArcadeAndPlay()
     {

@@ -108,6 +108,15 @@ protected:
         GuiTest::TearDown();
     }
 
+    // A mouse click on the middle of a widget, delivered by the stack's next tick.
+    void Press(MWinButton *button)
+    {
+        ASSERT_NE(button, nullptr);
+        _Dimension area = *button->GetAreaP();
+        Click(area.x + area.w * 0.5f, area.y + area.h * 0.5f);
+        registry->Tick();
+    }
+
     testkit::WorkingFolder *folder = nullptr;
     UserClass *user = nullptr;
     PlinxScreens *registry = nullptr;
