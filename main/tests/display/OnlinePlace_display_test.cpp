@@ -1,6 +1,9 @@
 // The online services of a game on the real Plinx_DX9, against a scores server on this
-// machine: during an ARCADE game the place box at the top names the player's place in
-// the online lists as the score climbs past their rows. Screenshots are kept in the
+// machine: during a STRATEGIC game the place box at the top names the player's place in
+// the online lists as the score climbs past their rows. STRATEGIC, whose grid moves down
+// only with the shots, so that how many shots score before the game ends does not hang
+// on how fast a loaded machine draws (ARCADE's grid comes down by the clock, while a
+// slow frame slows the flying ball). Screenshots are kept in the
 // build folder (e2e_online_*.png) for a person to look at.
 #include <string>
 
@@ -56,12 +59,12 @@ TEST_F(OnlinePlaceTest, ThePlaceBoxNamesTheListAndPositionAsTheScoreClimbs)
     onlineBase = server.BaseUrl();
     ASSERT_NO_FATAL_FAILURE(NewPlayerToMainMenu("online_"));
 
-    // ARCADE, EASY: few colours, so shots match.
-    ClickDesign(320, 220);
+    // STRATEGIC, SMALL: the fewest columns, so shots meet and match.
+    ClickDesign(320, 275);
     WaitForScreen("MAIN");
     ClickDesign(222, 163);
     ClickDesign(570, 164);
-    ASSERT_TRUE(WaitForLog("Game started: ARCADE", 10)) << testkit::ReadFile(logPath);
+    ASSERT_TRUE(WaitForLog("Game started: STRATEGIC", 10)) << testkit::ReadFile(logPath);
     // The four lists are read once at the start of the game (the weekly version check of
     // the start asks the same server, before the game).
     ASSERT_TRUE(server.WaitForRequests(4 + VersionChecks(), 10)) << testkit::ReadFile(logPath);
@@ -73,9 +76,6 @@ TEST_F(OnlinePlaceTest, ThePlaceBoxNamesTheListAndPositionAsTheScoreClimbs)
         MoveDesign(aims[i % 7], 150);
         KeyInGame("space");
     }
-    // On a loaded machine the shots may all miss; a game without points has no place.
-    if (LogCount("Online place: ") == 0 && LogCount("Game over, score 0\n") > 0)
-        GTEST_SKIP() << "the game ended without points";
     ASSERT_GT(LogCount("Online place: "), 0) << testkit::ReadFile(logPath);
     EXPECT_TRUE(ShowsColours("online_place_box", 130, 4, 380, 32, 3)) << "the place box and its text are drawn";
     EXPECT_TRUE(WaitForLog(" POSITION ", 1)) << testkit::ReadFile(logPath);
