@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AppView.h"
 #include "EngGlobals.h"
 #include "EngPrefFolder.h"
 #include "Game.h"
@@ -181,6 +182,8 @@ protected:
     void TearDown() override
     {
         GameFadeReset();
+        // The switch to the menus started the menus' sparkles.
+        AppViewShutdownEffects();
         game_program = savedProgram;
         ScreensFixture::TearDown();
     }
