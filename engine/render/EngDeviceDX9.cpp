@@ -449,6 +449,8 @@ bool EngDeviceDX9::Init3DEnvironment()
         DebugError(ENG_FUNC, "No Device");
         return false;
     }
+    // A new device: its first failing present is told again.
+    driverErrorTold = 0;
     if (!parentWindow && !s_dx9.allowNoWindow)
     {
         EngMiscShowPopupMessage(ENG_POPUP_ERROR, "EngDeviceDX9::Init3DEnvironment", "No parent window");

@@ -121,7 +121,8 @@ private:
     uint8_t created;
     uint8_t lost;
     double lossTime;
-    // "Internal Driver Error" was told: a present failing now and then is told once.
+    // "Internal Driver Error" was told: a present failing now and then is told once per
+    // device made (Init3DEnvironment clears it).
     uint8_t driverErrorTold;
     _DXUTDeviceSettings *settings;
     uint8_t stateBytes[4];
