@@ -20,6 +20,19 @@ static const int8_t s_neighbours[2][6][2] = {
     {{0, -1}, {1, -1}, {-1, 0}, {1, 0}, {0, 1}, {1, 1}},
 };
 
+char GridBallChar(int type)
+{
+    if (type >= 0 && type < BALL_NUM_COLOURS)
+        return (char)('0' + type);
+    if (type == BALL_WILDCARD)
+        return 'W';
+    if (type == BALL_EXPLODING)
+        return 'X';
+    if (type == BALL_STONE)
+        return 'S';
+    return '.';
+}
+
 float GridGetCellX(int column, int row, int gridColumns)
 {
     const float r = GameState.ballRadius;

@@ -4,6 +4,11 @@
 // Levels*): pure reads of the grid, plus the few maps and fields it keeps up to date.
 #pragma once
 
+// ---- Text -------------------------------------------------------------------------------
+// A ball type as one character, as logs and tests write a grid: '.' empty (or unknown),
+// '0'-'9' a colour, 'W' wildcard, 'X' exploding, 'S' stone.
+char GridBallChar(int type);
+
 // ---- Geometry -------------------------------------------------------------------------
 // The x and y of a cell's centre for a grid of `gridColumns` columns: odd rows sit 0.95
 // radius to the right, rows are 1.8 radii apart.

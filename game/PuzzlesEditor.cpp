@@ -80,17 +80,7 @@ static void PuzzlesLogFieldAtRest()
             text[length++] = '/';
         for (int column = 1; column <= lastColumn; column++)
         {
-            const int type = gs.grid[column][row].type;
-            char ch = '.';
-            if (type >= 0 && type < BALL_NUM_COLOURS)
-                ch = (char)('0' + type);
-            else if (type == BALL_WILDCARD)
-                ch = 'W';
-            else if (type == BALL_EXPLODING)
-                ch = 'X';
-            else if (type == BALL_STONE)
-                ch = 'S';
-            text[length++] = ch;
+            text[length++] = GridBallChar(gs.grid[column][row].type);
         }
     }
     text[length] = 0;

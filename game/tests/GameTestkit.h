@@ -65,17 +65,9 @@ inline std::vector<std::string> ReadMap(int rowCount)
         for (int column = 1; column <= gs.gridColumns - 2; column++)
         {
             const _GridCell &cell = gs.grid[column][row];
-            int type = cell.type;
-            char ch = '.';
-            if (type >= 0 && type <= 9)
-                ch = cell.initial ? (char)('0' + type) : (char)('a' + type);
-            else if (type == BALL_WILDCARD)
-                ch = 'W';
-            else if (type == BALL_EXPLODING)
-                ch = 'X';
-            else if (type == BALL_STONE)
-                ch = 'S';
-            text += ch;
+            // A colour that landed in play (not placed at the level's start) in lower case.
+            const int type = cell.type;
+            text += type >= 0 && type < BALL_NUM_COLOURS && !cell.initial ? (char)('a' + type) : GridBallChar(type);
         }
         rows.push_back(text);
     }
