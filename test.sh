@@ -19,7 +19,8 @@ cmake --build build-tsan -j"$jobs" --target eng_tests plat_dsound_tests plat_mod
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -R 'EngThread|EngMutex|Threads\.|Threads_')
 
 echo "=== sanitizer build (address, undefined) ==="
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPLINX_SANITIZE=ON -DPLINX_BENCH=OFF
+# It runs the tests that need no display, so it builds only those.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPLINX_SANITIZE=ON -DPLINX_BENCH=OFF -DPLINX_DISPLAY_TESTS=OFF
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j"$jobs" -LE display)

@@ -31,7 +31,7 @@ set(PLINX_PLATFORM_LAYERS
 set(PLINX_PROGRAM_LAYER_Plinx_Launcher launcher)
 set(PLINX_PROGRAM_LAYER_Plinx_DX9 app)
 # Libraries for tests and tools only: no layered library links them.
-set(PLINX_TEST_LIBRARIES testkit testkit_main testkit_program testkit_x11 fuzzkit)
+set(PLINX_TEST_LIBRARIES testkit testkit_main testkit_program testkit_x11 testkit_render fuzzkit)
 # The libraries the stand-ins wrap; only platform/ links them.
 set(PLINX_WRAPPED_REGEX "^(SDL2::.*|SDL2|OpenGL::.*|GL|GLX|EGL|PkgConfig::GTK.*|gtk-3|CURL::.*|curl|PkgConfig::OPENMPT|openmpt|X11::.*|X11)$")
 
