@@ -27,10 +27,10 @@ endfunction()
 
 # plinx_tests(NAME LIBS...): one GoogleTest executable of tests/*.cpp, and, when
 # tests/display/ exists and PLINX_DISPLAY_TESTS is on, a second one NAME_display labelled
-# `display` (needs a display or GL context; run under Xvfb). Display tests run one at a time: they share
-# the one X server, where another test's window would take the keyboard focus. The
-# headless tests run without a display even under Xvfb: many of them come and go at
-# once, and an X server that resets when its last client leaves drops a client that
+# `display` (needs a display or GL context; run under Xvfb). Display tests run one at a
+# time: they share the one X server, where another test's window would take the keyboard
+# focus. The headless tests run without a display even under Xvfb: many of them come and
+# go at once, and an X server that resets when its last client leaves drops a client that
 # is connecting at that moment.
 function(plinx_tests name)
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
