@@ -112,6 +112,14 @@ char PuzzlesShoot(char replay)
         PuzzlesSkipTestShot();
     else
         PuzzlesRecordTestShot(&fired);
+    // The log's line of the shot: recorded or replayed, the shots taken with it, and the
+    // aim the ball left with (the turret's angle, the loaded ball's position), in digits
+    // enough to give each float back exactly.
+    _TestShot shots[PUZZLE_TEST_SHOTS];
+    int32_t shotIndex = 0;
+    PuzzlesGetTestShots(shots, &shotIndex);
+    DebugInfo("Test run shot %s as shot %d: angle %.9g, ball at %.9g %.9g %.9g", replay ? "replayed" : "recorded",
+              (int)shotIndex, fired.angle, fired.x, fired.y, fired.z);
     s_editor.restPending = 1;
     return 1;
 }

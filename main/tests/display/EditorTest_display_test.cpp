@@ -1,13 +1,20 @@
 // The puzzle editor's test run on the real Plinx_DX9, driven like a player: an own puzzle
 // designed with the editor's keys, a test run with two shots, U taking the second one
 // back, another shot, then a second test run where the right button replays the shots of
-// the first. The field after the replays is the field the first run left (as the game
-// holds it: the log's line of the field standing still), and the test file holds the
-// shots. Last, a change on the properties screen is kept when the session ends the game
-// there. Screenshots stay in the build folder (e2e_edt_*.png).
+// the first. What holds at any frame rate is checked, as the game holds it (its log's
+// lines of each shot fired and of the field standing still): each replay fires with the
+// turret's angle and the loaded ball's position recorded for its shot, the same floats
+// the first run fired with and the test file holds; U gives back the very field of before
+// its shot; the shots taken count right after each shot, undo and replay, and the test
+// file marks the recorded shots. Where a replayed ball lands follows the frames, as every
+// flight does, and is not compared. Last, a change on the properties screen is kept when
+// the session ends the game there. Screenshots stay in the build folder (e2e_edt_*.png).
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "GameDriver.h"
@@ -32,6 +39,29 @@ const int kOtherBalls = 20;
 // The line the game logs whenever a test run's field stands still (after the run's
 // start, a shot or an undo): the shots taken and the grid's rows.
 const char kRestLine[] = "Test run field at rest after ";
+// The line the game logs for each shot a test run fires: recorded or replayed, the shots
+// taken with it, and the aim the ball left with.
+const char kShotLine[] = "Test run shot ";
+
+// The aim of a shot: the turret's angle and the loaded ball's x, y and z (NaN, equal to
+// nothing, when not known).
+using ShotAim = std::array<float, 4>;
+const ShotAim kNoAim = {NAN, NAN, NAN, NAN};
+
+// A shot the game fired in a test run, as its log tells it.
+struct Fired
+{
+    std::string how; // "recorded" or "replayed"
+    int shots = -1;
+    ShotAim aim = kNoAim;
+};
+
+// One record of a test file: the aim and whether a shot is recorded in it.
+struct TestShot
+{
+    ShotAim aim = kNoAim;
+    int used = -1;
+};
 
 class EditorTestRunTest : public displaytest::GameDriverTest
 {
@@ -62,6 +92,8 @@ protected:
         int shots = -1;
         std::string grid;
         Shot shot;
+        // The shot that led to it (for a rest after a shot).
+        Fired fired;
     };
 
     // The rest line `number` (from 1) of the log, and a screenshot kept as e2e_<name>.png.
@@ -109,23 +141,53 @@ protected:
     // follows it.
     void Aim(float designX) { MoveDesign(designX, 240); }
 
-    // Fires with `button` and waits until the shot has landed and the field stands still.
-    Rest Shoot(int button, const std::string &name)
+    // The shot line `number` (from 1) of the log.
+    Fired ReadFired(int number)
     {
-        return ActAndWaitForRest([&] { ClickHere(button); }, name);
+        Fired fired;
+        const std::string log = testkit::ReadFile(logPath);
+        size_t at = std::string::npos;
+        for (int i = 0; i < number; i++)
+            if ((at = log.find(kShotLine, at == std::string::npos ? 0 : at + 1)) == std::string::npos)
+                return fired;
+        char how[16] = "";
+        ShotAim aim;
+        if (sscanf(log.c_str() + at, "Test run shot %15s as shot %d: angle %f, ball at %f %f %f", how, &fired.shots,
+                   &aim[0], &aim[1], &aim[2], &aim[3]) == 6)
+        {
+            fired.how = how;
+            fired.aim = aim;
+        }
+        return fired;
     }
 
-    // The shots recorded in a test file: (angle, used) of each of its 50 records.
-    static std::vector<std::pair<float, int>> TestShots(const std::string &bytes)
+    // Fires with `button` and waits until the shot has landed and the field stands still:
+    // one shot went, the one the rest tells of.
+    Rest Shoot(int button, const std::string &name)
     {
-        std::vector<std::pair<float, int>> shots;
+        const int fired = LogCount(kShotLine);
+        Rest rest = ActAndWaitForRest([&] { ClickHere(button); }, name);
+        EXPECT_EQ(LogCount(kShotLine), fired + 1) << name << ": one shot went\n" << testkit::ReadFile(logPath);
+        rest.fired = ReadFired(fired + 1);
+        return rest;
+    }
+
+    // The shots recorded in a test file, its 50 records (x, y, z, angle, used).
+    static std::vector<TestShot> TestShots(const std::string &bytes)
+    {
+        std::vector<TestShot> shots;
         if (bytes.size() != 1004)
             return shots;
         for (int i = 0; i < 50; i++)
         {
-            float angle;
-            memcpy(&angle, bytes.data() + 4 + 20 * i + 12, 4);
-            shots.emplace_back(angle, (unsigned char)bytes[4 + 20 * i + 16]);
+            const char *record = bytes.data() + 4 + 20 * i;
+            TestShot shot;
+            memcpy(&shot.aim[0], record + 12, 4);
+            memcpy(&shot.aim[1], record, 4);
+            memcpy(&shot.aim[2], record + 4, 4);
+            memcpy(&shot.aim[3], record + 8, 4);
+            shot.used = (unsigned char)record[16];
+            shots.push_back(shot);
         }
         return shots;
     }
@@ -168,9 +230,13 @@ TEST_F(EditorTestRunTest, ShotsAreUndoneRecordedAndReplayed)
     EXPECT_EQ(start.shots, 0);
     Aim(290);
     Rest first = Shoot(1, "edt_12_run1_first_shot");
+    EXPECT_EQ(first.shots, 1);
+    EXPECT_EQ(first.fired.how, "recorded");
+    EXPECT_EQ(first.fired.shots, 1);
     Aim(350);
     Rest second = Shoot(1, "edt_13_run1_second_shot");
     EXPECT_EQ(second.shots, 2);
+    EXPECT_EQ(second.fired.shots, 2);
     EXPECT_NE(first.grid, start.grid) << "the first shot stays in the grid";
     EXPECT_NE(second.grid, first.grid) << "the second shot stays in the grid";
     // U: the grid of before the second shot (the turret keeps the second shot's aim).
@@ -179,10 +245,14 @@ TEST_F(EditorTestRunTest, ShotsAreUndoneRecordedAndReplayed)
     EXPECT_EQ(undone.grid, first.grid) << "after U the grid is the one before the second shot";
     Aim(260);
     Rest last = Shoot(1, "edt_15_run1_last_shot");
+    EXPECT_EQ(last.shots, 2);
+    EXPECT_EQ(last.fired.how, "recorded");
+    EXPECT_EQ(last.fired.shots, 2) << "the new shot is recorded in the undone one's place";
     EXPECT_NE(last.grid, second.grid) << "the new shot went elsewhere than the undone one";
 
     // ---- Escape: back in the editor. A second run, the turret turned away: the right
-    // button replays the first run's two shots, which leave the field as the first run did.
+    // button replays the first run's two shots, each fired with the very aim recorded for
+    // it (where the balls land follows the frames and is not compared).
     KeyInGame("Escape");
     Shot editor = WaitForShot("edt_16_editor_again", 10,
                               [&](const Shot &shot) { return BallsDiffer(shot, last.shot) > kOtherBalls; });
@@ -191,9 +261,17 @@ TEST_F(EditorTestRunTest, ShotsAreUndoneRecordedAndReplayed)
     EXPECT_EQ(start2.grid, start.grid) << "the second run starts from the puzzle as designed";
     Aim(400);
     Rest replay1 = Shoot(3, "edt_18_run2_replay_first");
+    EXPECT_EQ(replay1.shots, 1);
+    EXPECT_EQ(replay1.fired.how, "replayed");
+    EXPECT_EQ(replay1.fired.shots, 1);
+    EXPECT_EQ(replay1.fired.aim, first.fired.aim) << "the first replay fires the first shot's aim";
+    EXPECT_NE(replay1.grid, start2.grid) << "the first replayed ball stays in the grid";
     Rest replay2 = Shoot(3, "edt_19_run2_replay_second");
-    EXPECT_EQ(replay1.grid, first.grid) << "the first replay lands where the first shot did";
-    EXPECT_EQ(replay2.grid, last.grid) << "the second replay lands where the last shot did";
+    EXPECT_EQ(replay2.shots, 2);
+    EXPECT_EQ(replay2.fired.how, "replayed");
+    EXPECT_EQ(replay2.fired.shots, 2);
+    EXPECT_EQ(replay2.fired.aim, last.fired.aim) << "the second replay fires the last shot's aim";
+    EXPECT_NE(replay2.grid, replay1.grid) << "the second replayed ball stays in the grid";
 
     // ---- Escape twice: the editor, then the properties, with the test file written.
     KeyInGame("Escape");
@@ -201,14 +279,16 @@ TEST_F(EditorTestRunTest, ShotsAreUndoneRecordedAndReplayed)
                 [&](const Shot &shot) { return BallsDiffer(shot, replay2.shot) > kOtherBalls; });
     KeyInGame("Escape");
     ASSERT_TRUE(WaitForLog("Screen CPPR", 15, 2)) << testkit::ReadFile(logPath);
-    const std::vector<std::pair<float, int>> shots =
+    const std::vector<TestShot> shots =
         TestShots(testkit::ReadFile(userFolder + "/MyPuzzlesTesting/UNDO UNDO UNDO.tes"));
     ASSERT_EQ(shots.size(), 50u);
-    EXPECT_EQ(shots[0].second, 1);
-    EXPECT_EQ(shots[1].second, 1);
-    EXPECT_EQ(shots[2].second, 0) << "the undone shot is not among the recorded ones";
-    EXPECT_LT(shots[0].first, 0.0f) << "the first shot went left";
-    EXPECT_LT(shots[1].first, shots[0].first) << "the last shot went further left";
+    EXPECT_EQ(shots[0].used, 1);
+    EXPECT_EQ(shots[1].used, 1);
+    EXPECT_EQ(shots[2].used, 0) << "the undone shot is not among the recorded ones";
+    EXPECT_EQ(shots[0].aim, first.fired.aim) << "the file holds the first shot's aim";
+    EXPECT_EQ(shots[1].aim, last.fired.aim) << "the file holds the last shot's aim, not the undone one's";
+    EXPECT_LT(shots[0].aim[0], 0.0f) << "the first shot went left";
+    EXPECT_LT(shots[1].aim[0], shots[0].aim[0]) << "the last shot went further left";
 
     // ---- The session ends the game on the properties screen, just after the width went
     // one up: the puzzle is kept with it, as QUIT would have kept it.
