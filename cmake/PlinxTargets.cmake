@@ -20,8 +20,9 @@ function(plinx_apply_test_headers)
     target_precompile_headers(${_target} REUSE_FROM testkit_main)
     # GCC 12 loses the standard library's system-header mark in a precompiled header and
     # warns of std::string's own copies as out of bounds; the sanitizer build still
-    # catches a test's real ones.
-    target_compile_options(${_target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+    # catches a test's real ones. GCC's alone: clang knows no -Wstringop-overflow.
+    target_compile_options(${_target} PRIVATE
+                           "$<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds;-Wno-stringop-overflow>")
   endforeach()
 endfunction()
 

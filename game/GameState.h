@@ -204,7 +204,6 @@ struct _GameState
 
     // ---- Time
     float timeStep;    // seconds of game time in this tick
-    float flightOwed;  // seconds of flight not yet stepped (TICK_FLIGHT_STEP), within half a step
     double gameClock;  // seconds of the engine clock
     float throbAngle;  // 20 rad/s, wraps at 2 pi
     float slowAngle;   // 0.1 rad/s, wraps at 2 pi

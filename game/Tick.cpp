@@ -1,10 +1,8 @@
 // The game tick over GameState: time, keys, level states, grid movement, flight, wall
 // bounces, landing, matching, removal, falling, scoring and the loss test. Game time is
-// the engine's frame time, but the balls fly in steps of a fixed length of time (as many
-// as the frames' time comes to), so a shot takes the same path and lands in the same
-// cell whatever the frame rate: a test run's recorded shot replays exactly. A moving
-// ball never moves more than one cell per tick, so a slow frame cannot carry it through
-// the grid. Cell geometry and queries come from the grid floor (Grid.h).
+// the engine's frame time: every tick moves everything by the time its frame took. A
+// moving ball never moves more than one cell per tick, so a slow frame cannot carry it
+// through the grid. Cell geometry and queries come from the grid floor (Grid.h).
 //
 // Sections: moving balls | landing and matching | removal and falling |
 // grid movement | tick and loss
@@ -126,11 +124,16 @@ void TickShortenStep(float vx, float vy, float limitX, float limitY, float *dx, 
     }
 }
 
-// One step of `dt` seconds of every moving ball; false when the GUI came on (a landing
-// ended the level into a menu) and the tick stops.
-static bool TickStepMovingBalls(float dt)
+void TickMoveBalls()
 {
     _GameState &gs = GameState;
+    if (gs.movingCount < 0 || gs.movingCount > MAX_MOVING_BALLS)
+    {
+        DebugError(ENG_FUNC, "Bad moving ball count %d", gs.movingCount);
+        gs.movingCount = 0;
+        return;
+    }
+    const float dt = gs.timeStep;
     const float leftX = gs.grid[1][0].x;
     const float rightX = gs.grid[gs.gridColumns - 2][1].x;
     const float middleX = gs.grid[gs.gridColumns / 2][0].x;
@@ -143,9 +146,9 @@ static bool TickStepMovingBalls(float dt)
         bool useLookAhead = false;
         if (fabsf(dx) >= gs.stepLimitX || fabsf(dy) >= gs.stepLimitY)
         {
-            // A step longer than a cell (a ball faster than a cell a step) is shortened,
-            // keeping its direction: the larger component becomes its own limit, one
-            // column or one row, and the other follows it.
+            // A long step (a slow frame) is shortened, keeping its direction: the larger
+            // component becomes its own limit, one column or one row, and the other
+            // follows it.
             TickShortenStep(ball.vx, ball.vy, gs.stepLimitX, gs.stepLimitY, &dx, &dy);
         }
         else if (fabsf(dx) < gs.stepLimitX * 0.5f && fabsf(dy) < gs.stepLimitY * 0.5f)
@@ -167,7 +170,7 @@ static bool TickStepMovingBalls(float dt)
         if (TickCheckMovingBallHittingGrid(i, newX, newY, useLookAhead ? lookAhead : nullptr))
         {
             if (AppIsGuiOn())
-                return false;
+                return;
             // The list moved down by one: index i holds the next ball now.
             continue;
         }
@@ -184,49 +187,6 @@ static bool TickStepMovingBalls(float dt)
         }
         i++;
     }
-    return true;
-}
-
-void TickMoveBalls()
-{
-    _GameState &gs = GameState;
-    if (gs.movingCount < 0 || gs.movingCount > MAX_MOVING_BALLS)
-    {
-        DebugError(ENG_FUNC, "Bad moving ball count %d", gs.movingCount);
-        gs.movingCount = 0;
-        return;
-    }
-    // Time owed builds up only while balls fly: a shot starts from its first step.
-    if (gs.movingCount == 0)
-    {
-        gs.flightOwed = 0.0f;
-        return;
-    }
-    // The number of cells per second of the fastest ball, across or down, so that the
-    // steps of one tick stay within one cell.
-    float cellsPerSecond = 0.0f;
-    for (int i = 0; i < gs.movingCount; i++)
-        cellsPerSecond = fmaxf(cellsPerSecond, fmaxf(fabsf(gs.movingList[i].vx) / gs.stepLimitX,
-                                                     fabsf(gs.movingList[i].vy) / gs.stepLimitY));
-    const float cellsPerStep = cellsPerSecond * TICK_FLIGHT_STEP;
-    const int maxSteps = cellsPerStep > 0.0f && cellsPerStep < 1.0f ? (int)(1.0f / cellsPerStep) : 1;
-    // Rounded: a frame a little shorter or longer than a step (a measured 60 Hz frame)
-    // still takes one, and the difference waits for the next frame.
-    gs.flightOwed += gs.timeStep;
-    int steps = (int)floorf(gs.flightOwed / TICK_FLIGHT_STEP + 0.5f);
-    if (steps > maxSteps)
-    {
-        // A slow frame: the balls go one cell and the rest of its time is dropped.
-        steps = maxSteps;
-        gs.flightOwed = 0.0f;
-    }
-    else
-    {
-        gs.flightOwed -= (float)steps * TICK_FLIGHT_STEP;
-    }
-    for (int step = 0; step < steps && gs.movingCount > 0; step++)
-        if (!TickStepMovingBalls(TICK_FLIGHT_STEP))
-            return;
 }
 
 // ---- Landing and matching ------------------------------------------------------------------

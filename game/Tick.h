@@ -6,8 +6,6 @@
 
 // A grid ball whose centre passes this line (with the scroll) ends the life.
 constexpr float TICK_LOSS_LINE_Y = 0.53264f;
-// The moving balls fly in steps of this many seconds, whatever the frame time.
-constexpr float TICK_FLIGHT_STEP = 1.0f / 60.0f;
 
 // Once per frame while a game runs (the GUI is off).
 void TickGame();
@@ -31,8 +29,8 @@ void TickRemoveMovingBall(int index);
 // true when that ended play (the level is done).
 char TickDropUnconnectedBalls(float multiplier);
 void TickMoveGrid();
-// Flies the moving balls by the tick's time in steps of TICK_FLIGHT_STEP (at most one
-// cell in all), bouncing them off the walls and landing them.
+// Flies the moving balls by the tick's time (at most one cell), bouncing them off the
+// walls and landing them.
 void TickMoveBalls();
 // Shortens a moving ball's step (dx, dy) of velocity (vx, vy) that reached a limit: the
 // larger component becomes its limit, with its sign, and the other keeps the direction

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Game.h"
+#include "MWin.h"
+#include "MWinScreens.h"
 #include "PlatSound.h"
 #include "PlayScreen.h"
 #include "PlinxScreens.h"
@@ -85,14 +87,25 @@ TEST(ProgramTest, EachMenuScreenStandsOnTheBackgroundOrOnBlack)
     }
 }
 
+// The program's GUI root with a stack of the menu screens the cases show, one current at a
+// time. The menus' tick reads only the current screen's id: the screens need no controller.
 class ProgramMenuTest : public rendertest::RenderTest
 {
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        ASSERT_TRUE(menus.SetupAllScreens());
+    }
+
+    // Leaves the root when the test ends.
+    MWinScreens menus{&mwin_object, false};
 };
 
 // The background's looks move on each time a frame runs it: twice a frame behind the
 // sparkles' screens (so its channels drift at 0.1 a second of the colour's 0.5 to 1, and
 // the logo's glow rises and falls in half a minute), once where the frame is cleared over
-// it, never on the log viewer's black.
+// it, never on the log viewer's black. The menus' tick runs it for the GUI's current screen.
 TEST_F(ProgramMenuTest, TheTitlesTintAndTheLogosGlowMoveWithEachRunOfTheBackground)
 {
     const double frame = 1.0 / 60.0, pi = 3.14159265358979;
@@ -109,8 +122,12 @@ TEST_F(ProgramMenuTest, TheTitlesTintAndTheLogosGlowMoveWithEachRunOfTheBackgrou
         {"the log viewer", plinx_screen_logs, 0},
     };
     for (const auto &c : cases)
+        ASSERT_TRUE(menus.AddScreen(c.screen, nullptr));
+    for (const auto &c : cases)
     {
         SCOPED_TRACE(c.what);
+        ASSERT_TRUE(menus.SetCurrentScreen(c.screen));
+        ASSERT_EQ(mwin_object.GetCurrentScreen(), c.screen);
         PlinxMenuResetLooks();
         srand(41);
         float previous[3], glow;
@@ -119,7 +136,7 @@ TEST_F(ProgramMenuTest, TheTitlesTintAndTheLogosGlowMoveWithEachRunOfTheBackgrou
         float fastest = 0.0f;
         // 5 pi seconds: a quarter of the glow's rise and fall for each run a frame.
         Advance(5.0 * pi, frame, [&] {
-            GameTickMenuBackground(c.screen);
+            GameMenuTick();
             float now[3];
             PlinxMenuGetLooks(now, &glow);
             for (int i = 0; i < 3; i++)

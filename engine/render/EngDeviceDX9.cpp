@@ -46,6 +46,13 @@ EngWindow *MainWindow()
     return EngDeviceWindowHost()->getMainWindow();
 }
 
+// What the graphics stand-in has for the log that failed no call (a GL error an earlier
+// call left behind, taken off by a later one).
+void LogFromGraphicsStandIn(const char *text)
+{
+    DebugError(ENG_FUNC, "%s", text);
+}
+
 // The window's anti-aliasing choice, or none.
 void ApplyWindowMultisample(PlatD3dPresentParameters *pp)
 {
@@ -252,6 +259,7 @@ EngDeviceDX9::EngDeviceDX9(EngDevice *deviceOwner)
     parentWindow = window ? (void *)EngDeviceWindowHost()->getOsWindow(window) : nullptr;
     InitDefaults();
     s_dx9.current = this;
+    PlatD3dSetLog(LogFromGraphicsStandIn);
 }
 
 EngDeviceDX9::~EngDeviceDX9()

@@ -253,5 +253,5 @@ TEST_F(GamesTest, ThousandSeededGamesEndInTheRecordedStates)
         hash = HashBytes(hash, &gameHash, sizeof(gameHash));
     }
     RecordProperty("endStateHash", testing::PrintToString(hash));
-    EXPECT_EQ(hash, 9960856258389485022ull);
+    EXPECT_EQ(hash, 4029373948118188550ull);
 }

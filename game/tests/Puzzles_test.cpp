@@ -677,27 +677,39 @@ TEST_F(PuzzleEditorTest, TestRunsRecordReplayAndUndoTheirOwnShots)
     EXPECT_EQ(SaveGameUndoGetCount(), 1);
 }
 
-// A recorded run replayed at a slow and uneven frame rate: every replayed shot leaves
-// the field as the shot did at 60 frames a second. Straight shots and shots off either
-// wall, whose paths a frame time of its own would bend into other cells. The field is
-// read from the log's line the run writes whenever it stands still.
-TEST_F(PuzzleEditorTest, ReplayedShotsLandWhereTheyWereRecordedWhateverTheFrameRate)
+// A recorded run replayed at the frame times it was recorded at, steady or uneven: every
+// replayed shot, straight or off either wall, leaves the field as the recorded shot did.
+// The field is read from the log's line the run writes whenever it stands still.
+TEST_F(PuzzleEditorTest, ReplayedShotsLandWhereTheyWereRecordedAtTheSameFrameTimes)
 {
     _GameState &gs = GameState;
     const float angles[] = {-0.17f, 0.35f, -0.9f, 1.05f, -0.43f};
-    const std::vector<float> steady = {1.0f / 60.0f};
-    const std::vector<float> uneven = {0.013f, 0.071f, 0.034f, 0.19f, 0.022f, 0.05f, 0.009f, 0.11f};
-    auto fieldsAtRest = [&](char replay, const std::vector<float> &frames) {
+    const struct
+    {
+        const char *what;
+        std::vector<float> frames;
+    } timings[] = {
+        {"60 frames a second", {1.0f / 60.0f}},
+        {"24 frames a second", {1.0f / 24.0f}},
+        {"uneven frames", {0.013f, 0.071f, 0.034f, 0.19f, 0.022f, 0.05f, 0.009f, 0.11f}},
+    };
+    // The fields at rest of one run, and how many of its shots came off a wall.
+    auto fieldsAtRest = [&](char replay, const std::vector<float> &frames, int *bankShots) {
         const size_t logStart = LogText().size();
         size_t frame = 0;
+        *bankShots = 0;
         auto tickToRest = [&] {
             AppGoFromMenusToGame(nullptr, 1);
+            int bounces = 0;
             for (int i = 0; i < 2000 && gs.testMode && !(gs.levelState == LEVEL_STATE_PLAY && TickIsFieldAtRest());
                  i++)
             {
                 EngFrameTiming.frameTime = frames[frame++ % frames.size()];
                 PuzzlesEditorTick();
+                for (int ball = 0; ball < gs.movingCount; ball++)
+                    bounces = std::max(bounces, (int)gs.movingList[ball].bounces);
             }
+            *bankShots += bounces > 0;
             // The line is written by the tick that finds the field at rest.
             EngFrameTiming.frameTime = frames[frame++ % frames.size()];
             PuzzlesEditorTick();
@@ -718,10 +730,17 @@ TEST_F(PuzzleEditorTest, ReplayedShotsLandWhereTheyWereRecordedWhateverTheFrameR
         Press(0x1B);
         return fields;
     };
-    const std::vector<std::string> recorded = fieldsAtRest(0, steady);
-    ASSERT_EQ(recorded.size(), std::size(angles) + 1) << LogText();
-    EXPECT_EQ(recorded[0], "Test run field at rest after 0 shots: 0011220");
-    EXPECT_EQ(fieldsAtRest(1, uneven), recorded);
+    for (const auto &timing : timings)
+    {
+        SCOPED_TRACE(timing.what);
+        int recordedBanks = 0, replayedBanks = 0;
+        const std::vector<std::string> recorded = fieldsAtRest(0, timing.frames, &recordedBanks);
+        ASSERT_EQ(recorded.size(), std::size(angles) + 1) << LogText();
+        EXPECT_EQ(recorded[0], "Test run field at rest after 0 shots: 0011220");
+        EXPECT_GE(recordedBanks, 2) << "shots come off the walls";
+        EXPECT_EQ(fieldsAtRest(1, timing.frames, &replayedBanks), recorded);
+        EXPECT_EQ(replayedBanks, recordedBanks);
+    }
 }
 
 TEST_F(PuzzleEditorTest, ARunStartedFromThePropertiesReturnsThere)

@@ -237,6 +237,42 @@ TEST_F(TickLandingTest, LargeFrameTimeStepsAtMostOneCell)
     }
 }
 
+// Every tick flies the balls by its own frame time, whatever the rate: a fast frame moves
+// them a little every time, a slow one moves them v x the frame time, up to one row a
+// tick, so a ball is as fast at 24 frames a second as at 60.
+TEST_F(TickLandingTest, EachTickFliesTheBallsByItsFrameTime)
+{
+    StartGrid(GAME_TYPE_STRATEGIC, 12, {"1111111111"});
+    _GameState &gs = GameState;
+    const float speed = 2.5f;
+    const struct
+    {
+        float framesPerSecond, angle;
+    } cases[] = {{144.0f, 0.0f}, {60.0f, 0.0f}, {48.0f, 0.0f}, {24.0f, 0.0f},
+                 {20.0f, 0.0f},  {10.0f, 0.0f}, {48.0f, 0.6f}, {24.0f, -0.6f}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.framesPerSecond << " frames a second, angle " << c.angle);
+        const float frame = 1.0f / c.framesPerSecond;
+        EngFrameTiming.frameTime = frame;
+        gs.movingCount = 0;
+        const float vx = sinf(c.angle) * speed, vy = -cosf(c.angle) * speed;
+        Fly(3, 6, 12, vx, vy);
+        // A straight shot's step is its own time's, cut to one row when longer.
+        const float stepY = fmaxf(vy * frame, -gs.stepLimitY);
+        const float stepX = stepY * vx / vy;
+        for (int tick = 0; tick < 5; tick++)
+        {
+            SCOPED_TRACE(tick);
+            const float x = gs.movingList[0].x, y = gs.movingList[0].y;
+            TickGame();
+            ASSERT_EQ(gs.movingCount, 1);
+            EXPECT_NEAR(gs.movingList[0].x - x, stepX, 1e-5f);
+            EXPECT_NEAR(gs.movingList[0].y - y, stepY, 1e-5f);
+        }
+    }
+}
+
 // A step that reached a limit: the larger component is set to its limit (2r across, the
 // row height sqrt(3)r down), the other follows the direction of flight.
 TEST(TickStepTest, ALongStepSetsItsLargerComponentToItsLimit)

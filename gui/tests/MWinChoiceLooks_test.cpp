@@ -1,10 +1,12 @@
 // How a choice in arrow mode draws its item: a text too long for the room between the
-// arrows is squeezed to keep a gap from them, a short one stays centred at its own width.
+// arrows is squeezed to keep the choice's clearance from each, a short one stays centred
+// at its own width.
 #include "GuiFixture.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "MWinButton.h"
 #include "MWinKinds.h"
 
 namespace
@@ -52,9 +54,12 @@ TEST_F(MWinChoiceLooksTest, TheItemKeepsAGapFromTheArrows)
     static const char *items[] = {"LEVEL 1 : SPIDER WEB", "LEVEL 2 : CROSSROADS", "LEVEL 3"};
     ASSERT_TRUE(choice->ChoiceSetStrings(3, items));
     choice->ChoiceSetShowArrows(true);
-    const float side = MWinKindLayout(choice, MWIN_LF_ARROW_INSET) + MWinKindLayout(choice, MWIN_LF_ARROW_W);
-    const float gap = MWinKindLayout(choice, MWIN_LF_CHOICE_TEXT_INSET);
-    ASSERT_GT(gap, 0.0f);
+    // Where the GUI puts the arrows' inner edges.
+    const float side = choice->ChoiceGetArrowSide();
+    ASSERT_GT(side, 0.0f);
+    const float leftArrow = x + side, rightArrow = x + w - side;
+    // The letters' ink starts and ends up to this far (design units) inside their advance.
+    const float bearing = 2.0f;
     for (int item = 0; item < 2; item++)
     {
         SCOPED_TRACE(items[item]);
@@ -62,10 +67,12 @@ TEST_F(MWinChoiceLooksTest, TheItemKeepsAGapFromTheArrows)
         float left, right;
         DrawnSpan(&left, &right);
         ASSERT_LT(left, right) << "the item is drawn";
-        EXPECT_GE(left, x + side + gap - 0.5f) << "clear of the left arrow";
-        EXPECT_LE(right, x + w - side - gap + 0.5f) << "clear of the right arrow";
-        // Squeezed, not cut: it still fills most of the room.
-        EXPECT_GT(right - left, (w - 2 * (side + gap)) * 0.9f);
+        // Clear of each arrow by the clearance, and squeezed no further: it fills the room
+        // but for the end letters' bearings.
+        EXPECT_GE(left - leftArrow, MWIN_CHOICE_ARROW_CLEARANCE - 0.5f) << left << " " << leftArrow;
+        EXPECT_GE(rightArrow - right, MWIN_CHOICE_ARROW_CLEARANCE - 0.5f) << right << " " << rightArrow;
+        EXPECT_LT(left - leftArrow, MWIN_CHOICE_ARROW_CLEARANCE + bearing) << left << " " << leftArrow;
+        EXPECT_LT(rightArrow - right, MWIN_CHOICE_ARROW_CLEARANCE + bearing) << right << " " << rightArrow;
     }
     // A short item is not stretched: centred at its own width.
     choice->ChoiceSetSel(2, 0);

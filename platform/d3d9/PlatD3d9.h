@@ -620,6 +620,12 @@ int PlatD3dFormatChannelBits(PlatD3dFormat format);
 // The last failure of this stand-in in words (file errors, GL set-up), for the caller's log.
 const char *PlatD3dGetErrorText();
 
+// Lines for the caller's log about what fails no call (a GL error an earlier call left
+// behind, taken off by a later one): the engine's back end hands its log in. NULL (as
+// at the start) tells no one.
+typedef void (*PlatD3dLogFn)(const char *text);
+void PlatD3dSetLog(PlatD3dLogFn log);
+
 // ---- Seams for tests ---------------------------------------------------------------------
 
 // A display back end of fixed adapters and modes instead of SDL's displays.

@@ -451,6 +451,8 @@ bool s_greyAsTwoChannels = true;
 bool s_showPixels = true;
 bool s_packInvert = true;
 PlatD3dGLSimulation s_simulation = PLAT_GL_SIMULATE_NOTHING;
+// Where lines for the caller's log go (PlatD3dSetLog); NULL: nowhere.
+PlatD3dLogFn s_log = nullptr;
 
 // The contexts asked for in turn: one whose resets (of the graphics processor or its
 // driver) are reported and lose the context, with access kept inside its buffers and,
@@ -483,9 +485,34 @@ const int kStreamBuffers = 2;
 // whole buffer of vertices ago.
 const GLuint64 kStreamWait = 2000000000ull;
 
-// Errors taken off before a present: GL keeps one of each kind (eight kinds), a driver
-// that draws in parts one of each kind in each part.
+// Errors taken off at once: GL keeps one of each kind (eight kinds), a driver that draws
+// in parts one of each kind in each part; a lost context may answer with one every time.
 const int kMaxPendingErrors = 32;
+
+const char *GLErrorName(GLenum error)
+{
+    switch (error)
+    {
+    case GL_INVALID_ENUM:
+        return "GL_INVALID_ENUM";
+    case GL_INVALID_VALUE:
+        return "GL_INVALID_VALUE";
+    case GL_INVALID_OPERATION:
+        return "GL_INVALID_OPERATION";
+    case GL_STACK_OVERFLOW:
+        return "GL_STACK_OVERFLOW";
+    case GL_STACK_UNDERFLOW:
+        return "GL_STACK_UNDERFLOW";
+    case GL_OUT_OF_MEMORY:
+        return "GL_OUT_OF_MEMORY";
+    case GL_INVALID_FRAMEBUFFER_OPERATION:
+        return "GL_INVALID_FRAMEBUFFER_OPERATION";
+    case GL_CONTEXT_LOST:
+        return "GL_CONTEXT_LOST";
+    default:
+        return "GL error";
+    }
+}
 
 // The back buffer has no alpha: factors that read the destination alpha become the
 // constant they equal with an alpha of 1.
@@ -610,7 +637,9 @@ private:
     bool SoftwareRenderer();
     bool HasExtension(const char *name);
     bool KeepsPixelsThroughPresent();
-    void ClearErrors();
+    GLenum TakeErrors();
+    void TakeStaleErrors(const char *operation);
+    bool LeftNoError();
     void RaiseError();
     void ShowBackBuffer();
     bool ShowPixels();
@@ -642,6 +671,8 @@ private:
     PFNGLGETGRAPHICSRESETSTATUSPROC getResetStatus = nullptr;
     bool reportsResets = false;
     bool resetSeen = false;
+    // A GL error an earlier call left behind was told (once for each context).
+    bool staleErrorTold = false;
 
     // The general program (drawing when specialisation is off or a specialised program
     // fails), the specialised ones by key, each made at its first draw, and the vertex
@@ -1800,6 +1831,7 @@ bool GLExecutor::KeepLayer()
 {
     if (samples > 0 || !MakeCurrent())
         return false;
+    TakeStaleErrors("KeepLayer");
     GLint width = (GLint)parameters.backBufferWidth, height = (GLint)parameters.backBufferHeight;
     GLuint target = direct ? 0 : frameBuffer;
     if (!layerFrameBuffer)
@@ -1823,11 +1855,13 @@ bool GLExecutor::KeepLayer()
             gl.DeleteFramebuffers(1, names);
             gl.DeleteTextures(1, &layerTexture);
             layerFrameBuffer = layerTexture = 0;
+            // Its errors go with the refusal: they are no later call's.
+            LeftNoError();
             return false;
         }
     }
     CopyPixels(target, layerFrameBuffer, {0, 0, width, height}, target);
-    return gl.GetError() == GL_NO_ERROR;
+    return LeftNoError();
 }
 
 // Rectangles of the kept layer back into the back buffer (rows counted from the top), in
@@ -1837,18 +1871,22 @@ bool GLExecutor::RestoreLayer(const PlatD3dRect *rects, uint32_t count)
 {
     if (!layerFrameBuffer || !count || !MakeCurrent())
         return false;
+    TakeStaleErrors("RestoreLayer");
     if (colourTexture)
     {
         // Between two buffers of ours of one format, each rectangle is a plain copy.
         for (uint32_t i = 0; i < count; i++)
             CopyPixels(layerFrameBuffer, frameBuffer, rects[i], frameBuffer);
-        return gl.GetError() == GL_NO_ERROR;
+        return LeftNoError();
     }
-    if (!BuildLayerProgram())
-        return false;
-    gl.BindTexture(GL_TEXTURE_2D, layerTexture);
-    glTexture = layerTexture;
-    return DrawRects(rects, count, layerProgram);
+    bool drawn = BuildLayerProgram();
+    if (drawn)
+    {
+        gl.BindTexture(GL_TEXTURE_2D, layerTexture);
+        glTexture = layerTexture;
+        drawn = DrawRects(rects, count, layerProgram);
+    }
+    return LeftNoError() && drawn;
 }
 
 // Rectangles (rows counted from the top) set to one colour in one draw: cheaper for a
@@ -1986,7 +2024,7 @@ bool GLExecutor::Present()
         return false;
     // A present is judged by its own errors: those a draw or an upload of the frame left
     // pending are theirs, not a failure to show it.
-    ClearErrors();
+    TakeStaleErrors("Present");
     if (ownsWindow)
     {
         // Nothing to show: an off-screen device only keeps its back buffer.
@@ -1996,16 +2034,49 @@ bool GLExecutor::Present()
     ShowBackBuffer();
     if (s_simulation == PLAT_GL_SIMULATE_PRESENT_FAILS)
         RaiseError();
-    return gl.GetError() == GL_NO_ERROR;
+    return LeftNoError();
 }
 
-// The GL errors pending, taken off one by one: each kind stays set until it is asked for.
-// Bounded, as a lost context may answer with an error every time.
-void GLExecutor::ClearErrors()
+// The GL errors pending, taken off one by one (each kind stays set until it is asked
+// for); the first of them, or GL_NO_ERROR.
+GLenum GLExecutor::TakeErrors()
 {
+    GLenum first = GL_NO_ERROR;
     for (int i = 0; i < kMaxPendingErrors; i++)
-        if (gl.GetError() == GL_NO_ERROR)
-            return;
+    {
+        GLenum error = gl.GetError();
+        if (error == GL_NO_ERROR)
+            break;
+        if (first == GL_NO_ERROR)
+            first = error;
+    }
+    return first;
+}
+
+// An operation that answers whether its GL calls worked (a present, the kept layer's
+// copies, a read-back, the scaled picture's buffer) is judged by its own errors alone:
+// those pending when it starts were left by earlier calls that answer nothing (a draw,
+// an upload), and fail nothing now. TakeStaleErrors, called first, takes them off and
+// tells the log of the first one the context left, once; LeftNoError, called last,
+// answers whether the operation's own calls left none, and takes those off.
+void GLExecutor::TakeStaleErrors(const char *operation)
+{
+    GLenum stale = TakeErrors();
+    if (stale == GL_NO_ERROR || staleErrorTold)
+        return;
+    staleErrorTold = true;
+    if (!s_log)
+        return;
+    char line[200];
+    snprintf(line, sizeof(line),
+             "%s (0x%04X) left by an earlier GL call, taken off before %s; later ones of this device go untold",
+             GLErrorName(stale), (unsigned)stale, operation);
+    s_log(line);
+}
+
+bool GLExecutor::LeftNoError()
+{
+    return TakeErrors() == GL_NO_ERROR;
 }
 
 // A GL error of an invalid name, as a faulty call would leave it.
@@ -2147,6 +2218,7 @@ bool GLExecutor::BuildScaledBuffer(int32_t width, int32_t height)
 {
     if (scaledFrameBuffer && scaledWidth == width && scaledHeight == height)
         return true;
+    TakeStaleErrors("BuildScaledBuffer");
     if (!scaledTexture)
         gl.GenTextures(1, &scaledTexture);
     if (!scaledFrameBuffer)
@@ -2170,7 +2242,7 @@ bool GLExecutor::BuildScaledBuffer(int32_t width, int32_t height)
     scaledHeight = complete ? height : 0;
     // Everything is scaled and shown anew into a new texture.
     readAll = true;
-    return complete && gl.GetError() == GL_NO_ERROR;
+    return LeftNoError() && complete;
 }
 
 // A picture shown scaled at `place` in a window of drawableWidth x drawableHeight: the
@@ -2242,6 +2314,7 @@ bool GLExecutor::ReadBackBuffer(uint32_t *pixels, uint32_t width, uint32_t heigh
 {
     if (!MakeCurrent() || width != parameters.backBufferWidth || height != parameters.backBufferHeight)
         return false;
+    TakeStaleErrors("ReadBackBuffer");
     if (samples > 0)
         ResolveBackBuffer();
     std::vector<uint8_t> rgba((size_t)width * height * 4);
@@ -2257,7 +2330,7 @@ bool GLExecutor::ReadBackBuffer(uint32_t *pixels, uint32_t width, uint32_t heigh
             pixels[(size_t)y * width + x] = 0xFF000000u | ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
         }
     }
-    return gl.GetError() == GL_NO_ERROR;
+    return LeftNoError();
 }
 
 } // namespace
@@ -2290,6 +2363,11 @@ void PlatD3dGLSetPackInvert(bool on)
 void PlatD3dGLSimulate(PlatD3dGLSimulation what)
 {
     s_simulation = what;
+}
+
+void PlatD3dSetLog(PlatD3dLogFn log)
+{
+    s_log = log;
 }
 
 PlatD3dExecutor *PlatD3dCreateGLExecutor(const PlatD3dPresentParameters *parameters)

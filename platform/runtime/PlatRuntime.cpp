@@ -40,6 +40,15 @@ struct PlatLibrary
     char path[4096];
 };
 
+namespace
+{
+
+// The library whose SDL holds the display open (PlatRuntimeOpenDisplay); NULL when none.
+// Its connection lives in that library, so freeing the library lets the display go first.
+PlatLibrary *s_displayHolder = nullptr;
+
+} // namespace
+
 bool PlatRuntimeFail(const char *format, ...)
 {
     va_list args;
@@ -129,6 +138,7 @@ void PlatRuntimeFreeLibrary(PlatLibrary *library)
 {
     if (!library)
         return;
+    PlatRuntimeCloseDisplay(library);
     s_functions.closeLibrary(library->handle);
     free(library);
 }
@@ -238,9 +248,6 @@ private:
     XErrorHandler before;
 };
 
-// The SDL whose video PlatRuntimeOpenDisplay holds open; NULL when none is held.
-void *s_heldSdl = nullptr;
-
 // Lets go of one start of SDL's video: SDL counts them, and closes its connection to the
 // display with the last; SDL is then quit whole, as before the first.
 void StopVideo(const SdlFunctions &sdl)
@@ -272,26 +279,20 @@ bool StartVideo(const SdlFunctions &sdl)
 
 bool RealOpenDisplay(void *sdlHandle)
 {
-    if (s_heldSdl)
-        return s_heldSdl == sdlHandle || PlatRuntimeFail("Another SDL holds the display");
     SdlFunctions sdl;
     if (!FindSdlFunctions(sdlHandle, &sdl))
         return false;
     XErrorsLetPass letPass;
-    if (!StartVideo(sdl))
-        return false;
-    s_heldSdl = sdlHandle;
-    return true;
+    return StartVideo(sdl);
 }
 
 void RealCloseDisplay(void *sdlHandle)
 {
     SdlFunctions sdl;
-    if (!sdlHandle || s_heldSdl != sdlHandle || !FindSdlFunctions(sdlHandle, &sdl))
+    if (!FindSdlFunctions(sdlHandle, &sdl))
         return;
     XErrorsLetPass letPass;
     StopVideo(sdl);
-    s_heldSdl = nullptr;
 }
 
 // Asks the X display named in DISPLAY (the one SDL's x11 driver opens) for what the
@@ -405,13 +406,20 @@ bool PlatRuntimeOpenDisplay(PlatLibrary *sdl)
 {
     if (!sdl)
         return PlatRuntimeFail("SDL is not loaded");
-    return s_functions.openDisplay(sdl->handle);
+    if (s_displayHolder)
+        return s_displayHolder == sdl || PlatRuntimeFail("Another SDL holds the display");
+    if (!s_functions.openDisplay(sdl->handle))
+        return false;
+    s_displayHolder = sdl;
+    return true;
 }
 
 void PlatRuntimeCloseDisplay(PlatLibrary *sdl)
 {
-    if (sdl)
-        s_functions.closeDisplay(sdl->handle);
+    if (!sdl || s_displayHolder != sdl)
+        return;
+    s_displayHolder = nullptr;
+    s_functions.closeDisplay(sdl->handle);
 }
 
 bool PlatRuntimeCanShowPixels(PlatLibrary *sdl)

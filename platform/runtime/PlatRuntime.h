@@ -14,7 +14,8 @@ struct PlatLibrary;
 // Loads `soname` ("libGL.so.1"); NULL with the reason when the system has none. A loaded
 // library stays mapped until the process ends (drivers keep threads and exit handlers).
 PlatLibrary *PlatRuntimeLoadLibrary(const char *soname);
-// Gives the handle back; NULL is ignored.
+// Gives the handle back; NULL is ignored. A display held open through the library
+// (PlatRuntimeOpenDisplay) is let go first, as by PlatRuntimeCloseDisplay.
 void PlatRuntimeFreeLibrary(PlatLibrary *library);
 // The file the library was loaded from ("" when unknown).
 const char *PlatRuntimeGetLibraryPath(const PlatLibrary *library);
@@ -36,9 +37,10 @@ bool PlatRuntimeLoadCalls(const char *soname, const char *prefix, const char *co
 
 // With SDL2 loaded: whether SDL can open a display to show windows on (its drivers that
 // draw nowhere count only when asked for by name in SDL_VIDEODRIVER). On success the
-// display stays open until PlatRuntimeCloseDisplay.
+// display stays open until PlatRuntimeCloseDisplay or PlatRuntimeFreeLibrary of `sdl`;
+// opening it again through the same `sdl` meanwhile does nothing.
 bool PlatRuntimeOpenDisplay(PlatLibrary *sdl);
-// Lets the display of PlatRuntimeOpenDisplay go; nothing when none is held.
+// Lets the display of PlatRuntimeOpenDisplay go; nothing when `sdl` holds none.
 void PlatRuntimeCloseDisplay(PlatLibrary *sdl);
 // With SDL2 loaded: whether the display SDL opens shows pictures drawn on the processor
 // from memory as the game shows them: an X display with the shared-memory extension and
@@ -62,6 +64,8 @@ struct PlatRuntimeFunctions
     void *(*openLibrary)(const char *soname, char *path, size_t size);
     void (*closeLibrary)(void *handle);
     bool (*createGLContext)(void *sdlHandle, char *version, size_t size);
+    // Each openDisplay that succeeds is followed by one closeDisplay, before the
+    // library is closed.
     bool (*openDisplay)(void *sdlHandle);
     bool (*showPixels)(void *sdlHandle);
     void (*closeDisplay)(void *sdlHandle);

@@ -272,34 +272,57 @@ TEST_F(EngDeviceLifeTest, AResetOrAPresentFailingAgainIsALossMadeGoodOnce)
 }
 
 // A present failing now and then, each time between good ones: the frames go on drawing,
-// the device is not taken as lost, and the driver's error is told once however often it
-// comes back.
-TEST_F(EngDeviceLifeTest, APresentFailingNowAndThenIsToldOnceAndIsNoLoss)
+// the device is not taken as lost, and the driver's error is told once for each device
+// made however often it comes back, also when the same back end makes the device again
+// (as a change of mode does).
+TEST_F(EngDeviceLifeTest, APresentFailingNowAndThenIsToldOncePerDeviceAndIsNoLoss)
 {
-    EngDeviceSetWindowHost(&kFakeWindowHost);
-    s_recreationRequests = 0;
-    ASSERT_TRUE(MakeDevice());
-    const std::string logBefore = LogText();
-    int scenes = 0;
-    for (int frame = 0; frame < 30; frame++)
+    struct Case
     {
-        EngFrameTiming.currentTime = 100.0 + 0.5 * frame;
-        recorder->presentResult = frame % 3 != 1;
-        if (device->BeginRenderingIfNotRendering())
+        const char *name;
+        int madeAgainAt; // the frame before which the device is made again (-1: never)
+        int told;
+    } cases[] = {
+        {"one device", -1, 1},
+        {"the device made again", 15, 2},
+    };
+    EngDeviceSetWindowHost(&kFakeWindowHost);
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_recreationRequests = 0;
+        ASSERT_TRUE(MakeDevice());
+        EngDeviceDX9 *back = Back();
+        const std::string logBefore = LogText();
+        int scenes = 0;
+        for (int frame = 0; frame < 30; frame++)
         {
-            scenes++;
-            device->EndRendering();
+            EngFrameTiming.currentTime = 100.0 + 0.5 * frame;
+            if (frame == c.madeAgainAt)
+            {
+                ASSERT_TRUE(device->Create(true, 640, 480, 32, 60));
+                ASSERT_EQ(Back(), back);
+                recorder = PlatD3dLastRecorder();
+            }
+            recorder->presentResult = frame % 3 != 1;
+            if (device->BeginRenderingIfNotRendering())
+            {
+                scenes++;
+                device->EndRendering();
+            }
+            device->SwapBuffers();
         }
-        device->SwapBuffers();
+        // Repeats of the last message are counted when another comes.
+        DebugInfo("Frames done");
+        const std::string log = LogText().substr(logBefore.size());
+        EXPECT_EQ(scenes, 30);
+        EXPECT_FALSE(Back()->IsLost());
+        EXPECT_EQ(s_recreationRequests, 0);
+        EXPECT_EQ(CountLog(log, "Internal Driver Error"), c.told) << log;
+        EXPECT_EQ(CountLog(log, "repeated"), 0) << log;
+        delete device;
+        device = nullptr;
     }
-    // Repeats of the last message are counted when another comes.
-    DebugInfo("Frames done");
-    const std::string log = LogText().substr(logBefore.size());
-    EXPECT_EQ(scenes, 30);
-    EXPECT_FALSE(Back()->IsLost());
-    EXPECT_EQ(s_recreationRequests, 0);
-    EXPECT_EQ(CountLog(log, "Internal Driver Error"), 1) << log;
-    EXPECT_EQ(CountLog(log, "repeated"), 0) << log;
     EngDeviceSetWindowHost(nullptr);
 }
 

@@ -93,6 +93,59 @@ TEST(PlatRuntime, SeamReplacesTheSystem)
     PlatRuntimeSetFunctions(nullptr);
 }
 
+namespace
+{
+std::string s_calls;
+void *RecordLoad(const char *soname, char *path, size_t size)
+{
+    s_calls += "load ";
+    return &s_calls;
+}
+void RecordUnload(void *handle)
+{
+    s_calls += "unload ";
+}
+bool RecordOpenDisplay(void *handle)
+{
+    s_calls += "open ";
+    return true;
+}
+void RecordCloseDisplay(void *handle)
+{
+    s_calls += "close ";
+}
+} // namespace
+
+// SDL's connection to the display lives in SDL's library: the display is let go, once,
+// before the library is, whether the caller closed it first or freed the library while it
+// was held; nothing holds it afterwards, and a library loaded next opens it afresh.
+TEST(PlatRuntime, FreeingTheLibraryLetsItsDisplayGoFirst)
+{
+    PlatRuntimeFunctions record = {RecordLoad, RecordUnload, nullptr, RecordOpenDisplay, nullptr, RecordCloseDisplay};
+    PlatRuntimeSetFunctions(&record);
+    const struct
+    {
+        const char *label;
+        bool closeFirst;
+    } orders[] = {{"closed, then freed", true}, {"freed while held", false}};
+    for (const auto &order : orders)
+    {
+        SCOPED_TRACE(order.label);
+        s_calls.clear();
+        PlatLibrary *sdl = PlatRuntimeLoadLibrary("libSDL2-2.0.so.0");
+        EXPECT_TRUE(PlatRuntimeOpenDisplay(sdl));
+        EXPECT_TRUE(PlatRuntimeOpenDisplay(sdl)); // held already
+        if (order.closeFirst)
+            PlatRuntimeCloseDisplay(sdl);
+        PlatRuntimeFreeLibrary(sdl);
+        PlatLibrary *next = PlatRuntimeLoadLibrary("libSDL2-2.0.so.0");
+        EXPECT_TRUE(PlatRuntimeOpenDisplay(next)) << PlatRuntimeGetErrorText();
+        PlatRuntimeFreeLibrary(next);
+        EXPECT_EQ(s_calls, "load open close unload load open close unload ");
+    }
+    PlatRuntimeSetFunctions(nullptr);
+}
+
 // Started where no display can be reached (no X server named, no Wayland), the system's
 // SDL finds none.
 TEST(PlatRuntime, NoDisplayToOpen)

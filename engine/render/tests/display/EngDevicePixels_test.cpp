@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "EngDebug.h"
 #include "EngVertexBufferDX9.h"
 
 namespace
@@ -75,6 +76,38 @@ TEST_F(EngDevicePixelsTest, ClearFillsTheBackBuffer)
     Open(64, 48);
     Clear(1.0f, 0.5f, 0.0f);
     ExpectRect(Read(), 0, 0, 64, 48, 0xFFFF7F00u, 0);
+}
+
+// A GL error that draws leave behind every frame (simulated: a software renderer's draws
+// do not fail) fails no read-back or present, and reaches the log once for the device.
+TEST_F(EngDevicePixelsTest, AnErrorDrawsLeaveFailsNothingAndIsLoggedOnce)
+{
+    Open(64, 48);
+    struct SimulationOff
+    {
+        ~SimulationOff() { PlatD3dGLSimulate(PLAT_GL_SIMULATE_NOTHING); }
+    } off;
+    const std::string logBefore = LogText();
+    for (int frame = 0; frame < 3; frame++)
+    {
+        Clear(0, 0, 0);
+        PlatD3dGLSimulate(PLAT_GL_SIMULATE_DRAW_ERROR);
+        DrawColouredScreen(0, 1, 0, 1);
+        PlatD3dGLSimulate(PLAT_GL_SIMULATE_NOTHING);
+        quad.Release();
+        ExpectRect(Read(), 0, 0, 64, 48, 0xFF00FF00u, 0);
+        device->EndRendering();
+        device->SwapBuffers();
+        ASSERT_TRUE(device->BeginRendering());
+    }
+    // Repeats of the last message are counted when another comes.
+    DebugInfo("Frames done");
+    const std::string log = LogText().substr(logBefore.size());
+    EXPECT_EQ(log.find("repeated"), std::string::npos) << log;
+    size_t told = log.find("GL_INVALID_ENUM");
+    EXPECT_NE(told, std::string::npos) << log;
+    EXPECT_EQ(log.find("GL_INVALID_ENUM", told + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find("Internal Driver Error"), std::string::npos) << log;
 }
 
 TEST_F(EngDevicePixelsTest, PointFilteredTextureFillsExactQuadrants)

@@ -1034,3 +1034,104 @@ TEST(PlatD3dGLTest, APresentFailsByItsOwnErrorsAndIsLostByFailuresInARow)
     gl.Close();
     PlatWinDestroyWindow(window);
 }
+
+namespace
+{
+
+std::vector<std::string> s_logged;
+
+void KeepLogLine(const char *text)
+{
+    s_logged.push_back(text);
+}
+
+} // namespace
+
+// The kept layer's copies, a read-back and a present are judged by their own GL errors:
+// an error an earlier draw left behind (simulated: a software renderer's draws do not
+// fail) fails none of them, on a back buffer of ours off screen, a window drawn into
+// straight, or a window shown through shared memory, of the picture's size or larger
+// (the picture scaled). Only the first such error of each device reaches the log.
+TEST(PlatD3dGLTest, AnErrorAnEarlierDrawLeftFailsNoOperationAndIsLoggedOncePerDevice)
+{
+    const struct
+    {
+        const char *name;
+        int windowWidth, windowHeight; // 0: off screen
+        bool showPixels;
+    } kinds[] = {
+        {"off screen", 0, 0, true},
+        {"a window drawn into straight", 64, 48, false},
+        {"a window shown through shared memory", 64, 48, true},
+        {"a larger window, the picture scaled", 96, 72, true},
+    };
+    s_logged.clear();
+    PlatD3dSetLog(KeepLogLine);
+    // The device draws through the GL executor itself, not frame by frame compared.
+    setenv("PLINX_DRAW_WHOLE_FRAMES", "1", 1);
+    struct Restore
+    {
+        ~Restore()
+        {
+            PlatD3dGLSimulate(PLAT_GL_SIMULATE_NOTHING);
+            PlatD3dSetLog(nullptr);
+            unsetenv("PLINX_DRAW_WHOLE_FRAMES");
+        }
+    } restore;
+    const uint32_t kept = 0xFF2050A0u, later = 0xFFA05020u;
+    const PlatD3dRect restored = {8, 6, 40, 30};
+    size_t devices = 0;
+    for (const auto &kind : kinds)
+    {
+        SCOPED_TRACE(kind.name);
+        PlatWindow *window = kind.windowWidth ? OpenWindow(kind.name, kind.windowWidth, kind.windowHeight) : nullptr;
+        ASSERT_EQ(window != nullptr, kind.windowWidth != 0);
+        PlatD3dGLSetShowPixels(kind.showPixels);
+        GLDevice gl;
+        const bool opened = gl.Open(64, 48, window);
+        PlatD3dGLSetShowPixels(true);
+        ASSERT_TRUE(opened);
+        devices++;
+        PlatD3dDevice *device = gl.device;
+        PlatD3dExecutor *executor = PlatD3dDeviceGetExecutor(device);
+        // A draw of the colour under it (a corner away from the layer put back), which
+        // leaves a GL error behind it.
+        auto leaveError = [&](uint32_t under) {
+            PlatD3dGLSimulate(PLAT_GL_SIMULATE_DRAW_ERROR);
+            EXPECT_EQ(displaytest::DrawColouredRect(device, 0, 0, 4, 4, under), PLAT_D3D_OK);
+            PlatD3dGLSimulate(PLAT_GL_SIMULATE_NOTHING);
+        };
+        displaytest::BeginBlendedFrame(device, kept, PLAT_CLEAR_TARGET);
+        leaveError(kept);
+        EXPECT_TRUE(executor->KeepLayer());
+        PlatD3dDeviceClear(device, 0, nullptr, PLAT_CLEAR_TARGET, later, 1.0f, 0);
+        leaveError(later);
+        EXPECT_TRUE(executor->RestoreLayer(&restored, 1));
+        leaveError(later);
+        std::vector<uint32_t> pixels(64 * 48);
+        EXPECT_EQ(PlatD3dDeviceReadBackBuffer(device, pixels.data(), 64, 48), PLAT_D3D_OK);
+        int wrong = 0;
+        for (int32_t y = 0; y < 48; y++)
+            for (int32_t x = 0; x < 64; x++)
+            {
+                const bool inside = x >= restored.left && x < restored.right && y >= restored.top &&
+                                    y < restored.bottom;
+                if (pixels[(size_t)y * 64 + x] != (inside ? kept : later) && wrong++ < 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << pixels[(size_t)y * 64 + x];
+            }
+        EXPECT_EQ(wrong, 0);
+        leaveError(later);
+        PlatD3dDeviceEndScene(device);
+        EXPECT_EQ(PlatD3dDevicePresent(device), PLAT_D3D_OK);
+        EXPECT_EQ(PlatD3dDeviceTestCooperativeLevel(device), PLAT_D3D_OK);
+
+        // Told once for this device, by the first operation that found it.
+        EXPECT_EQ(s_logged.size(), devices);
+        const std::string told = s_logged.empty() ? "" : s_logged.back();
+        EXPECT_NE(told.find("GL_INVALID_ENUM"), std::string::npos) << told;
+        EXPECT_NE(told.find("before KeepLayer"), std::string::npos) << told;
+        gl.Close();
+        if (window)
+            PlatWinDestroyWindow(window);
+    }
+}

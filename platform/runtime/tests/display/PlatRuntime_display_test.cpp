@@ -1,10 +1,14 @@
 // On the test display (Mesa): the system's SDL makes an OpenGL 3.3 context, and the X
 // display shows pictures from memory; without a display it cannot, and says why. The
-// checks never leave an X server without a connection while they ask it.
+// checks never leave an X server without a connection while they ask it, and freeing
+// SDL's library lets go of the display held through it.
 #include "PlatRuntime.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -84,4 +88,36 @@ TEST(PlatRuntimeDisplay, ChecksLeaveTheDisplayNoMomentWithoutAConnection)
         EXPECT_TRUE(c.check(sdl)) << PlatRuntimeGetErrorText();
     }
     PlatRuntimeFreeLibrary(sdl);
+}
+
+// Freeing SDL's library lets the display held through it go (SDL quit whole, its
+// connection closed), whether the caller closed the display first or not.
+TEST(PlatRuntimeDisplay, FreeingSdlLetsItsDisplayGo)
+{
+    // SDL as loaded (it stays mapped), asked which of its parts run.
+    void *loaded = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+    ASSERT_NE(loaded, nullptr) << dlerror();
+    typedef uint32_t (*WasInitFn)(uint32_t flags);
+    auto wasInit = (WasInitFn)dlsym(loaded, "SDL_WasInit");
+    ASSERT_NE(wasInit, nullptr);
+    const uint32_t kVideo = 0x20; // SDL_INIT_VIDEO
+
+    const struct
+    {
+        const char *label;
+        bool closeFirst;
+    } orders[] = {{"closed, then freed", true}, {"freed while held", false}};
+    for (const auto &order : orders)
+    {
+        SCOPED_TRACE(order.label);
+        PlatLibrary *sdl = PlatRuntimeLoadLibrary("libSDL2-2.0.so.0");
+        ASSERT_NE(sdl, nullptr) << PlatRuntimeGetErrorText();
+        EXPECT_TRUE(PlatRuntimeOpenDisplay(sdl)) << PlatRuntimeGetErrorText();
+        EXPECT_EQ(wasInit(kVideo), kVideo);
+        if (order.closeFirst)
+            PlatRuntimeCloseDisplay(sdl);
+        PlatRuntimeFreeLibrary(sdl);
+        EXPECT_EQ(wasInit(0), 0u);
+    }
+    dlclose(loaded);
 }
