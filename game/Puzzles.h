@@ -198,6 +198,7 @@ void PuzzlesSetTestShots(const _TestShot shots[PUZZLE_TEST_SHOTS], int32_t index
 // it joins the undo history and the shot the recording; with `replay` the recorded shot
 // at the index is fired instead, and nothing goes when none is recorded or the puzzle's
 // next-ball list is not in use. Outside a test run, PlinxShoot. True when a ball left.
+// The log says so with the aim the ball left with ("Test run shot recorded as shot N: ...").
 char PuzzlesShoot(char replay);
 // The test run's undo key: the state before the last shot comes back (SaveGameUndoPop).
 void PuzzlesUndoShot();

@@ -59,6 +59,15 @@ void PuzzlesShutdown()
 
 // ---- Test runs -----------------------------------------------------------------------
 
+// The shots a test run has taken (recorded or replayed), as its logged lines count them.
+static int PuzzlesCountShotsTaken()
+{
+    _TestShot shots[PUZZLE_TEST_SHOTS];
+    int32_t index = 0;
+    PuzzlesGetTestShots(shots, &index);
+    return (int)index;
+}
+
 // The log's line of a test run's field standing still (after its start, a shot or an
 // undo): the shots taken and the grid, row 0 first down to the lowest ball, rows
 // separated by '/', a character per playable column: '.' empty, '0'-'9' a colour, 'W'
@@ -84,10 +93,7 @@ static void PuzzlesLogFieldAtRest()
         }
     }
     text[length] = 0;
-    _TestShot shots[PUZZLE_TEST_SHOTS];
-    int32_t shotIndex = 0;
-    PuzzlesGetTestShots(shots, &shotIndex);
-    DebugInfo("Test run field at rest after %d shots: %s", (int)shotIndex, text);
+    DebugInfo("Test run field at rest after %d shots: %s", PuzzlesCountShotsTaken(), text);
 }
 
 char PuzzlesShoot(char replay)
@@ -115,11 +121,8 @@ char PuzzlesShoot(char replay)
     // The log's line of the shot: recorded or replayed, the shots taken with it, and the
     // aim the ball left with (the turret's angle, the loaded ball's position), in digits
     // enough to give each float back exactly.
-    _TestShot shots[PUZZLE_TEST_SHOTS];
-    int32_t shotIndex = 0;
-    PuzzlesGetTestShots(shots, &shotIndex);
     DebugInfo("Test run shot %s as shot %d: angle %.9g, ball at %.9g %.9g %.9g", replay ? "replayed" : "recorded",
-              (int)shotIndex, fired.angle, fired.x, fired.y, fired.z);
+              PuzzlesCountShotsTaken(), fired.angle, fired.x, fired.y, fired.z);
     s_editor.restPending = 1;
     return 1;
 }
