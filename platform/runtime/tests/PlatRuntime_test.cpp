@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "DisplayOrders.h"
+
 TEST(PlatRuntime, LoadsBySonameOnly)
 {
     // The C library is always there: its file is reported.
@@ -123,12 +125,7 @@ TEST(PlatRuntime, FreeingTheLibraryLetsItsDisplayGoFirst)
 {
     PlatRuntimeFunctions record = {RecordLoad, RecordUnload, nullptr, RecordOpenDisplay, nullptr, RecordCloseDisplay};
     PlatRuntimeSetFunctions(&record);
-    const struct
-    {
-        const char *label;
-        bool closeFirst;
-    } orders[] = {{"closed, then freed", true}, {"freed while held", false}};
-    for (const auto &order : orders)
+    for (const auto &order : runtimetest::kDisplayOrders)
     {
         SCOPED_TRACE(order.label);
         s_calls.clear();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../DisplayOrders.h"
 #include "TestkitXServer.h"
 
 TEST(PlatRuntimeDisplay, MakesAnOpenGL33Context)
@@ -102,12 +103,7 @@ TEST(PlatRuntimeDisplay, FreeingSdlLetsItsDisplayGo)
     ASSERT_NE(wasInit, nullptr);
     const uint32_t kVideo = 0x20; // SDL_INIT_VIDEO
 
-    const struct
-    {
-        const char *label;
-        bool closeFirst;
-    } orders[] = {{"closed, then freed", true}, {"freed while held", false}};
-    for (const auto &order : orders)
+    for (const auto &order : runtimetest::kDisplayOrders)
     {
         SCOPED_TRACE(order.label);
         PlatLibrary *sdl = PlatRuntimeLoadLibrary("libSDL2-2.0.so.0");
