@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "EngDevice.h"
 #include "EngDeviceDX9.h"
@@ -14,6 +15,15 @@
 
 namespace devicetest
 {
+
+// How many times `text` stands in `log`.
+inline int CountLog(const std::string &log, const std::string &text)
+{
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        count++;
+    return count;
+}
 
 inline void SetScreen(int width, int height)
 {

@@ -11,15 +11,8 @@
 namespace
 {
 
+using devicetest::CountLog;
 using devicetest::DeviceTest;
-
-int CountLog(const std::string &log, const std::string &text)
-{
-    int count = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        count++;
-    return count;
-}
 
 class EngDeviceLifeTest : public DeviceTest
 {

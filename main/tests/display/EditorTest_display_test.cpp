@@ -101,10 +101,9 @@ protected:
     {
         Rest rest;
         const std::string log = testkit::ReadFile(logPath);
-        size_t at = std::string::npos;
-        for (int i = 0; i < number; i++)
-            if ((at = log.find(kRestLine, at == std::string::npos ? 0 : at + 1)) == std::string::npos)
-                return rest;
+        size_t at = FindInLog(log, kRestLine, number);
+        if (at == std::string::npos)
+            return rest;
         at += strlen(kRestLine);
         rest.shots = atoi(log.c_str() + at);
         const size_t grid = log.find(": ", at), end = log.find('\n', at);
@@ -146,10 +145,9 @@ protected:
     {
         Fired fired;
         const std::string log = testkit::ReadFile(logPath);
-        size_t at = std::string::npos;
-        for (int i = 0; i < number; i++)
-            if ((at = log.find(kShotLine, at == std::string::npos ? 0 : at + 1)) == std::string::npos)
-                return fired;
+        const size_t at = FindInLog(log, kShotLine, number);
+        if (at == std::string::npos)
+            return fired;
         char how[16] = "";
         ShotAim aim;
         if (sscanf(log.c_str() + at, "Test run shot %15s as shot %d: angle %f, ball at %f %f %f", how, &fired.shots,

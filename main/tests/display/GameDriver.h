@@ -149,6 +149,17 @@ protected:
         return posix_spawn(&pid, executable.c_str(), nullptr, nullptr, argv, envp.data()) == 0;
     }
 
+    // Where the `number`th (from 1) `text` of `log` starts; npos when it is there fewer
+    // times.
+    static size_t FindInLog(const std::string &log, const std::string &text, int number)
+    {
+        size_t at = std::string::npos;
+        for (int i = 0; i < number; i++)
+            if ((at = log.find(text, at == std::string::npos ? 0 : at + 1)) == std::string::npos)
+                break;
+        return at;
+    }
+
     // The number of times `text` is in the log.
     int LogCount(const std::string &text)
     {

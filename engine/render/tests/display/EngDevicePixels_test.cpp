@@ -104,9 +104,7 @@ TEST_F(EngDevicePixelsTest, AnErrorDrawsLeaveFailsNothingAndIsLoggedOnce)
     DebugInfo("Frames done");
     const std::string log = LogText().substr(logBefore.size());
     EXPECT_EQ(log.find("repeated"), std::string::npos) << log;
-    size_t told = log.find("GL_INVALID_ENUM");
-    EXPECT_NE(told, std::string::npos) << log;
-    EXPECT_EQ(log.find("GL_INVALID_ENUM", told + 1), std::string::npos) << log;
+    EXPECT_EQ(devicetest::CountLog(log, "GL_INVALID_ENUM"), 1) << log;
     EXPECT_EQ(log.find("Internal Driver Error"), std::string::npos) << log;
 }
 
